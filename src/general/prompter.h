@@ -1,0 +1,20 @@
+#pragma once
+// Questions and notices of the core go through this port; the window passes
+// message boxes, the command line answers on its own, tests script it.
+// In every message "|" is a line break.
+
+#include <QString>
+#include <optional>
+
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+    virtual void showInfo(const QString &message) = 0;
+    virtual void showError(const QString &message) = 0;
+    virtual bool askYesNo(const QString &message) = 0;
+    virtual bool askOkCancel(const QString &message) = 0;
+    // The text entered, or nothing when the user cancelled.
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                            const QString &defaultText) = 0;
+};

@@ -1,0 +1,148 @@
+// Committing a rewritten details.txt, rotating its backups, and the cleanup
+// that drops records of erased notes.
+
+#include "notebank/notebank.h"
+
+#include "general/filewrite.h"
+#include "general/prompter.h"
+#include "general/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QDirIterator>
+#include <QSet>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+const QString detailsName = QStringLiteral("details.txt");
+const QString newDetailsName = QStringLiteral("details.new.txt");
+
+// A hard link is the cheapest way to keep the old file under a second name
+// while the new one replaces it; a copy serves where links are not possible.
+bool keepCopy(const QString &from, const QString &to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+// Atomic on the same file system: details.txt is the old or the new file at
+// every instant, never missing.
+bool replaceFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+}
+
+QString NoteBank::backupFolderPath() const
+{
+    return notePathInBank(QStringLiteral("backup"));
+}
+
+void NoteBank::recoverInterruptedCommit()
+{
+    // An earlier run stopped after details.txt was moved away but before the
+    // new content took its place: the new content is complete, take it.
+    const QString details = detailsFilePath();
+    const QString pending = notePathInBank(newDetailsName);
+    if (!m_path.isEmpty() && !QFileInfo::exists(details) && QFileInfo(pending).isFile())
+        replaceFile(pending, details);
+}
+
+bool NoteBank::commitDetailsText(const QByteArray &newText)
+{
+    const QString details = detailsFilePath();
+    const QString pending = notePathInBank(newDetailsName);
+
+    QString error;
+    if (!writeFileDurably(pending, newText, &error) || !QFileInfo(pending).isFile()) {
+        reportError(QStringLiteral("The note details could not be saved:|%1|%2").arg(pending, error));
+        QFile::remove(pending);
+        return false;
+    }
+
+    if (QFileInfo::exists(details)) {
+        QDateTime moment = QDateTime::currentDateTime();
+        QString backup;
+        do {
+            backup = backupFolderPath() + QLatin1Char('/')
+                + QStringLiteral("details.%1.txt").arg(formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), moment));
+            moment = moment.addMSecs(1);
+        } while (QFileInfo::exists(backup));
+        if (!keepCopy(details, backup)) {
+            reportError(QStringLiteral("No backup of the note details could be made in|%1|Nothing was changed.")
+                            .arg(backupFolderPath()));
+            QFile::remove(pending);
+            return false;
+        }
+    }
+
+    if (!replaceFile(pending, details)) {
+        reportError(QStringLiteral("The note details could not be replaced:|%1|Nothing was changed.").arg(details));
+        QFile::remove(pending);
+        return false;
+    }
+
+    pruneBackups(backupFolderPath(), QStringLiteral("details.2*txt"), 10);
+
+    const int row = currentNoteRow();
+    loadNoteDetails();
+    buildNoteList(m_currentFolderName);
+    if (row >= 0 && row < m_noteList.rowCount())
+        setCurrentNoteRow(row);
+    else if (row - 1 >= 0 && row - 1 < m_noteList.rowCount())
+        setCurrentNoteRow(row - 1);
+    return true;
+}
+
+void NoteBank::pruneBackups(const QString &folder, const QString &mask, int keep)
+{
+    QDir dir(folder);
+    QStringList paths;
+    for (const QString &name : dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+        paths.append(dir.filePath(name));
+    std::sort(paths.begin(), paths.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (qsizetype i = 0; i + keep < paths.size(); ++i)
+        QFile::remove(paths.at(i)); // one that cannot go simply stays
+}
+
+bool NoteBank::cleanUpDetails()
+{
+    const QString details = detailsFilePath();
+    const std::optional<QByteArray> bytes = readFileBytes(details);
+    if (!bytes) {
+        reportError(QStringLiteral("The note details file could not be read:|%1").arg(details));
+        return false;
+    }
+    if (QFileInfo(backupFolderPath()).isDir()) {
+        const QString copy = backupFolderPath() + QStringLiteral("/details.before-cleanup.txt");
+        writeFileSafely(copy, *bytes);
+    }
+
+    QSet<QString> existing;
+    QDirIterator it(m_path, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        existing.insert(it.fileName());
+    }
+
+    QByteArray out;
+    out.reserve(bytes->size());
+    for (const QByteArray &line : splitDetailsLines(*bytes)) {
+        const QByteArray name = parseDetailsFields(line).fileName;
+        if (name.isEmpty() || !existing.contains(QString::fromUtf8(name)))
+            continue;
+        out += line;
+        out += "\r\n";
+    }
+    QString error;
+    if (!writeFileSafely(details, out, &error)) {
+        reportError(QStringLiteral("The note details could not be cleaned up:|%1|%2").arg(details, error));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,374 @@
+// The folder catalogue: folders.txt, the folder grid with its counts,
+// hidden folders and the folder operations.
+
+#include "notebank/notebank.h"
+
+#include "general/filewrite.h"
+#include "general/itemset.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "general/text.h"
+
+#include <QFileInfo>
+
+namespace {
+const QString rowIndent = QStringLiteral("      ");
+const QString zeroCount = QStringLiteral("  0");
+const QByteArray defaultFolders = "Important\r\nActionable\r\nLater\r\nWhatever else";
+
+QString folderKey(const QString &name)
+{
+    return rowIndent + name;
+}
+
+int countValue(const QString &value)
+{
+    bool ok = false;
+    const int n = trimControl(value).toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool isValidFolderName(const QString &name, Prompter &prompter)
+{
+    if (hasLineBreakOrTab(name)) {
+        prompter.showError(QStringLiteral("A folder name cannot contain tabs or line breaks."));
+        return false;
+    }
+    return true;
+}
+}
+
+bool NoteBank::isFolderHidden(const QString &name) const
+{
+    return itemSetContains(m_foldersToHide, trimControl(name));
+}
+
+void NoteBank::setFoldersToHide(const QString &set)
+{
+    if (m_foldersToHide == set)
+        return;
+    m_foldersToHide = set;
+    Q_EMIT foldersToHideChanged(set);
+}
+
+void NoteBank::toggleFolderHidden(const QString &name)
+{
+    const QString n = trimControl(name);
+    QString set = m_foldersToHide;
+    if (itemSetContains(set, n))
+        itemSetRemove(set, n);
+    else
+        itemSetAdd(set, n, true);
+    setFoldersToHide(set);
+}
+
+bool NoteBank::unhideAllFolders()
+{
+    if (!m_prompter.askYesNo(QStringLiteral("Make all hidden folders visible again?")))
+        return false;
+    setFoldersToHide(QString());
+    return true;
+}
+
+QStringList NoteBank::readFolderNames() const
+{
+    QStringList names;
+    const std::optional<QByteArray> bytes = readFileBytes(foldersFilePath());
+    if (!bytes)
+        return names;
+    for (const QByteArray &line : splitDetailsLines(*bytes))
+        names.append(QString::fromUtf8(line));
+    return names;
+}
+
+bool NoteBank::writeFolderNames(const QStringList &names)
+{
+    QByteArray out;
+    for (const QString &name : names) {
+        out += name.toUtf8();
+        out += "\r\n";
+    }
+    QString error;
+    if (!writeFileSafely(foldersFilePath(), out, &error)) {
+        reportError(QStringLiteral("The folder list could not be saved:|%1|%2").arg(foldersFilePath(), error));
+        return false;
+    }
+    return true;
+}
+
+void NoteBank::reloadFolderList()
+{
+    const bool listHidden = m_listHiddenFolders;
+    const int row = currentRow(m_folderSelection);
+
+    m_folders.beginBulkUpdate();
+    m_folders.clear();
+    for (const QString &f : {allNotesFolder, unfiledFolder, trashFolder})
+        if (listHidden || !isFolderHidden(f))
+            m_folders.appendRow(folderKey(f), zeroCount);
+    if (!QFileInfo::exists(foldersFilePath())) {
+        QString error;
+        if (!writeFileSafely(foldersFilePath(), defaultFolders, &error))
+            reportError(QStringLiteral("The folder list could not be created:|%1|%2").arg(foldersFilePath(), error));
+    }
+    for (const QString &line : readFolderNames())
+        if (listHidden || !isFolderHidden(line))
+            m_folders.setValue(folderKey(line), zeroCount);
+    m_folders.endBulkUpdate();
+
+    // The grid keeps its row across the rebuild, within the new row count.
+    if (m_folders.rowCount() > 0)
+        selectRow(m_folderSelection, std::clamp(row, 0, m_folders.rowCount() - 1));
+}
+
+void NoteBank::resetFolderCounts()
+{
+    m_folders.beginBulkUpdate();
+    for (int row = 0; row < m_folders.rowCount(); ++row)
+        m_folders.setValue(m_folders.keyAt(row), zeroCount);
+    m_folders.endBulkUpdate();
+}
+
+void NoteBank::countNoteInFolder(const QString &folder)
+{
+    auto increment = [this](const QString &key) {
+        const int row = m_folders.rowOfKey(key);
+        if (row < 0)
+            return;
+        const QString value = m_folders.valueAt(row);
+        if (trimControl(value).isEmpty())
+            return;
+        m_folders.setValue(key, QStringLiteral("  %1").arg(countValue(value) + 1));
+    };
+    const QString name = trimControl(folder);
+    increment(folderKey(name));
+    if (name != trashFolder)
+        increment(folderKey(allNotesFolder));
+}
+
+void NoteBank::recountFolders()
+{
+    scanNoteFilesOnce();
+    m_folders.beginBulkUpdate();
+    resetFolderCounts();
+    // Count in plain integers first: one grid update per folder, not per note.
+    QHash<QString, int> counts;
+    for (const QString &path : std::as_const(*m_noteFiles)) {
+        const auto it = m_details.constFind(bareFileName(path));
+        const QString folder = it == m_details.constEnd() ? unfiledFolder : it->folder;
+        ++counts[trimControl(folder)];
+    }
+    const int allRow = m_folders.rowOfKey(folderKey(allNotesFolder));
+    int allCount = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        const int row = m_folders.rowOfKey(folderKey(it.key()));
+        if (row >= 0 && row != allRow)
+            m_folders.setValue(folderKey(it.key()), QStringLiteral("  %1").arg(it.value()));
+        if (it.key() != trashFolder)
+            allCount += it.value();
+    }
+    if (allRow >= 0)
+        m_folders.setValue(folderKey(allNotesFolder),
+                           QStringLiteral("  %1").arg(allCount + (counts.value(allNotesFolder))));
+    m_folders.endBulkUpdate();
+}
+
+int NoteBank::folderCount(const QString &folder) const
+{
+    const int row = m_folders.rowOfKey(folderKey(folder));
+    return row < 0 ? 0 : countValue(m_folders.valueAt(row));
+}
+
+bool NoteBank::folderRowExists(const QString &folder) const
+{
+    const int row = m_folders.rowOfKey(folderKey(trimControl(folder)));
+    return row >= 0 && !trimControl(m_folders.valueAt(row)).isEmpty();
+}
+
+QString NoteBank::selectedFolderName() const
+{
+    const QString key = trimControl(m_folders.keyAt(currentRow(m_folderSelection)));
+    if (!key.startsWith(QLatin1Char('[')))
+        return key;
+    const QString inner = trimControl(key.mid(1, key.size() - 2));
+    if (inner == QLatin1String("Unfiled"))
+        return unfiledFolder;
+    if (inner == QLatin1String("Trash"))
+        return trashFolder;
+    if (inner == QLatin1String("All notes"))
+        return allNotesFolder;
+    return inner;
+}
+
+bool NoteBank::isSystemFolderSelected() const
+{
+    return trimControl(m_folders.keyAt(currentRow(m_folderSelection))).startsWith(QLatin1Char('['));
+}
+
+bool NoteBank::selectFolderRow(const QString &folder)
+{
+    const int row = m_folders.rowOfKey(folderKey(folder));
+    if (row < 0)
+        return false;
+    selectRow(m_folderSelection, row);
+    return true;
+}
+
+void NoteBank::saveFolderGridPosition()
+{
+    m_savedFolderRow = currentRow(m_folderSelection);
+    m_savedFolderTopRow = m_folderTopRow;
+}
+
+void NoteBank::restoreFolderGridPosition()
+{
+    if (m_savedFolderRow >= 0 && m_savedFolderRow < m_folders.rowCount())
+        selectRow(m_folderSelection, m_savedFolderRow);
+    m_folderTopRow = m_savedFolderTopRow;
+    Q_EMIT folderTopRowRestored(m_folderTopRow);
+}
+
+void NoteBank::rebuildAfterFolderChange()
+{
+    saveFolderGridPosition();
+    scanNoteFiles();
+    reloadFolderList();
+    loadNoteDetails();
+    refreshNoteList();
+    restoreFolderGridPosition();
+}
+
+bool NoteBank::addFolder(const QString &name)
+{
+    if (!isValidFolderName(name, m_prompter))
+        return false;
+    m_status.setStatusText(QStringLiteral("Adding new folder ..."));
+    QStringList names = readFolderNames();
+    if (names.contains(name)) {
+        reportError(QStringLiteral("A folder with this name already exists!"));
+        m_status.clearStatusText();
+        return false;
+    }
+    names.prepend(name);
+    if (!writeFolderNames(names)) {
+        m_status.clearStatusText();
+        return false;
+    }
+    scanNoteFiles();
+    reloadFolderList();
+    loadNoteDetails();
+    refreshNoteList();
+    selectFolderRow(name);
+    m_status.clearStatusText();
+    return true;
+}
+
+bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
+{
+    const QString name = trimControl(newName);
+    // A blank name would turn the folder's notes into unfiled ones.
+    if (name.isEmpty() || !isValidFolderName(name, m_prompter))
+        return false;
+    m_status.setStatusText(QStringLiteral("Renaming folder ..."));
+    QStringList names = readFolderNames();
+    if (names.contains(name)) {
+        if (name != oldName)
+            reportError(QStringLiteral("That folder name already exists."));
+        m_status.clearStatusText();
+        return false;
+    }
+    for (QString &line : names)
+        if (line == oldName)
+            line = name;
+    if (!writeFolderNames(names)) {
+        m_status.clearStatusText();
+        return false;
+    }
+    m_status.setStatusText(QStringLiteral("Updating references ..."));
+    const bool ok = renameFolderInDetails(oldName, name);
+    rebuildAfterFolderChange();
+    m_status.clearStatusText();
+    return ok;
+}
+
+bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newName)
+{
+    const QString details = detailsFilePath();
+    if (!QFileInfo::exists(details))
+        return true; // no records, nothing refers to the folder
+    const std::optional<QByteArray> bytes = readFileBytes(details);
+    if (!bytes) {
+        reportError(QStringLiteral("The note details file could not be read:|%1|The notes keep their folder.")
+                        .arg(details));
+        return false;
+    }
+    const QByteArray from = oldName.toUtf8();
+    const QByteArray to = trimControl(flattenLineBreaks(newName)).toUtf8();
+    QByteArray out;
+    out.reserve(bytes->size() + 64);
+    for (const QByteArray &line : splitDetailsLines(*bytes)) {
+        DetailsFields f = parseDetailsFields(line);
+        if (!isBlankLine(line) && f.folder == from) {
+            f.folder = to;
+            out += joinDetails(f);
+        } else {
+            out += line;
+        }
+        out += "\r\n";
+    }
+    QString error;
+    if (!writeFileSafely(details, out, &error)) {
+        reportError(QStringLiteral("The note details could not be saved:|%1|%2").arg(details, error));
+        return false;
+    }
+    return true;
+}
+
+bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
+{
+    m_status.setStatusText(QStringLiteral("Deleting folder ..."));
+    QStringList names = readFolderNames();
+    const qsizetype at = names.lastIndexOf(name);
+    if (at >= 0)
+        names.removeAt(at);
+    if (!writeFolderNames(names)) {
+        m_status.clearStatusText();
+        return false;
+    }
+    m_status.setStatusText(QStringLiteral("Moving notes to Unfiled ..."));
+    const bool ok = renameFolderInDetails(name, targetFolder);
+    rebuildAfterFolderChange();
+    m_status.clearStatusText();
+    return ok;
+}
+
+bool NoteBank::moveFolder(const QString &name, const QString &before)
+{
+    m_status.setStatusText(QStringLiteral("Changing order of folders ..."));
+    QStringList names = readFolderNames();
+    names.append(QStringLiteral("_")); // end marker: "before _" means after the last folder
+    const qsizetype beforeAt = names.lastIndexOf(before);
+    if (beforeAt < 0) {
+        m_status.clearStatusText();
+        return false;
+    }
+    names.insert(beforeAt, QStringLiteral("!"));
+    const qsizetype nameAt = names.lastIndexOf(name);
+    if (nameAt < 0) {
+        m_status.clearStatusText();
+        return false;
+    }
+    names.removeAt(nameAt);
+    names[names.lastIndexOf(QStringLiteral("!"))] = name;
+    names.removeLast();
+    if (!writeFolderNames(names)) {
+        m_status.clearStatusText();
+        return false;
+    }
+    reloadFolderList();
+    recountFolders();
+    selectFolderRow(name);
+    refreshNoteList();
+    m_status.clearStatusText();
+    return true;
+}

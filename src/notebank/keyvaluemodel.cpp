@@ -1,0 +1,148 @@
+#include "notebank/keyvaluemodel.h"
+
+KeyValueModel::KeyValueModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+int KeyValueModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int KeyValueModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant KeyValueModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const Row &row = m_rows.at(index.row());
+    return index.column() == 0 ? row.key : row.value;
+}
+
+QVariant KeyValueModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_titles.size())
+        return m_titles.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void KeyValueModel::setTitles(const QStringList &titles)
+{
+    m_titles = titles;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 1);
+}
+
+void KeyValueModel::beginBulkUpdate()
+{
+    ++m_bulkDepth;
+}
+
+void KeyValueModel::structureWillChange()
+{
+    if (m_bulkDepth > 0 && !m_resetBegun) {
+        beginResetModel();
+        m_resetBegun = true;
+    }
+}
+
+void KeyValueModel::endBulkUpdate()
+{
+    if (m_bulkDepth == 0 || --m_bulkDepth > 0)
+        return;
+    if (m_resetBegun) {
+        m_resetBegun = false;
+        m_valuesChanged = false;
+        endResetModel();
+    } else if (m_valuesChanged) {
+        m_valuesChanged = false;
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 1), index(int(m_rows.size()) - 1, 1));
+    }
+}
+
+void KeyValueModel::clear()
+{
+    beginBulkUpdate();
+    if (!m_rows.isEmpty())
+        structureWillChange();
+    m_rows.clear();
+    m_index.clear();
+    endBulkUpdate();
+}
+
+void KeyValueModel::setValue(const QString &key, const QString &value)
+{
+    const int row = rowOfKey(key);
+    if (row < 0) {
+        appendRow(key, value);
+        return;
+    }
+    if (m_rows[row].value == value)
+        return;
+    m_rows[row].value = value;
+    if (m_bulkDepth == 0)
+        Q_EMIT dataChanged(index(row, 1), index(row, 1));
+    else
+        m_valuesChanged = true;
+}
+
+void KeyValueModel::appendRow(const QString &key, const QString &value)
+{
+    const int row = int(m_rows.size());
+    if (m_bulkDepth == 0)
+        beginInsertRows(QModelIndex(), row, row);
+    else
+        structureWillChange();
+    m_rows.append({key, value});
+    m_index.insert(key, row);
+    if (m_bulkDepth == 0)
+        endInsertRows();
+}
+
+int KeyValueModel::rowOfKey(const QString &key) const
+{
+    return m_index.value(key, -1);
+}
+
+QString KeyValueModel::value(const QString &key) const
+{
+    const int row = rowOfKey(key);
+    return row < 0 ? QString() : m_rows.at(row).value;
+}
+
+QString KeyValueModel::keyAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).key : QString();
+}
+
+QString KeyValueModel::valueAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).value : QString();
+}
+
+QString KeyValueModel::rowText(int row) const
+{
+    return keyAt(row) + u'=' + valueAt(row);
+}
+
+QStringList KeyValueModel::rowTexts() const
+{
+    QStringList out;
+    out.reserve(m_rows.size());
+    for (const Row &r : m_rows)
+        out.append(r.key + u'=' + r.value);
+    return out;
+}
+
+QStringList KeyValueModel::keys() const
+{
+    QStringList out;
+    out.reserve(m_rows.size());
+    for (const Row &r : m_rows)
+        out.append(r.key);
+    return out;
+}

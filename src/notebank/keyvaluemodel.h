@@ -1,0 +1,56 @@
+#pragma once
+// Rows of key text and value text, as the program's key/value grids hold
+// them: a key occurs once, setting a key's value changes its row, and a row
+// reads back as key + "=" + value.
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+
+class KeyValueModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit KeyValueModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void setTitles(const QStringList &titles);
+
+    // Many changes with one repaint: views see one model reset when rows were
+    // added or removed, else one change of the values.
+    void beginBulkUpdate();
+    void endBulkUpdate();
+
+    void clear();
+    void setValue(const QString &key, const QString &value);
+    // Appends without looking for an existing key; the caller knows keys are new.
+    void appendRow(const QString &key, const QString &value);
+
+    int rowOfKey(const QString &key) const;
+    bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }
+    QString value(const QString &key) const;
+    QString keyAt(int row) const;
+    QString valueAt(int row) const;
+    QString rowText(int row) const;
+    QStringList rowTexts() const;
+    QStringList keys() const;
+
+private:
+    struct Row
+    {
+        QString key;
+        QString value;
+    };
+    QList<Row> m_rows;
+    QHash<QString, int> m_index;
+    QStringList m_titles;
+    void structureWillChange();
+
+    int m_bulkDepth = 0;
+    bool m_resetBegun = false;
+    bool m_valuesChanged = false;
+};

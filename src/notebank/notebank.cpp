@@ -1,0 +1,274 @@
+#include "notebank/notebank.h"
+
+#include "general/filewrite.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "general/text.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+
+NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_status(status)
+    , m_prompter(prompter)
+    , m_folderSelection(&m_folders)
+    , m_noteSelection(&m_noteList)
+{
+    m_noteList.setTitles({QStringLiteral("      Created"), QStringLiteral("      Title / Short summary")});
+}
+
+NoteBank::~NoteBank() = default;
+
+void NoteBank::reportError(const QString &message) const
+{
+    m_prompter.showError(message);
+}
+
+QString NoteBank::notePathInBank(const QString &name) const
+{
+    QString base = m_path;
+    if (base.endsWith(QLatin1Char('/')) || base.endsWith(QLatin1Char('\\')))
+        base.chop(1);
+    return base + QLatin1Char('/') + name;
+}
+
+QString NoteBank::detailsFilePath() const
+{
+    return notePathInBank(QStringLiteral("details.txt"));
+}
+
+QString NoteBank::foldersFilePath() const
+{
+    return notePathInBank(QStringLiteral("folders.txt"));
+}
+
+void NoteBank::openNoteBank(const QString &path)
+{
+    m_path = path;
+    Q_EMIT noteBankOpened(path);
+    scanNoteFiles();
+    reloadFolderList();
+    if (!loadNoteDetails())
+        recountFolders(); // counts of the records that did load
+    selectRow(m_folderSelection, 0);
+    m_folderTopRow = 0;
+    Q_EMIT folderRowTagReset();
+    showFolder(selectedFolderName());
+    refreshNoteList();
+}
+
+void NoteBank::scanNoteFiles()
+{
+    QStringList names;
+    QDirIterator it(m_path, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (isNoteFileName(name))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return compareNamesDescending(a, b) < 0; });
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : std::as_const(names))
+        paths.append(notePathInBank(name));
+    m_noteFiles = std::move(paths);
+    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteFiles->size()));
+    Q_EMIT noteCountChanged(int(m_noteFiles->size()));
+}
+
+void NoteBank::scanNoteFilesOnce()
+{
+    if (!m_noteFiles)
+        scanNoteFiles();
+}
+
+const QStringList &NoteBank::noteFiles()
+{
+    scanNoteFilesOnce();
+    return *m_noteFiles;
+}
+
+QList<QByteArray> NoteBank::readDetailsLines() const
+{
+    const std::optional<QByteArray> bytes = readFileBytes(detailsFilePath());
+    return bytes ? splitDetailsLines(*bytes) : QList<QByteArray>();
+}
+
+bool NoteBank::loadNoteDetails()
+{
+    recoverInterruptedCommit();
+    m_details = {};
+    const QList<QByteArray> lines = readDetailsLines();
+    m_details.reserve(lines.size());
+    for (const QByteArray &line : lines) {
+        if (isBlankLine(line))
+            continue;
+        const NoteDetails d = parseDetailsLine(line);
+        if (m_details.contains(d.fileName)) {
+            reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
+                                       "Records after it were not loaded.")
+                            .arg(d.fileName));
+            return false;
+        }
+        m_details.insert(d.fileName, Record{d.caption, d.description, normaliseFolderName(d.folder)});
+    }
+    recountFolders();
+    return true;
+}
+
+NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
+{
+    const auto it = m_details.constFind(fileName);
+    if (it == m_details.constEnd())
+        return {fileName, QStringLiteral("..."), QString(), QString()};
+    return {fileName, it->caption.isEmpty() ? QStringLiteral("...") : it->caption, it->description, it->folder};
+}
+
+bool NoteBank::hasNoteDetails(const QString &fileName) const
+{
+    return m_details.contains(fileName);
+}
+
+QString NoteBank::getNoteCaption(const QString &path) const
+{
+    const auto it = m_details.constFind(bareFileName(path));
+    return it == m_details.constEnd() ? QString() : it->caption;
+}
+
+namespace {
+// A field as it goes into a record: one line, no TAB, trimmed.
+QByteArray recordField(const QString &value)
+{
+    return trimControl(flattenLineBreaks(value)).toUtf8();
+}
+}
+
+bool NoteBank::appendNoteDetails(const NoteDetails &d)
+{
+    const DetailsFields fields{recordField(d.fileName), recordField(d.caption), recordField(d.description),
+                               recordField(d.folder)};
+    QString error;
+    if (!appendToFile(detailsFilePath(), joinDetails(fields) + '\n', &error)) {
+        reportError(QStringLiteral("The note's details could not be added to|%1|%2").arg(detailsFilePath(), error));
+        return false;
+    }
+    return true;
+}
+
+bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &caption, const QString &description,
+                                const QString &folder)
+{
+    QStringList names;
+    for (const QString &n : namesOrPaths) {
+        const QString bare = bareFileName(n);
+        if (!bare.isEmpty())
+            names.append(bare);
+    }
+    names.sort();
+    // Membership ignores letter case; the first record of a name is the one updated.
+    QHash<QString, qsizetype> pending;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        pending.insert(names.at(i).toLower(), i);
+    QList<bool> done(names.size(), false);
+
+    if (!QDir().mkpath(backupFolderPath())) {
+        reportError(QStringLiteral("The backup folder could not be created:|%1").arg(backupFolderPath()));
+        return false;
+    }
+    const std::optional<QByteArray> current = readFileBytes(detailsFilePath());
+    if (!current) {
+        reportError(QStringLiteral("The note details file could not be read:|%1|Nothing was changed.")
+                        .arg(detailsFilePath()));
+        return false;
+    }
+
+    const QByteArray newCaption = recordField(caption);
+    const QByteArray newDescription = recordField(description);
+    const QByteArray newFolder = recordField(folder);
+
+    QByteArray out;
+    out.reserve(current->size() + 256);
+    for (const QByteArray &line : splitDetailsLines(*current)) {
+        const DetailsFields f = parseDetailsFields(line);
+        const auto hit = f.fileName.isEmpty() ? pending.end() : pending.find(QString::fromUtf8(f.fileName).toLower());
+        if (hit == pending.end() || done.at(*hit)) {
+            out += line;
+        } else {
+            done[*hit] = true;
+            // An empty argument keeps the stored field; any other is taken trimmed,
+            // so a single space empties the field.
+            out += joinDetails(DetailsFields{f.fileName, caption.isEmpty() ? f.caption : newCaption,
+                                             description.isEmpty() ? f.description : newDescription,
+                                             folder.isEmpty() ? f.folder : newFolder});
+        }
+        out += '\n';
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!done.at(i))
+            out += joinDetails(DetailsFields{names.at(i).toUtf8(), newCaption, newDescription, newFolder}) + '\n';
+    }
+    return commitDetailsText(out);
+}
+
+bool NoteBank::writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,
+                                   const QString &folder)
+{
+    return writeNoteDetails({nameOrPath}, caption, description, folder);
+}
+
+bool NoteBank::setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value)
+{
+    // The extra space makes the argument non-empty, so the field is always
+    // replaced (by the trimmed value), even with an empty value.
+    const QString v = value + QLatin1Char(' ');
+    if (fieldKey == QLatin1String("folder") || fieldKey == QLatin1String("fldr"))
+        return writeNoteDetails(paths, QString(), QString(), v);
+    if (fieldKey == QLatin1String("description") || fieldKey == QLatin1String("desc"))
+        return writeNoteDetails(paths, QString(), v, QString());
+    if (fieldKey == QLatin1String("caption") || fieldKey == QLatin1String("capt"))
+        return writeNoteDetails(paths, v, QString(), QString());
+    return false;
+}
+
+bool NoteBank::setNoteField(const QString &path, const QString &fieldKey, const QString &value)
+{
+    return setNotesField({path}, fieldKey, value);
+}
+
+QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly) const
+{
+    QStringList names;
+    const QByteArray wanted = folder.toUtf8();
+    for (const QByteArray &line : readDetailsLines()) {
+        const DetailsFields f = parseDetailsFields(line);
+        if (f.folder != wanted)
+            continue;
+        const QString name = QString::fromUtf8(f.fileName);
+        if (!existingOnly || QFileInfo(notePathInBank(name)).isFile())
+            names.append(name);
+    }
+    return names;
+}
+
+int NoteBank::currentRow(const QItemSelectionModel &selection)
+{
+    const QModelIndex current = selection.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void NoteBank::selectRow(QItemSelectionModel &selection, int row)
+{
+    const QAbstractItemModel *model = selection.model();
+    if (row < 0 || row >= model->rowCount()) {
+        selection.clear();
+        return;
+    }
+    selection.setCurrentIndex(model->index(row, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}

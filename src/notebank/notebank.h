@@ -1,0 +1,168 @@
+#pragma once
+// The open note bank: its folder, note files, records, folder catalogue and
+// the note list shown for the current folder. Every change goes to
+// details.txt or folders.txt first; the tables are then rebuilt from them.
+
+#include "notebank/keyvaluemodel.h"
+#include "notebank/notedetails.h"
+
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class Prompter;
+class StatusLine;
+
+class NoteBank : public QObject
+{
+    Q_OBJECT
+public:
+    // Both ports must outlive the bank.
+    NoteBank(StatusLine &status, Prompter &prompter, QObject *parent = nullptr);
+    ~NoteBank() override;
+
+    // ---- store and records ----
+    QString noteBankPath() const { return m_path; }
+    void setNoteBankPath(const QString &path) { m_path = path; }
+    void openNoteBank(const QString &path);
+
+    QString notePathInBank(const QString &name) const;
+    QString detailsFilePath() const;
+    QString foldersFilePath() const;
+
+    void scanNoteFiles();
+    void scanNoteFilesOnce();
+    const QStringList &noteFiles();
+    bool loadNoteDetails();
+    QList<QByteArray> readDetailsLines() const;
+
+    NoteDetails getNoteDetails(const QString &fileName) const;
+    bool hasNoteDetails(const QString &fileName) const;
+    QString getNoteCaption(const QString &path) const;
+
+    bool appendNoteDetails(const NoteDetails &details);
+    bool writeNoteDetails(const QStringList &namesOrPaths, const QString &caption, const QString &description,
+                          const QString &folder);
+    bool writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,
+                             const QString &folder);
+    bool setNoteField(const QString &path, const QString &fieldKey, const QString &value);
+    bool setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value);
+    QStringList listNotesInFolder(const QString &folder, bool existingOnly) const;
+
+    // ---- commit and backups ----
+    bool commitDetailsText(const QByteArray &newText);
+    static void pruneBackups(const QString &folder, const QString &mask, int keep);
+    bool cleanUpDetails();
+    QString backupFolderPath() const;
+
+    // ---- folder catalogue ----
+    KeyValueModel &folders() { return m_folders; }
+    const KeyValueModel &folders() const { return m_folders; }
+    QItemSelectionModel &folderSelection() { return m_folderSelection; }
+    void reloadFolderList();
+    void resetFolderCounts();
+    void countNoteInFolder(const QString &folder);
+    void recountFolders();
+    int folderCount(const QString &folder) const;
+    bool folderRowExists(const QString &folder) const;
+    QString selectedFolderName() const;
+    bool isSystemFolderSelected() const;
+    QStringList readFolderNames() const;
+    bool addFolder(const QString &name);
+    bool renameUserFolder(const QString &oldName, const QString &newName);
+    bool renameFolderInDetails(const QString &oldName, const QString &newName);
+    bool deleteFolder(const QString &name, const QString &targetFolder);
+    bool moveFolder(const QString &name, const QString &before);
+    bool isFolderHidden(const QString &name) const;
+    void toggleFolderHidden(const QString &name);
+    bool unhideAllFolders();
+    void saveFolderGridPosition();
+    void restoreFolderGridPosition();
+    bool selectFolderRow(const QString &folder);
+
+    QString foldersToHide() const { return m_foldersToHide; }
+    void setFoldersToHide(const QString &set);
+    bool listHiddenFolders() const { return m_listHiddenFolders; }
+    void setListHiddenFolders(bool on) { m_listHiddenFolders = on; }
+    // The folder grid's top visible row, kept in step by the view.
+    int folderTopRow() const { return m_folderTopRow; }
+    void setFolderTopRow(int row) { m_folderTopRow = row; }
+
+    // ---- note list and search ----
+    KeyValueModel &noteList() { return m_noteList; }
+    const KeyValueModel &noteList() const { return m_noteList; }
+    QItemSelectionModel &noteSelection() { return m_noteSelection; }
+    QString currentFolderName() const { return m_currentFolderName; }
+    QString currentFolderCaption() const { return m_currentFolderCaption; }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text) { m_searchText = text; }
+    int noteTopRow() const { return m_noteTopRow; }
+    void setNoteTopRow(int row) { m_noteTopRow = row; }
+
+    void showFolder(const QString &folder);
+    void buildNoteList(const QString &folder);
+    void refreshNoteList();
+    void clearNoteSearch();
+    QString selectedNotePath() const;
+    bool hasMultiSelection() const;
+    QStringList selectedNotePaths() const;
+    void collapseNoteSelection();
+    int currentNoteRow() const;
+    void setCurrentNoteRow(int row);
+
+    static QString folderCaption(const QString &folder);
+    static QString noteRowKey(const QString &path);
+    static bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
+
+Q_SIGNALS:
+    // A bank was opened by the user; the window remembers it among the recent banks.
+    void noteBankOpened(const QString &path);
+    void foldersToHideChanged(const QString &set);
+    void currentFolderChanged(const QString &folder, const QString &caption);
+    void searchCleared();
+    void folderRowTagReset();
+    // The views scroll so that this row is the top visible one.
+    void folderTopRowRestored(int row);
+    void noteTopRowRestored(int row);
+    void noteCountChanged(int count);
+
+private:
+    struct Record
+    {
+        QString caption;
+        QString description;
+        QString folder;
+    };
+
+    bool writeFolderNames(const QStringList &names);
+    void rebuildAfterFolderChange();
+    void reportError(const QString &message) const;
+    static int currentRow(const QItemSelectionModel &selection);
+    static void selectRow(QItemSelectionModel &selection, int row);
+    void recoverInterruptedCommit();
+
+    StatusLine &m_status;
+    Prompter &m_prompter;
+
+    QString m_path;
+    std::optional<QStringList> m_noteFiles;
+    QHash<QString, Record> m_details;
+
+    KeyValueModel m_folders;
+    QItemSelectionModel m_folderSelection;
+    int m_folderTopRow = 0;
+    int m_savedFolderRow = 0;
+    int m_savedFolderTopRow = 0;
+    QString m_foldersToHide;
+    bool m_listHiddenFolders = false;
+
+    KeyValueModel m_noteList;
+    QItemSelectionModel m_noteSelection;
+    int m_noteTopRow = 0;
+    QString m_currentFolderName = allNotesFolder;
+    QString m_currentFolderCaption;
+    QString m_lastListedFolder;
+    QString m_searchText;
+};

@@ -1,0 +1,54 @@
+#pragma once
+// One note's record in details.txt: file name TAB caption TAB description TAB folder.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+inline const QString allNotesFolder = QStringLiteral("[ All notes ]");
+inline const QString unfiledFolder = QStringLiteral("[ Unfiled ]");
+inline const QString trashFolder = QStringLiteral("[ Trash ]");
+
+struct NoteDetails
+{
+    QString fileName;
+    QString caption;
+    QString description;
+    QString folder;
+    bool operator==(const NoteDetails &) const = default;
+};
+
+// The fields as bytes, so that records can be rewritten without touching
+// bytes that are not valid UTF-8.
+struct DetailsFields
+{
+    QByteArray fileName;
+    QByteArray caption;
+    QByteArray description;
+    QByteArray folder;
+};
+
+// Lines split at CR LF, LF or CR; a line end at the very end gives no extra line.
+QList<QByteArray> splitDetailsLines(const QByteArray &text);
+
+// Fields cut at TABs from the left and trimmed of characters below 33;
+// missing fields are empty, a fifth field and beyond are ignored.
+DetailsFields parseDetailsFields(QByteArrayView line);
+NoteDetails parseDetailsLine(QByteArrayView line);
+NoteDetails toNoteDetails(const DetailsFields &fields);
+
+QByteArray joinDetails(const DetailsFields &fields);
+QString joinDetails(const NoteDetails &details);
+
+// True when the line holds only characters below code 33.
+bool isBlankLine(QByteArrayView line);
+
+// "" and "[ Unfiled ]" give "[ Unfiled ]"; anything else is kept as it is.
+QString normaliseFolderName(const QString &folder);
+
+// "2000-01-01, 14:25:30" from recording.20000101.142530.123.mp3 (or a path
+// ending in it); "?" for names that do not start with "rec".
+QString noteDateText(const QString &nameOrPath);
+
+// The note-name mask "recording.*.mp3", letter case ignored.
+bool isNoteFileName(const QString &name);

@@ -1,0 +1,167 @@
+// The note list of the current folder, the title search and the selection.
+
+#include "notebank/notebank.h"
+
+#include "general/statusline.h"
+#include "general/text.h"
+
+namespace {
+const QString dateIndent = QStringLiteral("   ");
+const QString pathGap = QString(23, QLatin1Char(' ')) + QLatin1Char('\t');
+
+QString pathOfRowKey(const QString &key)
+{
+    const qsizetype tab = key.indexOf(QLatin1Char('\t'));
+    return tab < 0 ? QString() : key.mid(tab + 1);
+}
+}
+
+QString NoteBank::noteRowKey(const QString &path)
+{
+    return dateIndent + noteDateText(path) + pathGap + path;
+}
+
+QString NoteBank::folderCaption(const QString &folder)
+{
+    if (folder == unfiledFolder)
+        return QStringLiteral("Unfiled notes");
+    if (folder == trashFolder)
+        return QStringLiteral("Deleted notes");
+    if (folder == allNotesFolder)
+        return QStringLiteral("All notes");
+    qsizetype start = 0;
+    while (start < folder.size() && QStringView(u"\t :=-.").contains(folder.at(start)))
+        ++start;
+    return trimControl(folder.mid(start));
+}
+
+bool NoteBank::folderShowsNote(const QString &shownFolder, const QString &noteFolder)
+{
+    if (shownFolder == unfiledFolder)
+        return noteFolder == unfiledFolder || noteFolder.isEmpty();
+    if (shownFolder == trashFolder)
+        return noteFolder == trashFolder;
+    if (shownFolder == allNotesFolder)
+        return noteFolder != trashFolder;
+    return noteFolder == shownFolder;
+}
+
+void NoteBank::showFolder(const QString &folder)
+{
+    m_currentFolderCaption = folderCaption(folder);
+    m_currentFolderName = folder;
+    Q_EMIT currentFolderChanged(folder, m_currentFolderCaption);
+}
+
+void NoteBank::buildNoteList(const QString &folder)
+{
+    scanNoteFilesOnce();
+    const int row = currentNoteRow();
+    const int topRow = m_noteTopRow;
+    const QString search = asciiLower(m_searchText);
+    const QString untitled = QStringLiteral("...");
+
+    m_noteList.beginBulkUpdate();
+    m_noteList.clear();
+    for (const QString &path : std::as_const(*m_noteFiles)) {
+        const auto it = m_details.constFind(bareFileName(path));
+        const bool hasRecord = it != m_details.constEnd();
+        if (!folderShowsNote(folder, hasRecord ? it->folder : QString()))
+            continue;
+        const QString &caption = hasRecord && !it->caption.isEmpty() ? it->caption : untitled;
+        if (!search.isEmpty() && !asciiLower(caption).contains(search))
+            continue;
+        m_noteList.appendRow(noteRowKey(path), dateIndent + caption);
+    }
+    m_noteList.endBulkUpdate();
+
+    // Rebuilding the same folder keeps the user's place; a new folder starts at the top.
+    if (m_lastListedFolder == m_currentFolderName) {
+        if (row >= 0 && row < m_noteList.rowCount())
+            setCurrentNoteRow(row);
+        else if (m_noteList.rowCount() > 0)
+            setCurrentNoteRow(0);
+        m_noteTopRow = topRow;
+        Q_EMIT noteTopRowRestored(topRow);
+    } else {
+        setCurrentNoteRow(m_noteList.rowCount() > 0 ? 0 : -1);
+        m_noteTopRow = 0;
+    }
+    m_lastListedFolder = m_currentFolderName;
+}
+
+void NoteBank::refreshNoteList()
+{
+    buildNoteList(m_currentFolderName);
+}
+
+void NoteBank::clearNoteSearch()
+{
+    const QString text = m_searchText;
+    m_searchText.clear();
+    Q_EMIT searchCleared();
+    if (!text.isEmpty()) {
+        m_status.setStatusText(QStringLiteral("Reloading ..."));
+        buildNoteList(m_currentFolderName);
+        m_status.clearStatusText();
+    }
+}
+
+int NoteBank::currentNoteRow() const
+{
+    return currentRow(m_noteSelection);
+}
+
+void NoteBank::setCurrentNoteRow(int row)
+{
+    selectRow(m_noteSelection, row);
+}
+
+QString NoteBank::selectedNotePath() const
+{
+    return pathOfRowKey(m_noteList.keyAt(currentNoteRow()));
+}
+
+namespace {
+// Selected rows in row order, each row once.
+QList<int> selectedRows(const QItemSelectionModel &selection)
+{
+    QList<int> rows;
+    for (const QItemSelectionRange &range : selection.selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.append(r);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+}
+
+bool NoteBank::hasMultiSelection() const
+{
+    int top = INT_MAX;
+    int bottom = -1;
+    for (const QItemSelectionRange &range : m_noteSelection.selection()) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+    }
+    return bottom > top;
+}
+
+QStringList NoteBank::selectedNotePaths() const
+{
+    QStringList paths;
+    if (hasMultiSelection()) {
+        for (int row : selectedRows(m_noteSelection))
+            paths.append(trimControl(pathOfRowKey(m_noteList.keyAt(row))));
+    } else if (const QString path = selectedNotePath(); !path.isEmpty()) {
+        paths.append(path);
+    }
+    return paths;
+}
+
+void NoteBank::collapseNoteSelection()
+{
+    const QList<int> rows = selectedRows(m_noteSelection);
+    if (!rows.isEmpty())
+        setCurrentNoteRow(rows.first());
+}

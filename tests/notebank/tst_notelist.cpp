@@ -1,0 +1,202 @@
+// The rows of the note list, which folder shows which note, the title
+// search, the captions and reading back the selection.
+
+#include "bankfixture.h"
+
+#include <QtTest>
+
+class TestNoteList : public QObject
+{
+    Q_OBJECT
+
+    static QString n(int i) { return BankFixture::noteName(i); }
+
+    static void fillBank(BankFixture &f)
+    {
+        for (int i = 1; i <= 6; ++i)
+            f.touch(n(i));
+        f.write(QStringLiteral("details.txt"),
+                (n(1) + "\tShopping List\t\tLater\n" + n(2) + "\tshop talk\t\t[ Unfiled ]\n" + n(3) + "\t\t\t\n" + n(4)
+                 + "\tOld\t\t[ Trash ]\n" + n(5) + "\tÄrger SHOP\t\tlater\n" + n(7) + "\tNo file\t\tLater\n")
+                    .toUtf8());
+    }
+
+private Q_SLOTS:
+    void rowTexts()
+    {
+        BankFixture f;
+        f.touch(QStringLiteral("recording.20230304.090503.000.mp3"));
+        f.write(QStringLiteral("details.txt"), "recording.20230304.090503.000.mp3\tMy title\n");
+        f.load();
+        const QString path = f.path(QStringLiteral("recording.20230304.090503.000.mp3"));
+        QCOMPARE(f.bank.noteList().rowText(0),
+                 QStringLiteral("   2023-03-04, 09:05:03") + QString(23, u' ') + u'\t' + path + QStringLiteral("=   My title"));
+        QCOMPARE(f.bank.noteList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("      Created"));
+        QCOMPARE(f.bank.noteList().headerData(1, Qt::Horizontal).toString(),
+                 QStringLiteral("      Title / Short summary"));
+    }
+
+    void folderShowsNotes_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("all notes") << "[ All notes ]"
+                                   << QStringList{"...", "Ärger SHOP", "...", "shop talk", "Shopping List"};
+        QTest::newRow("unfiled") << "[ Unfiled ]" << QStringList{"...", "...", "shop talk"};
+        QTest::newRow("trash") << "[ Trash ]" << QStringList{"Old"};
+        QTest::newRow("user folder, exact case") << "Later" << QStringList{"Shopping List"};
+        QTest::newRow("other case") << "later" << QStringList{"Ärger SHOP"};
+    }
+    void folderShowsNotes()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, titles);
+        BankFixture f;
+        fillBank(f);
+        f.load(folder);
+        QCOMPARE(f.noteValues(), titles);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("lower finds capitals") << "[ All notes ]" << "shop"
+                                              << QStringList{"Ärger SHOP", "shop talk", "Shopping List"};
+        QTest::newRow("capitals find lower") << "[ All notes ]" << "Shop"
+                                             << QStringList{"Ärger SHOP", "shop talk", "Shopping List"};
+        QTest::newRow("no accent folding") << "[ All notes ]" << "arger" << QStringList{};
+        QTest::newRow("non-ASCII not lowered") << "[ All notes ]" << "ärger" << QStringList{};
+        QTest::newRow("dot finds untitled") << "[ All notes ]" << "." << QStringList{"...", "..."};
+        QTest::newRow("search follows folder") << "[ Unfiled ]" << "shop" << QStringList{"shop talk"};
+    }
+    void search()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, search);
+        QFETCH(QStringList, titles);
+        BankFixture f;
+        fillBank(f);
+        f.bank.setSearchText(search);
+        f.load(folder);
+        QCOMPARE(f.noteValues(), titles);
+    }
+
+    void clearSearch()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.bank.setSearchText(QStringLiteral("shop"));
+        f.load();
+        QSignalSpy cleared(&f.bank, &NoteBank::searchCleared);
+        f.bank.clearNoteSearch();
+        QCOMPARE(cleared.size(), 1);
+        QCOMPARE(f.bank.noteList().rowCount(), 5);
+        QCOMPARE(f.status.statusHistory, QStringList{"Reloading ..."});
+        f.bank.clearNoteSearch(); // nothing to clear: no reload
+        QCOMPARE(f.status.statusHistory.size(), 1);
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("unfiled") << "[ Unfiled ]" << "Unfiled notes";
+        QTest::newRow("trash") << "[ Trash ]" << "Deleted notes";
+        QTest::newRow("all") << "[ All notes ]" << "All notes";
+        QTest::newRow("dot prefix") << ".Later" << "Later";
+        QTest::newRow("mixed prefix") << "\t :=-.x y. " << "x y.";
+        QTest::newRow("plain") << "Ideas" << "Ideas";
+    }
+    void captions()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, caption);
+        BankFixture f;
+        QSignalSpy changed(&f.bank, &NoteBank::currentFolderChanged);
+        f.bank.showFolder(folder);
+        QCOMPARE(f.bank.currentFolderCaption(), caption);
+        QCOMPARE(f.bank.currentFolderName(), folder);
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void selection()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        QCOMPARE(f.bank.currentNoteRow(), 0);
+        QCOMPARE(f.bank.selectedNotePath(), f.path(n(6)));
+        QVERIFY(!f.bank.hasMultiSelection());
+        QCOMPARE(f.bank.selectedNotePaths(), QStringList{f.path(n(6))});
+
+        auto &sel = f.bank.noteSelection();
+        auto &model = f.bank.noteList();
+        sel.select(QItemSelection(model.index(1, 0), model.index(3, 1)), QItemSelectionModel::ClearAndSelect);
+        sel.setCurrentIndex(model.index(3, 0), QItemSelectionModel::NoUpdate);
+        QVERIFY(f.bank.hasMultiSelection());
+        QCOMPARE(f.bank.selectedNotePaths(), (QStringList{f.path(n(5)), f.path(n(3)), f.path(n(2))}));
+        f.bank.collapseNoteSelection();
+        QVERIFY(!f.bank.hasMultiSelection());
+        QCOMPARE(f.bank.selectedNotePath(), f.path(n(5)));
+    }
+
+    void moveThreeLeavesOneSelected()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        auto &model = f.bank.noteList();
+        f.bank.noteSelection().select(QItemSelection(model.index(0, 0), model.index(2, 1)),
+                                      QItemSelectionModel::ClearAndSelect);
+        QVERIFY(f.bank.setNotesField(f.bank.selectedNotePaths(), QStringLiteral("folder"), QStringLiteral("Later")));
+        f.bank.collapseNoteSelection();
+        QVERIFY(!f.bank.hasMultiSelection());
+        QCOMPARE(f.bank.selectedNotePaths().size(), 1);
+    }
+
+    void emptyList()
+    {
+        BankFixture f;
+        f.load(trashFolder);
+        QCOMPARE(f.bank.noteList().rowCount(), 0);
+        QCOMPARE(f.bank.selectedNotePath(), QString());
+        QVERIFY(f.bank.selectedNotePaths().isEmpty());
+        QVERIFY(!f.bank.hasMultiSelection());
+    }
+
+    void positionKeptForSameFolderOnly()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        f.bank.setCurrentNoteRow(3);
+        f.bank.setNoteTopRow(2);
+        f.bank.refreshNoteList();
+        QCOMPARE(f.bank.currentNoteRow(), 3);
+        QCOMPARE(f.bank.noteTopRow(), 2);
+
+        f.bank.showFolder(unfiledFolder);
+        f.bank.refreshNoteList();
+        QCOMPARE(f.bank.currentNoteRow(), 0);
+        QCOMPARE(f.bank.noteTopRow(), 0);
+    }
+
+    void openNoteBankShowsFirstFolder()
+    {
+        BankFixture f;
+        fillBank(f);
+        QSignalSpy opened(&f.bank, &NoteBank::noteBankOpened);
+        f.bank.selectFolderRow(QStringLiteral("Later"));
+        f.bank.openNoteBank(f.dir.path());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(f.bank.currentFolderName(), allNotesFolder);
+        QCOMPARE(f.bank.folderSelection().currentIndex().row(), 0);
+        QCOMPARE(f.bank.noteList().rowCount(), 5);
+        QCOMPARE(f.status.panels[0], QStringLiteral("6 notes"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteList)
+#include "tst_notelist.moc"

@@ -1,0 +1,410 @@
+// Note files, details.txt records, the commit with its backups and the cleanup.
+
+#include "bankfixture.h"
+#include "general/text.h"
+
+#include <QtTest>
+
+class TestNoteStore : public QObject
+{
+    Q_OBJECT
+
+    static QString n(int i) { return BankFixture::noteName(i); }
+
+private Q_SLOTS:
+    void parseLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("four fields") << QByteArray("a.mp3\tTitle\tDesc\tLater") << QStringList{"a.mp3", "Title", "Desc", "Later"};
+        QTest::newRow("name only") << QByteArray("a.mp3") << QStringList{"a.mp3", "", "", ""};
+        QTest::newRow("two fields") << QByteArray("a.mp3\tT") << QStringList{"a.mp3", "T", "", ""};
+        QTest::newRow("fifth field ignored") << QByteArray("a\tb\tc\td\te\tf") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("spaces trimmed") << QByteArray("  a \t  T  \t D \t Later ") << QStringList{"a", "T", "D", "Later"};
+        QTest::newRow("empty middle") << QByteArray("a\t\t\tLater") << QStringList{"a", "", "", "Later"};
+        QTest::newRow("NUL at ends") << QByteArray("a\t\0T\0\tD\tF", 10) << QStringList{"a", "T", "D", "F"};
+        QTest::newRow("utf-8") << QByteArray("a\tKäse über\t\tÉté") << QStringList{"a", "Käse über", "", "Été"};
+    }
+    void parseLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, fields);
+        const NoteDetails d = parseDetailsLine(line);
+        QCOMPARE((QStringList{d.fileName, d.caption, d.description, d.folder}), fields);
+    }
+
+    void splitLines()
+    {
+        QCOMPARE(splitDetailsLines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+        QCOMPARE(splitDetailsLines("a\n\n  \nb\n"), (QList<QByteArray>{"a", "", "  ", "b"}));
+        QCOMPARE(splitDetailsLines("a\r\r\nb"), (QList<QByteArray>{"a", "", "b"}));
+        QVERIFY(splitDetailsLines("").isEmpty());
+    }
+
+    void noteDate_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("name") << "recording.20000101.093015.007.mp3" << "2000-01-01, 09:30:15";
+        QTest::newRow("full path") << "/x/y/recording.20000101.142530.123.mp3" << "2000-01-01, 14:25:30";
+        QTest::newRow("backslash path") << "C:\\b\\recording.20230304.090503.000.mp3" << "2023-03-04, 09:05:03";
+        QTest::newRow("other name") << "note.mp3" << "?";
+        QTest::newRow("rec but no stamp") << "rec.mp3" << "--, ::";
+    }
+    void noteDate()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, date);
+        QCOMPARE(noteDateText(name), date);
+    }
+
+    void scanFindsNotesNewestFirst()
+    {
+        BankFixture f;
+        f.touch(n(2));
+        f.touch(n(10));
+        f.touch(QStringLiteral("RECORDING.20230005.120000.000.MP3"));
+        f.touch(QStringLiteral("recording.x.wav"));
+        f.touch(QStringLiteral("note.mp3"));
+        f.touch(QStringLiteral("details.txt"));
+        QDir(f.dir.path()).mkdir(QStringLiteral("recording.20990101.000000.000.mp3")); // a folder, not a note
+        f.bank.scanNoteFiles();
+        QStringList names;
+        for (const QString &p : f.bank.noteFiles())
+            names.append(bareFileName(p));
+        QCOMPARE(names, (QStringList{n(10), n(2), QStringLiteral("RECORDING.20230005.120000.000.MP3")}));
+        QCOMPARE(f.bank.noteFiles().first(), f.path(n(10)));
+        QCOMPARE(f.status.panels[0], QStringLiteral("3 notes"));
+    }
+
+    void countText_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "0 notes";
+        QTest::newRow("one") << 1 << "1 notes";
+    }
+    void countText()
+    {
+        QFETCH(int, files);
+        QFETCH(QString, text);
+        BankFixture f;
+        for (int i = 0; i < files; ++i)
+            f.touch(n(i));
+        f.bank.scanNoteFiles();
+        QCOMPARE(f.status.panels[0], text);
+    }
+
+    void pathInBank()
+    {
+        BankFixture f;
+        f.bank.setNoteBankPath(QStringLiteral("/a/bank/"));
+        QCOMPARE(f.bank.notePathInBank(QStringLiteral("x.mp3")), QStringLiteral("/a/bank/x.mp3"));
+        f.bank.setNoteBankPath(QStringLiteral("/a/bank"));
+        QCOMPARE(f.bank.detailsFilePath(), QStringLiteral("/a/bank/details.txt"));
+    }
+
+    void loadRecords()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.txt"),
+                (n(1) + "\t Shopping \tdesc\t\r\n\n   \r" + n(2) + "\tOther\t\tLater\n" + n(3)).toUtf8());
+        QVERIFY(f.bank.loadNoteDetails());
+        QCOMPARE(f.bank.getNoteDetails(n(1)), (NoteDetails{n(1), "Shopping", "desc", "[ Unfiled ]"}));
+        QCOMPARE(f.bank.getNoteDetails(n(2)).folder, QStringLiteral("Later"));
+        QCOMPARE(f.bank.getNoteDetails(n(3)), (NoteDetails{n(3), "...", "", "[ Unfiled ]"}));
+        QCOMPARE(f.bank.getNoteDetails(n(9)), (NoteDetails{n(9), "...", "", ""}));
+        QVERIFY(f.bank.hasNoteDetails(n(3)));
+        QVERIFY(!f.bank.hasNoteDetails(n(9)));
+        QVERIFY(!f.bank.hasNoteDetails(n(1).toUpper())); // keys are case-sensitive
+        QCOMPARE(f.bank.getNoteCaption(f.path(n(1))), QStringLiteral("Shopping"));
+        QCOMPARE(f.bank.getNoteCaption(f.path(n(3))), QString());
+    }
+
+    void duplicateRecordStopsLoad()
+    {
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"),
+                (n(1) + "\tA\n" + n(2) + "\tB\n" + n(1) + "\tC\n" + n(3) + "\tD\n").toUtf8());
+        QVERIFY(!f.bank.loadNoteDetails());
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(f.prompter.errors.first().contains(n(1)));
+        QCOMPARE(f.bank.getNoteDetails(n(2)).caption, QStringLiteral("B"));
+        QCOMPARE(f.bank.getNoteDetails(n(1)).caption, QStringLiteral("A"));
+        QCOMPARE(f.bank.getNoteDetails(n(3)).caption, QStringLiteral("...")); // after the duplicate: not loaded
+    }
+
+    void missingDetailsLoadsEmpty()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        QVERIFY(f.bank.loadNoteDetails());
+        QVERIFY(f.bank.readDetailsLines().isEmpty());
+        QCOMPARE(f.bank.getNoteDetails(n(1)).caption, QStringLiteral("..."));
+        QVERIFY(f.prompter.errors.isEmpty());
+    }
+
+    void appendCreatesAndKeepsLinesApart()
+    {
+        BankFixture f;
+        QVERIFY(f.bank.appendNoteDetails({n(1), "(new recording)", "", "[ Unfiled ]"}));
+        QCOMPARE(f.details(), (n(1) + "\t(new recording)\t\t[ Unfiled ]\n").toUtf8());
+        // A hand-edited file without a final line end must not swallow the next record.
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tA").toUtf8());
+        QVERIFY(f.bank.appendNoteDetails({n(2), "B\tC", "", "Later"}));
+        QCOMPARE(f.details(), (n(1) + "\tA\n" + n(2) + "\tB C\t\tLater\n").toUtf8());
+    }
+
+    void appendToUnwritableBankFails()
+    {
+        BankFixture f;
+        f.bank.setNoteBankPath(f.path(QStringLiteral("missing")));
+        QVERIFY(!f.bank.appendNoteDetails({n(1), "x", "", ""}));
+        QCOMPARE(f.prompter.errors.size(), 1);
+    }
+
+    void writeNoteDetails_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("values"); // caption, description, folder
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray a = n(1).toUtf8(), b = n(2).toUtf8(), c = n(3).toUtf8();
+        QTest::newRow("caption keeps stored fields")
+            << a + "\tOld\tDesc\tLater\r\n" << QStringList{n(1)} << QStringList{"New", "", ""}
+            << a + "\tNew\tDesc\tLater\n";
+        QTest::newRow("no record appends one")
+            << a + "\tOld\tDesc\tLater\n" << QStringList{n(2)} << QStringList{"New", "", ""}
+            << a + "\tOld\tDesc\tLater\n" + b + "\tNew\t\t\n";
+        QTest::newRow("three empty values change nothing")
+            << a + "\tOld\tDesc\tLater\n" << QStringList{n(1)} << QStringList{"", "", ""}
+            << a + "\tOld\tDesc\tLater\n";
+        QTest::newRow("first of duplicate updated")
+            << a + "\tOne\n" + a + "\tTwo\n" << QStringList{n(1)} << QStringList{"", "", "Later"}
+            << a + "\tOne\t\tLater\n" + a + "\tTwo\n";
+        QTest::newRow("fifth field lost only on rewritten line")
+            << a + "\tA\tD\tF\tX\n" + b + "\tB\tD\tF\tY\n" << QStringList{n(1)} << QStringList{"Z", "", ""}
+            << a + "\tZ\tD\tF\n" + b + "\tB\tD\tF\tY\n";
+        QTest::newRow("blank lines and line ends kept, LF after each")
+            << a + "\tA\r\n\r\n  \r" + b + "\tB\n" << QStringList{n(2)} << QStringList{"", "", "Trash"}
+            << a + "\tA\n\n  \n" + b + "\tB\t\tTrash\n";
+        QTest::newRow("membership ignores case")
+            << a.toUpper() + "\tA\n" << QStringList{n(1)} << QStringList{"New", "", ""}
+            << a.toUpper() + "\tNew\t\t\n";
+        QTest::newRow("arguments trimmed, breaks become spaces")
+            << a + "\tA\n" << QStringList{n(1)} << QStringList{"  two\tlines\nhere ", "", ""}
+            << a + "\ttwo lines here\t\t\n";
+        QTest::newRow("missing notes appended in sorted order")
+            << QByteArray() << QStringList{n(3), "/x/" + n(1)} << QStringList{"T", "", "F"}
+            << a + "\tT\t\tF\n" + c + "\tT\t\tF\n";
+        QByteArray invalid = b + "\t\xff\xfe bad \x80\t\tLater\r\n";
+        QTest::newRow("untouched invalid utf-8 copied byte for byte")
+            << a + "\tA\n" + invalid << QStringList{n(1)} << QStringList{"New", "", ""}
+            << a + "\tNew\t\t\n" + invalid.chopped(2) + "\n";
+        QTest::newRow("rewritten record keeps its stored bytes")
+            << b + "\t\xff caption\tD\tLater\n" << QStringList{n(2)} << QStringList{"", "", "Trash"}
+            << b + "\t\xff caption\tD\tTrash\n";
+        QTest::newRow("NUL inside a copied record")
+            << QByteArray("x\tA\0B\tD\n", 8) + a + "\tA\n" << QStringList{n(1)} << QStringList{"C", "", ""}
+            << QByteArray("x\tA\0B\tD\n", 8) + a + "\tC\t\t\n";
+    }
+    void writeNoteDetails()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, values);
+        QFETCH(QByteArray, after);
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), before);
+        QVERIFY(f.bank.writeNoteDetails(names, values[0], values[1], values[2]));
+        QCOMPARE(f.details(), after);
+        // Reloading a file with a duplicate record reports it; nothing else may fail.
+        for (const QString &e : std::as_const(f.prompter.errors))
+            QVERIFY2(e.contains(QStringLiteral("second record")), qPrintable(e));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.new.txt"))));
+        const QStringList backups = QDir(f.path(QStringLiteral("backup"))).entryList({"details.2*txt"});
+        QCOMPARE(backups.size(), 1);
+        QCOMPARE(f.read(QStringLiteral("backup/") + backups.first()), before);
+    }
+
+    void writeWithoutDetailsFileStops()
+    {
+        BankFixture f;
+        QVERIFY(!f.bank.writeOneNoteDetails(n(1), QStringLiteral("T"), QString(), QString()));
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.txt"))));
+        QVERIFY(QDir(f.path(QStringLiteral("backup"))).entryList(QDir::Files).isEmpty());
+    }
+
+    void setNoteField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("caption") << "caption" << "New" << "\tNew\tD\tLater\n";
+        QTest::newRow("capt") << "capt" << "New" << "\tNew\tD\tLater\n";
+        QTest::newRow("empty caption empties it") << "caption" << "" << "\t\tD\tLater\n";
+        QTest::newRow("description") << "description" << " d2 " << "\tT\td2\tLater\n";
+        QTest::newRow("desc") << "desc" << "d2" << "\tT\td2\tLater\n";
+        QTest::newRow("folder") << "folder" << "[ Trash ]" << "\tT\tD\t[ Trash ]\n";
+        QTest::newRow("fldr") << "fldr" << "Inbox" << "\tT\tD\tInbox\n";
+        QTest::newRow("keys are case-sensitive") << "Folder" << "Inbox" << "\tT\tD\tLater\r\n";
+    }
+    void setNoteField()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, after);
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tT\tD\tLater\r\n").toUtf8());
+        f.bank.setNoteField(f.path(n(1)), key, value);
+        QCOMPARE(f.details(), (n(1) + after).toUtf8());
+    }
+
+    void listNotesInFolder()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.touch(n(3));
+        f.write(QStringLiteral("details.txt"),
+                (n(1) + "\tA\t\tLater\n" + n(2) + "\tB\t\tLater\n" + n(3) + "\tC\t\t\n" + n(4) + "\tD\t\tlater\n"
+                 + n(1) + "\tE\t\tLater\n")
+                    .toUtf8());
+        QCOMPARE(f.bank.listNotesInFolder(QStringLiteral("Later"), false), (QStringList{n(1), n(2), n(1)}));
+        QCOMPARE(f.bank.listNotesInFolder(QStringLiteral("Later"), true), (QStringList{n(1), n(1)}));
+        QCOMPARE(f.bank.listNotesInFolder(QStringLiteral("[ Unfiled ]"), false), QStringList());
+    }
+
+    void elevenCommitsKeepTenBackups()
+    {
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tT\n").toUtf8());
+        QDir().mkpath(f.path(QStringLiteral("backup")));
+        f.write(QStringLiteral("backup/details.before-cleanup.txt"), "keep");
+        f.write(QStringLiteral("backup/details.19990101.000000.000.txt"), "not rotated: year starts with 1");
+        for (int i = 0; i < 11; ++i)
+            QVERIFY(f.bank.writeOneNoteDetails(n(1), QStringLiteral("T%1").arg(i), QString(), QString()));
+        const QDir backup(f.path(QStringLiteral("backup")));
+        const QStringList stamped = backup.entryList({"details.2*txt"}, QDir::Files, QDir::Name);
+        QCOMPARE(stamped.size(), 10);
+        // The oldest went: the first kept copy holds the first retitle's result.
+        QCOMPARE(f.read(QStringLiteral("backup/") + stamped.first()), (n(1) + "\tT0\t\t\n").toUtf8());
+        QVERIFY(backup.exists(QStringLiteral("details.before-cleanup.txt")));
+        QVERIFY(backup.exists(QStringLiteral("details.19990101.000000.000.txt")));
+        QCOMPARE(f.details(), (n(1) + "\tT10\t\t\n").toUtf8());
+    }
+
+    void pruneSkipsWhatCannotBeDeleted()
+    {
+        QTemporaryDir dir;
+        QDir d(dir.path());
+        for (int i = 0; i < 5; ++i) {
+            QFile file(d.filePath(QStringLiteral("details.2000010%1.000000.000.txt").arg(i)));
+            file.open(QIODevice::WriteOnly);
+        }
+        // A folder matching the mask cannot be deleted as a file; pruning goes on.
+        d.mkdir(QStringLiteral("details.20000100.000000.000.txt"));
+        NoteBank::pruneBackups(dir.path(), QStringLiteral("details.2*txt"), 2);
+        QCOMPARE(d.entryList({"details.2*txt"}, QDir::Files, QDir::Name),
+                 (QStringList{"details.20000103.000000.000.txt", "details.20000104.000000.000.txt"}));
+    }
+
+    void commitAfterInterruptedRun()
+    {
+        // An earlier run left the new content but no details.txt: it is taken.
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.new.txt"), (n(1) + "\tRecovered\n").toUtf8());
+        QVERIFY(f.bank.loadNoteDetails());
+        QCOMPARE(f.bank.getNoteDetails(n(1)).caption, QStringLiteral("Recovered"));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.new.txt"))));
+        QCOMPARE(f.details(), (n(1) + "\tRecovered\n").toUtf8());
+    }
+
+    void staleNewFileIsNotTakenOverACatalogue()
+    {
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tCurrent\n").toUtf8());
+        f.write(QStringLiteral("details.new.txt"), (n(1) + "\tStale\n").toUtf8());
+        QVERIFY(f.bank.loadNoteDetails());
+        QCOMPARE(f.bank.getNoteDetails(n(1)).caption, QStringLiteral("Current"));
+    }
+
+    void failedBackupKeepsOldCatalogue()
+    {
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tOld\n").toUtf8());
+        f.write(QStringLiteral("backup"), "a file where the backup folder belongs");
+        QVERIFY(!f.bank.writeOneNoteDetails(n(1), QStringLiteral("New"), QString(), QString()));
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QCOMPARE(f.details(), (n(1) + "\tOld\n").toUtf8());
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.new.txt"))));
+    }
+
+    void readOnlyBankKeepsOldCatalogue()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not bind the super-user");
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tOld\n").toUtf8());
+        QDir().mkpath(f.path(QStringLiteral("backup")));
+        QFile::setPermissions(f.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool ok = f.bank.writeOneNoteDetails(n(1), QStringLiteral("New"), QString(), QString());
+        QFile::setPermissions(f.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(!ok);
+        QCOMPARE(f.details(), (n(1) + "\tOld\n").toUtf8());
+    }
+
+    void commitRefreshesListAndKeepsRow()
+    {
+        BankFixture f;
+        for (int i = 1; i <= 3; ++i)
+            f.touch(n(i));
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tA\n" + n(2) + "\tB\n" + n(3) + "\tC\n").toUtf8());
+        f.load();
+        f.bank.setCurrentNoteRow(2);
+        QVERIFY(f.bank.writeOneNoteDetails(n(1), QStringLiteral("Renamed"), QString(), QString()));
+        QCOMPARE(f.noteValues(), (QStringList{"C", "B", "Renamed"}));
+        QCOMPARE(f.bank.currentNoteRow(), 2);
+        // The last row leaves the list: the row above becomes current.
+        QVERIFY(f.bank.setNoteField(f.path(n(1)), QStringLiteral("folder"), QStringLiteral("[ Trash ]")));
+        QCOMPARE(f.noteValues(), (QStringList{"C", "B"}));
+        QCOMPARE(f.bank.currentNoteRow(), 1);
+    }
+
+    void cleanUpDropsRecordsOfMissingFiles()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.touch(n(3));
+        const QByteArray before = (n(1) + "\tA\r\n\n" + n(2) + "\tgone\n   \n" + n(3) + "\tC\tD\tF\tX\r\n\tno name\n")
+                                      .toUtf8();
+        f.write(QStringLiteral("details.txt"), before);
+        QDir().mkpath(f.path(QStringLiteral("backup")));
+        QVERIFY(f.bank.cleanUpDetails());
+        QCOMPARE(f.details(), (n(1) + "\tA\r\n" + n(3) + "\tC\tD\tF\tX\r\n").toUtf8());
+        QCOMPARE(f.read(QStringLiteral("backup/details.before-cleanup.txt")), before);
+    }
+
+    void cleanUpWithoutBackupFolder()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tA\n" + n(2) + "\tB\n").toUtf8());
+        QVERIFY(f.bank.cleanUpDetails());
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("backup"))));
+        QCOMPARE(f.details(), (n(1) + "\tA\r\n").toUtf8());
+    }
+
+    void cleanUpWithoutDetailsFails()
+    {
+        BankFixture f;
+        QVERIFY(!f.bank.cleanUpDetails());
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.txt"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteStore)
+#include "tst_notestore.moc"
