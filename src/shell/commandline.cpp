@@ -1,0 +1,11 @@
+#include "shell/commandline.h"
+
+bool isCommandLineCall(const QStringList &)
+{
+    return false;
+}
+
+int runCommandLine(const QStringList &)
+{
+    return 2;
+}
