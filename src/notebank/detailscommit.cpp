@@ -3,6 +3,7 @@
 
 #include "notebank/notebank.h"
 
+#include "general/filelisting.h"
 #include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/text.h"
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDirIterator>
 #include <QSet>
 
 #include <cstdio>
@@ -54,6 +54,11 @@ void NoteBank::recoverInterruptedCommit()
 
 bool NoteBank::commitDetailsText(const QByteArray &newText)
 {
+    return commitDetails(newText, nullptr);
+}
+
+bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates)
+{
     const QString details = detailsFilePath();
     const QString pending = notePathInBank(newDetailsName);
 
@@ -89,7 +94,15 @@ bool NoteBank::commitDetailsText(const QByteArray &newText)
     pruneBackups(backupFolderPath(), QStringLiteral("details.2*txt"), 10);
 
     const int row = currentNoteRow();
-    loadNoteDetails();
+    if (updates && m_detailsComplete) {
+        // The file is what the table held plus these records: the same result
+        // as reading it again, without parsing every record.
+        for (const TableUpdate &u : *updates)
+            m_details.insert(u.fileName, u.record);
+        recountFolders();
+    } else {
+        loadNoteDetails();
+    }
     buildNoteList(m_currentFolderName);
     if (row >= 0 && row < m_noteList.rowCount())
         setCurrentNoteRow(row);
@@ -123,20 +136,17 @@ bool NoteBank::cleanUpDetails()
         writeFileSafely(copy, *bytes);
     }
 
-    QSet<QString> existing;
-    QDirIterator it(m_path, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        existing.insert(it.fileName());
-    }
+    m_detailsComplete = false; // the caller reloads
+    const QStringList files = listFilesIn(m_path);
+    const QSet<QString> existing(files.cbegin(), files.cend());
 
     QByteArray out;
     out.reserve(bytes->size());
-    for (const QByteArray &line : splitDetailsLines(*bytes)) {
-        const QByteArray name = parseDetailsFields(line).fileName;
+    for (QByteArrayView line : splitDetailsLines(*bytes)) {
+        const QByteArrayView name = parseDetailsViews(line).fileName;
         if (name.isEmpty() || !existing.contains(QString::fromUtf8(name)))
             continue;
-        out += line;
+        out.append(line);
         out += "\r\n";
     }
     QString error;

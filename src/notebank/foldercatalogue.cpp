@@ -76,7 +76,7 @@ QStringList NoteBank::readFolderNames() const
     const std::optional<QByteArray> bytes = readFileBytes(foldersFilePath());
     if (!bytes)
         return names;
-    for (const QByteArray &line : splitDetailsLines(*bytes))
+    for (QByteArrayView line : splitDetailsLines(*bytes))
         names.append(QString::fromUtf8(line));
     return names;
 }
@@ -153,8 +153,8 @@ void NoteBank::recountFolders()
     resetFolderCounts();
     // Count in plain integers first: one grid update per folder, not per note.
     QHash<QString, int> counts;
-    for (const QString &path : std::as_const(*m_noteFiles)) {
-        const auto it = m_details.constFind(bareFileName(path));
+    for (const QString &name : std::as_const(m_noteNames)) {
+        const auto it = m_details.constFind(name);
         const QString folder = it == m_details.constEnd() ? unfiledFolder : it->folder;
         ++counts[trimControl(folder)];
     }
@@ -302,17 +302,18 @@ bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newN
                         .arg(details));
         return false;
     }
+    m_detailsComplete = false; // the caller reloads
     const QByteArray from = oldName.toUtf8();
     const QByteArray to = trimControl(flattenLineBreaks(newName)).toUtf8();
     QByteArray out;
     out.reserve(bytes->size() + 64);
-    for (const QByteArray &line : splitDetailsLines(*bytes)) {
+    for (QByteArrayView line : splitDetailsLines(*bytes)) {
         DetailsFields f = parseDetailsFields(line);
         if (!isBlankLine(line) && f.folder == from) {
             f.folder = to;
             out += joinDetails(f);
         } else {
-            out += line;
+            out.append(line);
         }
         out += "\r\n";
     }

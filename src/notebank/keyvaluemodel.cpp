@@ -71,6 +71,7 @@ void KeyValueModel::clear()
         structureWillChange();
     m_rows.clear();
     m_index.clear();
+    m_indexValid = false;
     endBulkUpdate();
 }
 
@@ -98,13 +99,27 @@ void KeyValueModel::appendRow(const QString &key, const QString &value)
     else
         structureWillChange();
     m_rows.append({key, value});
-    m_index.insert(key, row);
+    if (m_indexValid)
+        m_index.insert(key, row);
     if (m_bulkDepth == 0)
         endInsertRows();
 }
 
+void KeyValueModel::ensureIndex() const
+{
+    if (m_indexValid)
+        return;
+    m_index.clear();
+    m_index.reserve(m_rows.size());
+    // A key occurs once; should a caller have appended a repeat, the first row wins.
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row)
+        m_index.insert(m_rows.at(row).key, row);
+    m_indexValid = true;
+}
+
 int KeyValueModel::rowOfKey(const QString &key) const
 {
+    ensureIndex();
     return m_index.value(key, -1);
 }
 

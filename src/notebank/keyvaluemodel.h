@@ -45,8 +45,12 @@ private:
         QString key;
         QString value;
     };
+    void ensureIndex() const;
+
     QList<Row> m_rows;
-    QHash<QString, int> m_index;
+    // Built on the first lookup: lists that are only shown never pay for it.
+    mutable QHash<QString, int> m_index;
+    mutable bool m_indexValid = true;
     QStringList m_titles;
     void structureWillChange();
 

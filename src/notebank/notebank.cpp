@@ -1,12 +1,12 @@
 #include "notebank/notebank.h"
 
+#include "general/filelisting.h"
 #include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "general/text.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -63,14 +63,7 @@ void NoteBank::openNoteBank(const QString &path)
 
 void NoteBank::scanNoteFiles()
 {
-    QStringList names;
-    QDirIterator it(m_path, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (isNoteFileName(name))
-            names.append(name);
-    }
+    QStringList names = listFilesIn(m_path, isNoteFileName);
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return compareNamesDescending(a, b) < 0; });
     QStringList paths;
@@ -78,6 +71,7 @@ void NoteBank::scanNoteFiles()
     for (const QString &name : std::as_const(names))
         paths.append(notePathInBank(name));
     m_noteFiles = std::move(paths);
+    m_noteNames = std::move(names);
     m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteFiles->size()));
     Q_EMIT noteCountChanged(int(m_noteFiles->size()));
 }
@@ -96,29 +90,43 @@ const QStringList &NoteBank::noteFiles()
 
 QList<QByteArray> NoteBank::readDetailsLines() const
 {
-    const std::optional<QByteArray> bytes = readFileBytes(detailsFilePath());
-    return bytes ? splitDetailsLines(*bytes) : QList<QByteArray>();
+    QList<QByteArray> lines;
+    if (const std::optional<QByteArray> bytes = readFileBytes(detailsFilePath()))
+        for (QByteArrayView line : splitDetailsLines(*bytes))
+            lines.append(line.toByteArray());
+    return lines;
 }
 
 bool NoteBank::loadNoteDetails()
 {
     recoverInterruptedCommit();
+    if (!loadDetailsFrom(readFileBytes(detailsFilePath()).value_or(QByteArray())))
+        return false;
+    recountFolders();
+    return true;
+}
+
+bool NoteBank::loadDetailsFrom(const QByteArray &text)
+{
     m_details = {};
-    const QList<QByteArray> lines = readDetailsLines();
+    m_detailsComplete = false;
+    const QList<QByteArrayView> lines = splitDetailsLines(text);
     m_details.reserve(lines.size());
-    for (const QByteArray &line : lines) {
+    for (QByteArrayView line : lines) {
         if (isBlankLine(line))
             continue;
-        const NoteDetails d = parseDetailsLine(line);
-        if (m_details.contains(d.fileName)) {
+        const DetailsFieldViews f = parseDetailsViews(line);
+        const QString name = QString::fromUtf8(f.fileName);
+        if (m_details.contains(name)) {
             reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
                                        "Records after it were not loaded.")
-                            .arg(d.fileName));
+                            .arg(name));
             return false;
         }
-        m_details.insert(d.fileName, Record{d.caption, d.description, normaliseFolderName(d.folder)});
+        m_details.insert(name, Record{QString::fromUtf8(f.caption), QString::fromUtf8(f.description),
+                                      normaliseFolderName(QString::fromUtf8(f.folder))});
     }
-    recountFolders();
+    m_detailsComplete = true;
     return true;
 }
 
@@ -154,6 +162,7 @@ bool NoteBank::appendNoteDetails(const NoteDetails &d)
     const DetailsFields fields{recordField(d.fileName), recordField(d.caption), recordField(d.description),
                                recordField(d.folder)};
     QString error;
+    m_detailsComplete = false; // the caller reloads
     if (!appendToFile(detailsFilePath(), joinDetails(fields) + '\n', &error)) {
         reportError(QStringLiteral("The note's details could not be added to|%1|%2").arg(detailsFilePath(), error));
         return false;
@@ -192,28 +201,40 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
     const QByteArray newDescription = recordField(description);
     const QByteArray newFolder = recordField(folder);
 
+    QList<TableUpdate> updates;
+    auto noteUpdate = [&updates](const DetailsFields &f) {
+        const NoteDetails d = toNoteDetails(f);
+        updates.append({d.fileName, Record{d.caption, d.description, normaliseFolderName(d.folder)}});
+    };
+
     QByteArray out;
     out.reserve(current->size() + 256);
-    for (const QByteArray &line : splitDetailsLines(*current)) {
-        const DetailsFields f = parseDetailsFields(line);
+    for (QByteArrayView line : splitDetailsLines(*current)) {
+        const DetailsFieldViews f = parseDetailsViews(line);
         const auto hit = f.fileName.isEmpty() ? pending.end() : pending.find(QString::fromUtf8(f.fileName).toLower());
         if (hit == pending.end() || done.at(*hit)) {
-            out += line;
+            out.append(line);
         } else {
             done[*hit] = true;
             // An empty argument keeps the stored field; any other is taken trimmed,
             // so a single space empties the field.
-            out += joinDetails(DetailsFields{f.fileName, caption.isEmpty() ? f.caption : newCaption,
-                                             description.isEmpty() ? f.description : newDescription,
-                                             folder.isEmpty() ? f.folder : newFolder});
+            const DetailsFields record{f.fileName.toByteArray(),
+                                       caption.isEmpty() ? f.caption.toByteArray() : newCaption,
+                                       description.isEmpty() ? f.description.toByteArray() : newDescription,
+                                       folder.isEmpty() ? f.folder.toByteArray() : newFolder};
+            out += joinDetails(record);
+            noteUpdate(record);
         }
         out += '\n';
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!done.at(i))
-            out += joinDetails(DetailsFields{names.at(i).toUtf8(), newCaption, newDescription, newFolder}) + '\n';
+        if (done.at(i))
+            continue;
+        const DetailsFields record{names.at(i).toUtf8(), newCaption, newDescription, newFolder};
+        out += joinDetails(record) + '\n';
+        noteUpdate(record);
     }
-    return commitDetailsText(out);
+    return commitDetails(out, &updates);
 }
 
 bool NoteBank::writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,
@@ -245,8 +266,9 @@ QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly
 {
     QStringList names;
     const QByteArray wanted = folder.toUtf8();
-    for (const QByteArray &line : readDetailsLines()) {
-        const DetailsFields f = parseDetailsFields(line);
+    const QByteArray text = readFileBytes(detailsFilePath()).value_or(QByteArray());
+    for (QByteArrayView line : splitDetailsLines(text)) {
+        const DetailsFieldViews f = parseDetailsViews(line);
         if (f.folder != wanted)
             continue;
         const QString name = QString::fromUtf8(f.fileName);

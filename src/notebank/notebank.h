@@ -136,7 +136,15 @@ private:
         QString folder;
     };
 
+    struct TableUpdate
+    {
+        QString fileName;
+        Record record;
+    };
+
     bool writeFolderNames(const QStringList &names);
+    bool commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates);
+    bool loadDetailsFrom(const QByteArray &text);
     void rebuildAfterFolderChange();
     void reportError(const QString &message) const;
     static int currentRow(const QItemSelectionModel &selection);
@@ -148,7 +156,11 @@ private:
 
     QString m_path;
     std::optional<QStringList> m_noteFiles;
+    QStringList m_noteNames; // bare names of m_noteFiles, same order
     QHash<QString, Record> m_details;
+    // True when the table holds every record of details.txt as last written
+    // by us, so a rewrite can update the changed records instead of reloading.
+    bool m_detailsComplete = false;
 
     KeyValueModel m_folders;
     QItemSelectionModel m_folderSelection;

@@ -2,9 +2,9 @@
 
 #include "general/text.h"
 
-QList<QByteArray> splitDetailsLines(const QByteArray &text)
+QList<QByteArrayView> splitDetailsLines(const QByteArray &text)
 {
-    QList<QByteArray> lines;
+    QList<QByteArrayView> lines;
     const char *data = text.constData();
     const qsizetype size = text.size();
     qsizetype start = 0;
@@ -12,17 +12,30 @@ QList<QByteArray> splitDetailsLines(const QByteArray &text)
         const char c = data[i];
         if (c != '\n' && c != '\r')
             continue;
-        lines.append(QByteArray(data + start, i - start));
+        lines.append(QByteArrayView(data + start, i - start));
         if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(QByteArray(data + start, size - start));
+        lines.append(QByteArrayView(data + start, size - start));
     return lines;
 }
 
-DetailsFields parseDetailsFields(QByteArrayView line)
+namespace {
+QByteArrayView trimmedView(QByteArrayView bytes)
+{
+    qsizetype start = 0;
+    qsizetype end = bytes.size();
+    while (start < end && static_cast<unsigned char>(bytes.at(start)) < 33)
+        ++start;
+    while (end > start && static_cast<unsigned char>(bytes.at(end - 1)) < 33)
+        --end;
+    return bytes.sliced(start, end - start);
+}
+}
+
+DetailsFieldViews parseDetailsViews(QByteArrayView line)
 {
     QByteArrayView parts[4];
     int field = 0;
@@ -33,7 +46,13 @@ DetailsFields parseDetailsFields(QByteArrayView line)
             start = i + 1;
         }
     }
-    return {trimControl(parts[0]), trimControl(parts[1]), trimControl(parts[2]), trimControl(parts[3])};
+    return {trimmedView(parts[0]), trimmedView(parts[1]), trimmedView(parts[2]), trimmedView(parts[3])};
+}
+
+DetailsFields parseDetailsFields(QByteArrayView line)
+{
+    const DetailsFieldViews v = parseDetailsViews(line);
+    return {v.fileName.toByteArray(), v.caption.toByteArray(), v.description.toByteArray(), v.folder.toByteArray()};
 }
 
 NoteDetails toNoteDetails(const DetailsFields &f)
@@ -44,7 +63,9 @@ NoteDetails toNoteDetails(const DetailsFields &f)
 
 NoteDetails parseDetailsLine(QByteArrayView line)
 {
-    return toNoteDetails(parseDetailsFields(line));
+    const DetailsFieldViews v = parseDetailsViews(line);
+    return {QString::fromUtf8(v.fileName), QString::fromUtf8(v.caption), QString::fromUtf8(v.description),
+            QString::fromUtf8(v.folder)};
 }
 
 QByteArray joinDetails(const DetailsFields &f)
@@ -81,13 +102,26 @@ QString normaliseFolderName(const QString &folder)
 
 QString noteDateText(const QString &nameOrPath)
 {
-    const QString name = bareFileName(nameOrPath);
-    if (!name.startsWith(QLatin1String("rec")))
+    const qsizetype cut = std::max(nameOrPath.lastIndexOf(QLatin1Char('/')), nameOrPath.lastIndexOf(QLatin1Char('\\')));
+    const QStringView name = QStringView(nameOrPath).mid(cut + 1);
+    if (!name.startsWith(u"rec"))
         return QStringLiteral("?");
-    // No validation: whatever stands at the stamp's places is shown.
-    const QString s = name.mid(10, 15);
-    return s.mid(0, 4) + u'-' + s.mid(4, 2) + u'-' + s.mid(6, 2) + QStringLiteral(", ") + s.mid(9, 2) + u':'
-        + s.mid(11, 2) + u':' + s.mid(13, 2);
+    // No validation: whatever stands at the stamp's places is shown, as
+    // "yyyy-mm-dd, hh:nn:ss" from the 15 characters after "recording.".
+    const QStringView s = name.mid(10, 15);
+    static constexpr struct { int from, count; char16_t after; } parts[] = {
+        {0, 4, u'-'}, {4, 2, u'-'}, {6, 2, u','}, {9, 2, u':'}, {11, 2, u':'}, {13, 2, 0}};
+    QString out;
+    out.reserve(20);
+    for (const auto &p : parts) {
+        if (p.from < s.size())
+            out += s.mid(p.from, p.count);
+        if (p.after == u',')
+            out += QStringLiteral(", ");
+        else if (p.after)
+            out += QChar(p.after);
+    }
+    return out;
 }
 
 bool isNoteFileName(const QString &name)

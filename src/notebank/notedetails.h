@@ -28,11 +28,22 @@ struct DetailsFields
     QByteArray folder;
 };
 
-// Lines split at CR LF, LF or CR; a line end at the very end gives no extra line.
-QList<QByteArray> splitDetailsLines(const QByteArray &text);
+// Lines split at CR LF, LF or CR; a line end at the very end gives no extra
+// line. The views point into text, which must outlive them.
+QList<QByteArrayView> splitDetailsLines(const QByteArray &text);
+
+// The four fields of a line as views into it.
+struct DetailsFieldViews
+{
+    QByteArrayView fileName;
+    QByteArrayView caption;
+    QByteArrayView description;
+    QByteArrayView folder;
+};
 
 // Fields cut at TABs from the left and trimmed of characters below 33;
 // missing fields are empty, a fifth field and beyond are ignored.
+DetailsFieldViews parseDetailsViews(QByteArrayView line);
 DetailsFields parseDetailsFields(QByteArrayView line);
 NoteDetails parseDetailsLine(QByteArrayView line);
 NoteDetails toNoteDetails(const DetailsFields &fields);

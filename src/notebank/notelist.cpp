@@ -18,7 +18,14 @@ QString pathOfRowKey(const QString &key)
 
 QString NoteBank::noteRowKey(const QString &path)
 {
-    return dateIndent + noteDateText(path) + pathGap + path;
+    const QString date = noteDateText(path);
+    QString key;
+    key.reserve(dateIndent.size() + date.size() + pathGap.size() + path.size());
+    key += dateIndent;
+    key += date;
+    key += pathGap;
+    key += path;
+    return key;
 }
 
 QString NoteBank::folderCaption(const QString &folder)
@@ -63,8 +70,9 @@ void NoteBank::buildNoteList(const QString &folder)
 
     m_noteList.beginBulkUpdate();
     m_noteList.clear();
-    for (const QString &path : std::as_const(*m_noteFiles)) {
-        const auto it = m_details.constFind(bareFileName(path));
+    for (qsizetype i = 0; i < m_noteFiles->size(); ++i) {
+        const QString &path = m_noteFiles->at(i);
+        const auto it = m_details.constFind(m_noteNames.at(i));
         const bool hasRecord = it != m_details.constEnd();
         if (!folderShowsNote(folder, hasRecord ? it->folder : QString()))
             continue;

@@ -33,12 +33,23 @@ private Q_SLOTS:
         QCOMPARE((QStringList{d.fileName, d.caption, d.description, d.folder}), fields);
     }
 
+    void splitLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("three line ends") << QByteArray("a\r\nb\nc\rd") << QList<QByteArray>{"a", "b", "c", "d"};
+        QTest::newRow("blank lines, final LF") << QByteArray("a\n\n  \nb\n") << QList<QByteArray>{"a", "", "  ", "b"};
+        QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "", "b"};
+        QTest::newRow("empty") << QByteArray() << QList<QByteArray>{};
+    }
     void splitLines()
     {
-        QCOMPARE(splitDetailsLines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
-        QCOMPARE(splitDetailsLines("a\n\n  \nb\n"), (QList<QByteArray>{"a", "", "  ", "b"}));
-        QCOMPARE(splitDetailsLines("a\r\r\nb"), (QList<QByteArray>{"a", "", "b"}));
-        QVERIFY(splitDetailsLines("").isEmpty());
+        QFETCH(QByteArray, text);
+        QFETCH(QList<QByteArray>, lines);
+        QList<QByteArray> got;
+        for (QByteArrayView line : splitDetailsLines(text))
+            got.append(line.toByteArray());
+        QCOMPARE(got, lines);
     }
 
     void noteDate_data()
@@ -226,6 +237,24 @@ private Q_SLOTS:
         const QStringList backups = QDir(f.path(QStringLiteral("backup"))).entryList({"details.2*txt"});
         QCOMPARE(backups.size(), 1);
         QCOMPARE(f.read(QStringLiteral("backup/") + backups.first()), before);
+    }
+
+    // The table after a rewrite must equal the table read afresh from the file.
+    void tableAfterRewriteMatchesFile()
+    {
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"),
+                (n(1) + "\tA\tD\tLater\n" + n(2).toUpper() + "\tB\n\n" + n(3) + "\t\t\t[ Unfiled ]\n").toUtf8());
+        QVERIFY(f.bank.loadNoteDetails());
+        QVERIFY(f.bank.writeNoteDetails({n(1), n(2), n(4)}, QStringLiteral("T"), QString(), QStringLiteral("F")));
+        QVERIFY(f.bank.setNoteField(n(3), QStringLiteral("folder"), QString()));
+        BankFixture fresh;
+        fresh.bank.setNoteBankPath(f.dir.path());
+        QVERIFY(fresh.bank.loadNoteDetails());
+        for (const QString &name : {n(1), n(2), n(2).toUpper(), n(3), n(4)}) {
+            QCOMPARE(f.bank.getNoteDetails(name), fresh.bank.getNoteDetails(name));
+            QCOMPARE(f.bank.hasNoteDetails(name), fresh.bank.hasNoteDetails(name));
+        }
     }
 
     void writeWithoutDetailsFileStops()

@@ -1,0 +1,1 @@
+murmelbox_bench(bench_notebank SOURCES notebank_bench.cpp)

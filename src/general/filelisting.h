@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Names of the plain files (or links to them) directly inside folder, in
+// directory order; accept filters by name before anything else is asked of
+// the file system. Empty when the folder cannot be read.
+QStringList listFilesIn(const QString &folder, bool (*accept)(const QString &name) = nullptr);
