@@ -153,7 +153,7 @@ void NoteBank::recountFolders()
     resetFolderCounts();
     // Count in plain integers first: one grid update per folder, not per note.
     QHash<QString, int> counts;
-    for (const QString &name : std::as_const(m_noteNames)) {
+    for (const QString &name : std::as_const(*m_noteNames)) {
         const auto it = m_details.constFind(name);
         const QString folder = it == m_details.constEnd() ? unfiledFolder : it->folder;
         ++counts[trimControl(folder)];

@@ -66,25 +66,28 @@ void NoteBank::scanNoteFiles()
     QStringList names = listFilesIn(m_path, isNoteFileName);
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return compareNamesDescending(a, b) < 0; });
-    QStringList paths;
-    paths.reserve(names.size());
-    for (const QString &name : std::as_const(names))
-        paths.append(notePathInBank(name));
-    m_noteFiles = std::move(paths);
     m_noteNames = std::move(names);
-    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteFiles->size()));
-    Q_EMIT noteCountChanged(int(m_noteFiles->size()));
+    m_noteFiles.reset();
+    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
+    Q_EMIT noteCountChanged(int(m_noteNames->size()));
 }
 
 void NoteBank::scanNoteFilesOnce()
 {
-    if (!m_noteFiles)
+    if (!m_noteNames)
         scanNoteFiles();
 }
 
 const QStringList &NoteBank::noteFiles()
 {
     scanNoteFilesOnce();
+    if (!m_noteFiles) {
+        QStringList paths;
+        paths.reserve(m_noteNames->size());
+        for (const QString &name : std::as_const(*m_noteNames))
+            paths.append(notePathInBank(name));
+        m_noteFiles = std::move(paths);
+    }
     return *m_noteFiles;
 }
 
@@ -112,6 +115,15 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
     m_detailsComplete = false;
     const QList<QByteArrayView> lines = splitDetailsLines(text);
     m_details.reserve(lines.size());
+    // Many records share a few folder names: keep one copy of each.
+    QHash<QByteArray, QString> folderNames;
+    auto folderName = [&folderNames](QByteArrayView bytes) {
+        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
+        auto it = folderNames.constFind(key);
+        if (it == folderNames.constEnd())
+            it = folderNames.insert(bytes.toByteArray(), normaliseFolderName(QString::fromUtf8(bytes)));
+        return *it;
+    };
     for (QByteArrayView line : lines) {
         if (isBlankLine(line))
             continue;
@@ -124,7 +136,7 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
             return false;
         }
         m_details.insert(name, Record{QString::fromUtf8(f.caption), QString::fromUtf8(f.description),
-                                      normaliseFolderName(QString::fromUtf8(f.folder))});
+                                      folderName(f.folder)});
     }
     m_detailsComplete = true;
     return true;

@@ -114,6 +114,7 @@ public:
 
     static QString folderCaption(const QString &folder);
     static QString noteRowKey(const QString &path);
+    QString noteRowKeyInBank(const QString &name) const;
     static bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
 
 Q_SIGNALS:
@@ -155,8 +156,10 @@ private:
     Prompter &m_prompter;
 
     QString m_path;
-    std::optional<QStringList> m_noteFiles;
-    QStringList m_noteNames; // bare names of m_noteFiles, same order
+    // Bare names of the note files, newest first; absent until the first scan.
+    std::optional<QStringList> m_noteNames;
+    // Their full paths, made when first asked for.
+    mutable std::optional<QStringList> m_noteFiles;
     QHash<QString, Record> m_details;
     // True when the table holds every record of details.txt as last written
     // by us, so a rewrite can update the changed records instead of reloading.

@@ -102,17 +102,24 @@ QString normaliseFolderName(const QString &folder)
 
 QString noteDateText(const QString &nameOrPath)
 {
+    QString out;
+    appendNoteDateText(out, nameOrPath);
+    return out;
+}
+
+void appendNoteDateText(QString &out, QStringView nameOrPath)
+{
     const qsizetype cut = std::max(nameOrPath.lastIndexOf(QLatin1Char('/')), nameOrPath.lastIndexOf(QLatin1Char('\\')));
-    const QStringView name = QStringView(nameOrPath).mid(cut + 1);
-    if (!name.startsWith(u"rec"))
-        return QStringLiteral("?");
+    const QStringView name = nameOrPath.mid(cut + 1);
+    if (!name.startsWith(u"rec")) {
+        out += u'?';
+        return;
+    }
     // No validation: whatever stands at the stamp's places is shown, as
     // "yyyy-mm-dd, hh:nn:ss" from the 15 characters after "recording.".
     const QStringView s = name.mid(10, 15);
     static constexpr struct { int from, count; char16_t after; } parts[] = {
         {0, 4, u'-'}, {4, 2, u'-'}, {6, 2, u','}, {9, 2, u':'}, {11, 2, u':'}, {13, 2, 0}};
-    QString out;
-    out.reserve(20);
     for (const auto &p : parts) {
         if (p.from < s.size())
             out += s.mid(p.from, p.count);
@@ -121,7 +128,6 @@ QString noteDateText(const QString &nameOrPath)
         else if (p.after)
             out += QChar(p.after);
     }
-    return out;
 }
 
 bool isNoteFileName(const QString &name)

@@ -60,6 +60,8 @@ QString normaliseFolderName(const QString &folder);
 // "2000-01-01, 14:25:30" from recording.20000101.142530.123.mp3 (or a path
 // ending in it); "?" for names that do not start with "rec".
 QString noteDateText(const QString &nameOrPath);
+// Appends the same text to out.
+void appendNoteDateText(QString &out, QStringView nameOrPath);
 
 // The note-name mask "recording.*.mp3", letter case ignored.
 bool isNoteFileName(const QString &name);

@@ -18,13 +18,29 @@ QString pathOfRowKey(const QString &key)
 
 QString NoteBank::noteRowKey(const QString &path)
 {
-    const QString date = noteDateText(path);
     QString key;
-    key.reserve(dateIndent.size() + date.size() + pathGap.size() + path.size());
+    key.reserve(dateIndent.size() + 20 + pathGap.size() + path.size());
     key += dateIndent;
-    key += date;
+    appendNoteDateText(key, path);
     key += pathGap;
     key += path;
+    return key;
+}
+
+QString NoteBank::noteRowKeyInBank(const QString &name) const
+{
+    // The same text as noteRowKey(notePathInBank(name)), built in one piece.
+    QStringView base(m_path);
+    if (base.endsWith(u'/') || base.endsWith(u'\\'))
+        base.chop(1);
+    QString key;
+    key.reserve(dateIndent.size() + 20 + pathGap.size() + base.size() + 1 + name.size());
+    key += dateIndent;
+    appendNoteDateText(key, name);
+    key += pathGap;
+    key += base;
+    key += u'/';
+    key += name;
     return key;
 }
 
@@ -70,16 +86,15 @@ void NoteBank::buildNoteList(const QString &folder)
 
     m_noteList.beginBulkUpdate();
     m_noteList.clear();
-    for (qsizetype i = 0; i < m_noteFiles->size(); ++i) {
-        const QString &path = m_noteFiles->at(i);
-        const auto it = m_details.constFind(m_noteNames.at(i));
+    for (const QString &name : std::as_const(*m_noteNames)) {
+        const auto it = m_details.constFind(name);
         const bool hasRecord = it != m_details.constEnd();
         if (!folderShowsNote(folder, hasRecord ? it->folder : QString()))
             continue;
         const QString &caption = hasRecord && !it->caption.isEmpty() ? it->caption : untitled;
         if (!search.isEmpty() && !asciiLower(caption).contains(search))
             continue;
-        m_noteList.appendRow(noteRowKey(path), dateIndent + caption);
+        m_noteList.appendRow(noteRowKeyInBank(name), dateIndent + caption);
     }
     m_noteList.endBulkUpdate();
 
