@@ -1,0 +1,111 @@
+#include "audio/encoderrunner.h"
+
+#include "audio/wavfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+const QString encoderName = QStringLiteral("lame");
+
+} // namespace
+
+QString EncoderRunner::locateEncoder() const
+{
+    if (!m_encoderPath.isEmpty()) {
+        const QFileInfo explicitOne(m_encoderPath);
+        return explicitOne.isFile() && explicitOne.isExecutable() ? explicitOne.absoluteFilePath() : QString();
+    }
+    if (QCoreApplication::instance()) {
+        const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(encoderName));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(encoderName);
+}
+
+int EncoderRunner::timeoutMsForWav(const QString &wavPath)
+{
+    // The encoder runs many times faster than real time; a run taking
+    // 30 s plus twice the recording's duration has hung.
+    qint64 durationMs = 0;
+    if (const auto info = readWavInfo(wavPath))
+        durationMs = info->durationMs();
+    else
+        durationMs = QFileInfo(wavPath).size() * 1000 / recordingFormat.bytesPerSecond();
+    return int(qMin<qint64>(30000 + 2 * durationMs, std::numeric_limits<int>::max()));
+}
+
+QStringList EncoderRunner::encoderArguments(const QStringList &parameters, const QString &wavPath,
+                                            const QString &mp3Path)
+{
+    QStringList args;
+    for (const QString &p : parameters) {
+        if (!p.isEmpty())
+            args.append(p);
+    }
+    args << QDir::toNativeSeparators(wavPath) << QDir::toNativeSeparators(mp3Path);
+    return args;
+}
+
+EncoderResult EncoderRunner::run(const QStringList &parameters, const QString &wavPath, const QString &mp3Path,
+                                 int timeoutMs) const
+{
+    EncoderResult result;
+    result.program = locateEncoder();
+    if (result.program.isEmpty()) {
+        result.outcome = EncoderOutcome::NotFound;
+        result.program = m_encoderPath.isEmpty() ? encoderName : m_encoderPath;
+        return result;
+    }
+    if (timeoutMs <= 0)
+        timeoutMs = timeoutMsForWav(wavPath);
+
+    QProcess process;
+    // Its output is not read; letting it pile up in a pipe could stall it.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardInputFile(QProcess::nullDevice());
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+
+    process.start(result.program, encoderArguments(parameters, wavPath, mp3Path));
+    if (!process.waitForStarted(-1)) {
+        result.outcome = EncoderOutcome::FailedToStart;
+        result.errorText = process.errorString();
+        return result;
+    }
+    timer.start(timeoutMs);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+
+    if (timedOut && process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+        result.outcome = EncoderOutcome::TimedOut;
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.outcome = process.exitStatus() == QProcess::CrashExit ? EncoderOutcome::Crashed : EncoderOutcome::Finished;
+    return result;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Runs the MP3 encoder: "lame" beside the program, else the one on the PATH.
+// Started with an argument list (never through a shell), waited for in a
+// nested event loop so the window keeps painting, and stopped when it runs
+// far longer than the recording it encodes.
+
+#include <QString>
+#include <QStringList>
+
+enum class EncoderOutcome {
+    Finished,     // the process ended on its own (exit code not examined)
+    NotFound,     // no encoder beside the program nor on the PATH
+    FailedToStart,
+    Crashed,
+    TimedOut,     // killed after the time-out
+};
+
+struct EncoderResult
+{
+    EncoderOutcome outcome = EncoderOutcome::Finished;
+    QString program; // the executable that was run, or the name looked for
+    int exitCode = 0;
+    QString errorText; // the system's reason when it did not start
+};
+
+class EncoderRunner
+{
+public:
+    // The executable the next run uses: the explicit one when set, else
+    // "lame" in the program's folder, else "lame" found on the PATH; empty
+    // when there is none.
+    QString locateEncoder() const;
+    void setEncoderPath(const QString &path) { m_encoderPath = path; }
+    QString encoderPath() const { return m_encoderPath; }
+
+    // The time-out for a WAV file: a base plus a multiple of its duration.
+    static int timeoutMsForWav(const QString &wavPath);
+
+    // Runs the encoder with parameters (empty items dropped), then the WAV
+    // path, then the MP3 path. timeoutMs 0 means timeoutMsForWav.
+    EncoderResult run(const QStringList &parameters, const QString &wavPath, const QString &mp3Path,
+                      int timeoutMs = 0) const;
+
+    // The argument list as the encoder receives it.
+    static QStringList encoderArguments(const QStringList &parameters, const QString &wavPath,
+                                        const QString &mp3Path);
+
+private:
+    QString m_encoderPath;
+};

@@ -1,0 +1,135 @@
+#include "audio/mp3playdevice.h"
+
+#include "audio/mediaerrors.h"
+
+#include <QAudioSink>
+#include <QFileInfo>
+
+DecoderFeed::DecoderFeed(Mp3Decoder &decoder, QObject *parent)
+    : QIODevice(parent)
+    , m_decoder(decoder)
+{
+}
+
+qint64 DecoderFeed::bytesAvailable() const
+{
+    // Decoding is on demand, so there is always more until the end.
+    return (m_decoder.atEnd() ? 0 : 1 << 16) + QIODevice::bytesAvailable();
+}
+
+qint64 DecoderFeed::readData(char *data, qint64 maxlen)
+{
+    const qint64 n = m_decoder.read(data, maxlen);
+    return n < 0 ? 0 : n;
+}
+
+Mp3PlayDevice::Mp3PlayDevice(const QAudioDevice &output, QObject *parent)
+    : QObject(parent)
+    , m_output(output)
+    , m_feed(m_decoder)
+{
+}
+
+Mp3PlayDevice::~Mp3PlayDevice()
+{
+    releaseSink();
+}
+
+int Mp3PlayDevice::open(const QString &path)
+{
+    releaseSink();
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return mciErrFileNotFound;
+    if (!m_decoder.open(path))
+        return mciErrCannotDecode;
+    m_seekBaseMs = 0;
+    return 0;
+}
+
+int Mp3PlayDevice::play()
+{
+    if (!m_decoder.isOpen())
+        return mciErrNotOpen;
+    if (m_sink && m_sink->state() == QAudio::ActiveState)
+        return 0;
+    if (m_output.isNull())
+        return mciErrNoOutputDevice;
+    releaseSink();
+
+    QAudioFormat format;
+    format.setSampleRate(m_decoder.sampleRate());
+    format.setChannelCount(m_decoder.channels());
+    format.setSampleFormat(QAudioFormat::Int16);
+    if (!m_output.isFormatSupported(format))
+        return mciErrBadParameter;
+
+    if (!m_decoder.seekMs(m_seekBaseMs))
+        return mciErrCannotDecode;
+    if (!m_feed.isOpen())
+        m_feed.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    m_sink = new QAudioSink(m_output, format, this);
+    m_sink->start(&m_feed);
+    if (m_sink->error() == QAudio::OpenError) {
+        releaseSink();
+        return mciErrNoOutputDevice;
+    }
+    return 0;
+}
+
+int Mp3PlayDevice::stop()
+{
+    if (!m_decoder.isOpen())
+        return mciErrNotOpen;
+    // Playing resumes where the listener stopped hearing, not where the
+    // decoder had got to.
+    m_seekBaseMs = positionMs();
+    releaseSink();
+    return 0;
+}
+
+int Mp3PlayDevice::seek(qint64 ms)
+{
+    if (!m_decoder.isOpen())
+        return mciErrNotOpen;
+    releaseSink();
+    m_seekBaseMs = qBound<qint64>(0, ms, lengthMs());
+    return 0;
+}
+
+qint64 Mp3PlayDevice::playedMs() const
+{
+    return m_sink ? m_sink->processedUSecs() / 1000 : 0;
+}
+
+qint64 Mp3PlayDevice::positionMs() const
+{
+    return qBound<qint64>(0, m_seekBaseMs + playedMs(), lengthMs());
+}
+
+QString Mp3PlayDevice::mode() const
+{
+    if (m_sink) {
+        switch (m_sink->state()) {
+        case QAudio::ActiveState:
+            return QStringLiteral("playing");
+        case QAudio::SuspendedState:
+            return QStringLiteral("paused");
+        case QAudio::IdleState:
+            // Idle before the end is a short underrun; at the end the note is over.
+            return m_decoder.atEnd() ? QStringLiteral("stopped") : QStringLiteral("playing");
+        case QAudio::StoppedState:
+            break;
+        }
+    }
+    return QStringLiteral("stopped");
+}
+
+void Mp3PlayDevice::releaseSink()
+{
+    if (!m_sink)
+        return;
+    m_sink->stop();
+    delete m_sink;
+    m_sink = nullptr;
+}

@@ -1,0 +1,247 @@
+#include "audio/player.h"
+
+#include "audio/audioviews.h"
+#include "audio/mediacommand.h"
+#include "audio/mediaengine.h"
+#include "audio/recorder.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "general/text.h"
+#include "notebank/notebank.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <cmath>
+
+namespace {
+
+const QString noteAlias = QStringLiteral("currentNote");
+
+// Nearest whole number, halves to the even neighbour.
+qint64 roundEven(double v)
+{
+    return qint64(std::nearbyint(v));
+}
+
+} // namespace
+
+Player::Player(MediaEngine &engine, NoteBank &bank, StatusLine &status, Prompter &prompter,
+               TransportView &transport, PlayerView &view, QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_bank(bank)
+    , m_status(status)
+    , m_prompter(prompter)
+    , m_transport(transport)
+    , m_view(view)
+{
+    m_tick.setInterval(25);
+    connect(&m_tick, &QTimer::timeout, this, &Player::tickTimer);
+}
+
+void Player::playNote(const QString &requestedPath)
+{
+    QString path = requestedPath.isEmpty() ? m_bank.selectedNotePath() : requestedPath;
+    if (path.isEmpty()) {
+        m_view.beep(400, 100);
+        QThread::msleep(10);
+        return;
+    }
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        m_prompter.showError(QStringLiteral("File doesn't seem to exist"));
+        return;
+    }
+    if (file.size() == 0) {
+        m_prompter.showError(QStringLiteral("Corrupted (zero length) file"));
+        return;
+    }
+
+    m_status.setStatusText(QStringLiteral("Opening file ..."));
+    m_view.showPlaybackStatus(PlaybackStatus::Opening);
+    QCoreApplication::processEvents();
+
+    m_engine.mciCommand(QStringLiteral("close currentNote"));
+    m_engine.mciCommand(QStringLiteral("open \"") + QDir::toNativeSeparators(path) +
+                        QStringLiteral("\" type mpegvideo alias currentNote wait"));
+    m_noteLengthMs = m_engine.mciLength(noteAlias);
+    m_isPlaying = true;
+    // A resume pending for the previous note must not move this one.
+    m_resumeCountdown = 0;
+    m_playPositionMs = 0;
+    m_engine.mciCommand(QStringLiteral("play currentNote"));
+
+    m_view.setSliderTexts(QStringLiteral("00:00:00"), msToTimeText(m_noteLengthMs).left(8),
+                          QStringLiteral("  ") + m_bank.getNoteDetails(bareFileName(path)).caption);
+    m_view.setSliderMaximum(int(qMin<qint64>(m_noteLengthMs, std::numeric_limits<int>::max())));
+    m_view.setSliderPosition(0);
+    m_view.setSliderEnabled(true);
+
+    m_transport.setTrayIcon(TrayPicture::tiPlayback);
+    m_view.setPlayChecked(true);
+    m_transport.setTransportState(QStringLiteral("playing"));
+    m_status.setStatusText(QStringLiteral("Playing ..."));
+    m_view.showPlaybackStatus(PlaybackStatus::Playing);
+}
+
+void Player::stopPlayback()
+{
+    if (!m_isPlaying)
+        return;
+    m_engine.mciCommand(QStringLiteral("stop currentNote"));
+    m_engine.mciCommand(QStringLiteral("close currentNote"));
+    m_isPlaying = false;
+    m_resumeCountdown = 0;
+    m_view.showPlaybackStatus(PlaybackStatus::Hidden);
+    m_status.setPanelText(2, QString());
+    m_status.setPanelText(3, QString());
+    m_view.setSliderTexts(QString(), QString(), QString());
+    m_view.setSliderPosition(0);
+    m_view.setSliderEnabled(false);
+
+    m_transport.setTrayIcon(TrayPicture::tiDefault);
+    m_view.setPlayChecked(false);
+    m_transport.setTransportState(QStringLiteral("stopped"));
+    m_status.clearStatusText();
+}
+
+void Player::seekRelative(int percent)
+{
+    if (!m_isPlaying)
+        return;
+    m_resumeCountdown = 5;
+    m_engine.mciCommand(QStringLiteral("stop currentNote"));
+    qint64 target = m_playPositionMs + roundEven(percent * (double(m_noteLengthMs) / 100.0));
+    if (target > m_noteLengthMs - 400)
+        target = m_noteLengthMs - 400;
+    if (target < 10)
+        target = 10;
+    m_playPositionMs = target;
+    showPlaybackProgress();
+}
+
+void Player::showPlaybackProgress()
+{
+    m_status.setPanelText(2, QStringLiteral("    ") + msToTimeText(m_playPositionMs));
+    const qint64 percent = m_noteLengthMs > 0 ? roundEven(double(m_playPositionMs) * 100.0 / double(m_noteLengthMs)) : 0;
+    m_status.setPanelText(3, QStringLiteral("  %1%").arg(percent));
+}
+
+void Player::aPlayCurrentNoteExecute()
+{
+    if (m_recorder && (m_recorder->isRecording() || m_recorder->isFinishing()))
+        return;
+    playNote();
+}
+
+qint64 Player::sliderPositionAt(int x, int sliderWidth, qint64 noteLengthMs)
+{
+    const int track = sliderWidth - 25;
+    if (track <= 0 || noteLengthMs <= 0)
+        return 0;
+    return roundEven(double(x - 12) / double(track) * double(noteLengthMs));
+}
+
+void Player::sliderMouseDown(Qt::MouseButton button, int x, int sliderWidth)
+{
+    if (button != Qt::LeftButton || !m_isPlaying)
+        return;
+    m_sliderDragging = true;
+    m_isPlaying = false;
+    m_engine.mciCommand(QStringLiteral("stop currentNote"));
+    m_sliderDragPositionMs = sliderPositionAt(x, sliderWidth, m_noteLengthMs);
+    tickTimer();
+}
+
+void Player::sliderMouseMove(int x, int sliderWidth)
+{
+    if (m_sliderDragging)
+        m_sliderDragPositionMs = sliderPositionAt(x, sliderWidth, m_noteLengthMs);
+}
+
+void Player::sliderMouseUp(int x, int sliderWidth)
+{
+    if (!m_sliderDragging)
+        return;
+    m_sliderDragging = false;
+    const qint64 target = sliderPositionAt(x, sliderWidth, m_noteLengthMs);
+    m_engine.mciSeek(noteAlias, target);
+    m_engine.mciCommand(QStringLiteral("play currentNote"));
+    m_isPlaying = true;
+}
+
+bool Player::sliderKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    const Qt::KeyboardModifiers held =
+        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    int step = 0;
+    if (held == (Qt::ControlModifier | Qt::ShiftModifier))
+        step = 10;
+    else if (held == Qt::ControlModifier)
+        step = 1;
+    else
+        return false;
+    seekRelative(key == Qt::Key_Left ? -step : step);
+    return true;
+}
+
+void Player::tickTimer()
+{
+    if (++m_tickCount > 999999)
+        m_tickCount = 0;
+
+    if (m_recorder && m_recorder->isRecording() && m_tickCount % 4 == 0)
+        m_recorder->refreshElapsedTime();
+
+    if (m_resumeCountdown > 0) {
+        if (--m_resumeCountdown == 0) {
+            m_engine.mciSeek(noteAlias, m_playPositionMs);
+            m_engine.mciCommand(QStringLiteral("play currentNote"));
+        }
+    }
+
+    if (m_isPlaying && m_resumeCountdown == 0) {
+        m_playPositionMs = m_engine.mciPosition(noteAlias);
+        m_view.setSliderPosition(int(m_playPositionMs));
+        if (m_tickCount % 3 == 0)
+            showPlaybackProgress();
+    }
+
+    if (m_sliderDragging) {
+        m_view.setSliderPosition(int(m_sliderDragPositionMs));
+        if (m_tickCount % 3 == 0)
+            showPlaybackProgress();
+    }
+
+    if (m_engine.mciMode(noteAlias) == QStringLiteral("stopped") && m_resumeCountdown == 0)
+        stopPlayback();
+
+    // No import while a recording is being filed: it rebuilds the same lists.
+    const bool finishing = m_recorder && m_recorder->isFinishing();
+    if (m_importAlways && !finishing && m_lastImportCheck.msecsTo(QDateTime::currentDateTime()) / 1000 > 5) {
+        m_lastImportCheck = QDateTime::currentDateTime();
+        m_status.setStatusText(QStringLiteral("Checking for new notes ..."));
+        QCoreApplication::processEvents();
+        QThread::msleep(50);
+        if (m_importAndRefresh)
+            m_importAndRefresh();
+        m_status.clearStatusText();
+    }
+
+    if (m_firstTimeCountdown > 0 && --m_firstTimeCountdown == 0 && m_showFirstTime)
+        m_showFirstTime();
+}
+
+void Player::startTick()
+{
+    m_tick.start();
+}
+
+void Player::stopTick()
+{
+    m_tick.stop();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The player: plays one note at a time through the "currentNote" device,
+// shows the progress, seeks by keys and by the slider, and notices the end
+// by polling. The window's 25 ms tick lives here too (tickTimer): besides
+// playback it refreshes the recording clock, runs the periodic import and
+// counts down to the welcome window.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <Qt>
+#include <functional>
+
+class MediaEngine;
+class NoteBank;
+class PlayerView;
+class Prompter;
+class Recorder;
+class StatusLine;
+class TransportView;
+
+class Player : public QObject
+{
+    Q_OBJECT
+public:
+    // Everything passed in must outlive the player.
+    Player(MediaEngine &engine, NoteBank &bank, StatusLine &status, Prompter &prompter, TransportView &transport,
+           PlayerView &view, QObject *parent = nullptr);
+
+    // The recorder whose state play commands respect and whose clock the tick refreshes.
+    void setRecorder(Recorder *recorder) { m_recorder = recorder; }
+
+    bool isPlaying() const { return m_isPlaying; }
+    qint64 noteLengthMs() const { return m_noteLengthMs; }
+    qint64 playPositionMs() const { return m_playPositionMs; }
+    int resumeCountdown() const { return m_resumeCountdown; }
+    bool sliderDragging() const { return m_sliderDragging; }
+    qint64 sliderDragPositionMs() const { return m_sliderDragPositionMs; }
+    int tickCount() const { return m_tickCount; }
+
+    // An empty path plays the note selected in the note list.
+    void playNote(const QString &path = QString());
+    void stopPlayback();
+    // Keyboard seek by a signed percentage of the length; playback resumes five ticks later.
+    void seekRelative(int percent);
+    // Panels 2 and 3: position and percentage played (0 % for a note of length 0).
+    void showPlaybackProgress();
+    void aPlayCurrentNoteExecute();
+    void aStopPlaybackExecute() { stopPlayback(); }
+
+    // The position under the slider's x (pixels from its left edge): the
+    // track starts 12 pixels in and is the width less 25 pixels long. Not
+    // limited to the note; 0 for a note of length 0 or a slider too narrow.
+    static qint64 sliderPositionAt(int x, int sliderWidth, qint64 noteLengthMs);
+    void sliderMouseDown(Qt::MouseButton button, int x, int sliderWidth);
+    void sliderMouseMove(int x, int sliderWidth);
+    void sliderMouseUp(int x, int sliderWidth);
+    // Ctrl+Shift+Left/Right seek -/+10 %, Ctrl+Left/Right -/+1 %; true when the key was used.
+    bool sliderKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- the tick ----
+    void tickTimer();
+    // Starts the 25 ms timer that calls tickTimer (the window does so at its first activation).
+    void startTick();
+    void stopTick();
+    // mmImportAlways: every 5 seconds the import routine runs.
+    bool importAlways() const { return m_importAlways; }
+    void setImportAlways(bool on) { m_importAlways = on; }
+    void setImportRoutine(std::function<void()> importAndRefresh) { m_importAndRefresh = std::move(importAndRefresh); }
+    QDateTime lastImportCheck() const { return m_lastImportCheck; }
+    void setLastImportCheck(const QDateTime &moment) { m_lastImportCheck = moment; }
+    // Ticks left before showFirstTime runs (set to 3 by the first activation).
+    int firstTimeCountdown() const { return m_firstTimeCountdown; }
+    void setFirstTimeCountdown(int ticks) { m_firstTimeCountdown = ticks; }
+    void setFirstTimeRoutine(std::function<void()> showFirstTime) { m_showFirstTime = std::move(showFirstTime); }
+
+private:
+    MediaEngine &m_engine;
+    NoteBank &m_bank;
+    StatusLine &m_status;
+    Prompter &m_prompter;
+    TransportView &m_transport;
+    PlayerView &m_view;
+    Recorder *m_recorder = nullptr;
+    QTimer m_tick;
+
+    bool m_isPlaying = false;
+    qint64 m_noteLengthMs = 0;
+    qint64 m_playPositionMs = 0;
+    int m_resumeCountdown = 0;
+    bool m_sliderDragging = false;
+    qint64 m_sliderDragPositionMs = 0;
+    int m_tickCount = 0;
+    bool m_importAlways = false;
+    QDateTime m_lastImportCheck = QDateTime::currentDateTime();
+    std::function<void()> m_importAndRefresh;
+    int m_firstTimeCountdown = 0;
+    std::function<void()> m_showFirstTime;
+};

@@ -1,0 +1,234 @@
+#include "audio/recorder.h"
+
+#include "audio/audioviews.h"
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/mediacommand.h"
+#include "audio/mediaengine.h"
+#include "audio/player.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "general/text.h"
+#include "notebank/notebank.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+const QString conversionFailedText = QStringLiteral(
+    "Could not convert recording to mp3.\r\nCheck your LAME settings.\r\n\r\n(original wav file remains intact)");
+
+} // namespace
+
+Recorder::Recorder(MediaEngine &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder,
+                   StatusLine &status, Prompter &prompter, TransportView &transport, RecorderView &view,
+                   QObject *parent)
+    : QObject(parent)
+    , m_engine(engine)
+    , m_bank(bank)
+    , m_lame(lame)
+    , m_encoder(encoder)
+    , m_status(status)
+    , m_prompter(prompter)
+    , m_transport(transport)
+    , m_view(view)
+{
+}
+
+QString Recorder::filingFolder(const QString &currentFolder, bool recordToUnfiled)
+{
+    if (recordToUnfiled || currentFolder == allNotesFolder)
+        return unfiledFolder;
+    return currentFolder;
+}
+
+void Recorder::processMessages()
+{
+    m_status.repaintNow();
+    QCoreApplication::processEvents();
+}
+
+void Recorder::aRecordNewExecute()
+{
+    // The events processed while the device opens may bring another record
+    // command; it must not open a second device.
+    if (m_starting || m_finishing)
+        return;
+    if (m_player && m_player->isPlaying())
+        m_player->stopPlayback();
+    if (m_isRecording) {
+        aStopAndSaveRecordingExecute();
+        return;
+    }
+    m_starting = true;
+    m_status.setStatusText(QStringLiteral("Preparing recorder ..."));
+    m_view.setRecTimer(QStringLiteral("--:--:--.---"));
+    m_view.setRecordingStatus(QStringLiteral("WAIT"));
+    m_view.showRecordingIndicator(true);
+    processMessages();
+
+    // The sound is written into the bank while it is recorded, so saving is a rename.
+    m_engine.setCaptureFolder(m_bank.noteBankPath());
+    m_engine.mciCommand(QStringLiteral("open new type waveaudio alias rec"));
+    m_engine.mciCommand(QStringLiteral("set rec alignment 4 bitspersample 16 samplespersec 44100 channels 2 "
+                                       "bytespersec 176400 time format milliseconds format tag pcm"));
+    m_engine.mciCommand(QStringLiteral("record rec"));
+
+    m_isRecording = true;
+    m_starting = false;
+    m_recordingStarted = QDateTime::currentDateTime();
+    m_view.setRecordingStatus(QStringLiteral("RECORDING"));
+    m_view.setSaveRecordingEnabled(true);
+    m_status.setStatusText(QStringLiteral("Recording ..."));
+    m_transport.setTrayIcon(TrayPicture::tiRecord);
+    m_view.setRecordChecked(true);
+    m_transport.setTransportState(QStringLiteral("recording"));
+}
+
+void Recorder::aStopAndSaveRecordingExecute()
+{
+    if (m_isRecording)
+        saveRecording();
+}
+
+void Recorder::refreshElapsedTime()
+{
+    // The clock stands still while the recording is being saved and encoded.
+    if (!m_isRecording || m_finishing)
+        return;
+    m_view.setRecTimer(msToTimeText(m_recordingStarted.msecsTo(QDateTime::currentDateTime())));
+}
+
+QString Recorder::newNotePath() const
+{
+    QString path = m_bank.notePathInBank(QStringLiteral("recording.") +
+                                         formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz")) +
+                                         QStringLiteral(".mp3"));
+    // Two notes finished within one millisecond must still get two names.
+    while (QFileInfo::exists(path)) {
+        QThread::msleep(1);
+        path = m_bank.notePathInBank(QStringLiteral("recording.") +
+                                     formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz")) + QStringLiteral(".mp3"));
+    }
+    return path;
+}
+
+void Recorder::backToStopped()
+{
+    m_transport.setTrayIcon(TrayPicture::tiDefault);
+    m_view.setRecordChecked(false);
+    m_transport.setTransportState(QStringLiteral("stopped"));
+    m_status.clearStatusText();
+}
+
+bool Recorder::saveRecording()
+{
+    // A second finish command arriving while the events are processed below
+    // is refused: one recording, one encoder run, one note.
+    if (!m_isRecording || m_finishing)
+        return false;
+    m_finishing = true;
+
+    m_status.setStatusText(QStringLiteral("Saving wave file ..."));
+    m_view.setRecordingStatus(QStringLiteral("SAVING"));
+    processMessages();
+    m_view.setSaveRecordingEnabled(false);
+
+    const QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
+    const QString mp3Path = newNotePath();
+    m_lastNotePath = mp3Path;
+    m_engine.mciCommand(QStringLiteral("save rec ") + quoted(wavPath));
+    m_engine.mciCommand(QStringLiteral("close rec"));
+
+    m_transport.setTrayIcon(TrayPicture::tiBusy);
+    m_status.setStatusText(QStringLiteral("Compressing to mp3 ..."));
+    m_view.setRecordingStatus(QStringLiteral("COMPRESSING"));
+    processMessages();
+
+    const EncoderResult run = m_encoder.run(m_lame.buildLameParameters(), wavPath, mp3Path);
+    const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
+
+    if (run.outcome == EncoderOutcome::NotFound || run.outcome == EncoderOutcome::FailedToStart) {
+        // Nothing was encoded: keep the sound under a name the next
+        // recording does not overwrite, and leave the recorder usable.
+        QFile::rename(wavPath, failedWavPath);
+        m_isRecording = false;
+        m_view.showRecordingIndicator(false);
+        m_finishing = false;
+        backToStopped();
+        const QString reason = run.outcome == EncoderOutcome::NotFound
+                                   ? QStringLiteral("It was found neither beside Murmelbox nor on the PATH.")
+                                   : run.errorText;
+        m_prompter.showError(QStringLiteral("The MP3 encoder \"lame\" could not be started.|%1|%2||"
+                                            "The recording was kept as|%3")
+                                 .arg(QDir::toNativeSeparators(run.program), reason,
+                                      QDir::toNativeSeparators(failedWavPath)));
+        Q_EMIT recordingFinished(mp3Path, false);
+        return false;
+    }
+    if (run.outcome == EncoderOutcome::TimedOut)
+        QFile::remove(mp3Path); // half an MP3 is no note
+
+    const bool converted = QFileInfo::exists(mp3Path);
+    if (converted) {
+        QFile::remove(wavPath);
+    } else {
+        m_prompter.showError(conversionFailedText);
+        QFile::rename(wavPath, failedWavPath);
+    }
+
+    m_status.setStatusText(QStringLiteral("Updating list ..."));
+    processMessages();
+
+    m_isRecording = false;
+    m_view.showRecordingIndicator(false);
+
+    // A failed append has told the user already; the MP3 stays and is listed
+    // without a caption, and the recorder goes back to stopped as usual.
+    m_bank.appendNoteDetails(
+        {bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
+         filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)});
+
+    m_bank.scanNoteFiles();
+    m_bank.recountFolders();
+    m_bank.loadNoteDetails();
+    m_bank.refreshNoteList();
+    m_bank.setCurrentNoteRow(0);
+    m_transport.focusNoteList();
+
+    m_finishing = false;
+    backToStopped();
+    Q_EMIT recordingFinished(mp3Path, converted);
+    return true;
+}
+
+void Recorder::aAbortRecordingExecute()
+{
+    // Too late to abort once the finish sequence has begun.
+    if (!m_isRecording || m_finishing)
+        return;
+    m_view.setSaveRecordingEnabled(false);
+    if (m_keepAbortedRec)
+        m_engine.mciCommand(QStringLiteral("save rec ") +
+                            quoted(m_bank.notePathInBank(QStringLiteral("abortedRecording.wav"))));
+    m_engine.mciCommand(QStringLiteral("close rec"));
+    m_isRecording = false;
+    m_view.showRecordingIndicator(false);
+    m_transport.focusNoteList();
+
+    m_status.setStatusText(QStringLiteral("Recording aborted!"));
+    processMessages();
+    // Long enough to read; the window does not take new commands meanwhile.
+    QThread::msleep(300);
+
+    backToStopped();
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The recorder: start, finish (save, encode, file the note) and abort, driving
+// the media engine, the note bank and what the window shows.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class EncoderRunner;
+class LameSettings;
+class MediaEngine;
+class NoteBank;
+class Player;
+class Prompter;
+class RecorderView;
+class StatusLine;
+class TransportView;
+
+class Recorder : public QObject
+{
+    Q_OBJECT
+public:
+    // Everything passed in must outlive the recorder.
+    Recorder(MediaEngine &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder, StatusLine &status,
+             Prompter &prompter, TransportView &transport, RecorderView &view, QObject *parent = nullptr);
+
+    // The player whose playback a new recording stops first.
+    void setPlayer(Player *player) { m_player = player; }
+
+    // mmKeepAbortedRec (on by default) and mmRecordToUnfiled (off).
+    bool keepAbortedRec() const { return m_keepAbortedRec; }
+    void setKeepAbortedRec(bool on) { m_keepAbortedRec = on; }
+    bool recordToUnfiled() const { return m_recordToUnfiled; }
+    void setRecordToUnfiled(bool on) { m_recordToUnfiled = on; }
+
+    bool isRecording() const { return m_isRecording; }
+    // A finish sequence is running (saving, encoding or filing).
+    bool isFinishing() const { return m_finishing; }
+    QDateTime recordingStarted() const { return m_recordingStarted; }
+
+    // Starts a recording; while one runs, finishes it instead.
+    void aRecordNewExecute();
+    // Finishes the recording when one runs (the window then hands a stop
+    // during playback on to its Esc cascade).
+    void aStopAndSaveRecordingExecute();
+    // The finish sequence; false when it was refused (not recording, or a
+    // finish already running) or the encoder could not be started.
+    bool saveRecording();
+    void aAbortRecordingExecute();
+    // recTimer := time since the start; the tick calls it every 100 ms.
+    void refreshElapsedTime();
+
+    // "[ Unfiled ]" for "[ All notes ]" or when recordToUnfiled is on; else the folder itself.
+    static QString filingFolder(const QString &currentFolder, bool recordToUnfiled);
+
+    // The MP3 path the last finish sequence named (whether or not it was made).
+    QString lastNotePath() const { return m_lastNotePath; }
+
+Q_SIGNALS:
+    // A finish sequence filed a note (converted) or kept the WAV (not converted).
+    void recordingFinished(const QString &mp3Path, bool converted);
+
+private:
+    void processMessages();
+    void backToStopped();
+    QString newNotePath() const;
+
+    MediaEngine &m_engine;
+    NoteBank &m_bank;
+    LameSettings &m_lame;
+    EncoderRunner &m_encoder;
+    StatusLine &m_status;
+    Prompter &m_prompter;
+    TransportView &m_transport;
+    RecorderView &m_view;
+    Player *m_player = nullptr;
+
+    bool m_keepAbortedRec = true;
+    bool m_recordToUnfiled = false;
+    bool m_isRecording = false;
+    bool m_starting = false;
+    bool m_finishing = false;
+    QDateTime m_recordingStarted;
+    QString m_lastNotePath;
+};
