@@ -1,0 +1,57 @@
+#include "shell/singleinstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+
+SingleInstance::SingleInstance(QObject *parent)
+    : SingleInstance(defaultServerPath(), parent)
+{
+}
+
+SingleInstance::SingleInstance(const QString &serverPath, QObject *parent)
+    : QObject(parent)
+    , m_path(serverPath)
+{
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *peer = m_server.nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                while (peer->canReadLine())
+                    Q_EMIT messageReceived(peer->readLine().trimmed());
+            });
+        }
+    });
+}
+
+QString SingleInstance::defaultServerPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("murmelbox.instance"));
+}
+
+bool SingleInstance::anotherCopyAnswers() const
+{
+    QLocalSocket probe;
+    probe.connectToServer(m_path);
+    const bool answered = probe.waitForConnected(1000);
+    probe.abort();
+    return answered;
+}
+
+bool SingleInstance::claim()
+{
+    if (m_server.isListening())
+        return true;
+    // Two copies started at the same moment must not both take the socket.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    lock.tryLock(3000);
+    if (anotherCopyAnswers())
+        return false;
+    QLocalServer::removeServer(m_path); // left behind by a copy that crashed
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    return m_server.listen(m_path);
+}
