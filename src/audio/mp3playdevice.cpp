@@ -104,6 +104,10 @@ qint64 Mp3PlayDevice::playedMs() const
 
 qint64 Mp3PlayDevice::positionMs() const
 {
+    // The sink's count trails the sound by up to a period; once it has run
+    // dry at the end, the note has been heard to the last sample.
+    if (m_sink && m_sink->state() == QAudio::IdleState && m_decoder.atEnd())
+        return lengthMs();
     return qBound<qint64>(0, m_seekBaseMs + playedMs(), lengthMs());
 }
 
