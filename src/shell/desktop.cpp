@@ -1,29 +1,19 @@
-// Stand-in until the main window exists: opens the bank and prints its folders.
+// The program body: the application object, the main window, the message loop.
 #include "shell/desktop.h"
 
-#include "general/paths.h"
-#include "general/statusline.h"
-#include "notebank/notebank.h"
-#include "shell/consoleprompter.h"
+#include "shell/mainwindow.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTextStream>
+#include <QApplication>
 
 int runDesktop(int &argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    setAppName(QStringLiteral("murmelbox"));
-    const QString bank = specialFolder(QStringLiteral("userdoc")) + QStringLiteral("Murmelbox recordings");
-    QDir().mkpath(bank);
-    SilentStatusLine status;
-    ConsolePrompter prompter;
-    NoteBank noteBank(status, prompter);
-    noteBank.openNoteBank(bank);
-    QTextStream out(stdout);
-    out << "Note bank: " << bank << Qt::endl;
-    for (int row = 0; row < noteBank.folders().rowCount(); ++row)
-        out << noteBank.folders().keyAt(row).trimmed() << '\t' << noteBank.folders().valueAt(row).trimmed()
-            << Qt::endl;
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("murmelbox"));
+    QApplication::setApplicationVersion(QStringLiteral(MURMELBOX_VERSION));
+    MainWindow window;
+    // A refused second copy has shown its error box and ends here, untouched.
+    if (!window.create())
+        return 0;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,42 @@
+#pragma once
+// What the folder grid and the note grid do on click and focus, without the
+// views: the remembered rows (the grids' Tags, stored with the settings),
+// which grid shows whole-row highlighting, the note's folder in the status
+// bar, select all.
+
+#include <QObject>
+
+class JsonPropStorage;
+class NoteBank;
+class StatusLine;
+
+class PaneNavigation : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Grid { Folders, Notes };
+
+    PaneNavigation(NoteBank &bank, StatusLine &status, JsonPropStorage &settings, QObject *parent = nullptr);
+
+    // foldersClick: remember both rows, show the clicked folder's notes.
+    void foldersClick();
+    // NoteListClick: remember the row; in "[ All notes ]" show the note's folder.
+    void noteListClick();
+    // ValueListEnter: the grid receiving the focus gets the row-select look
+    // and its remembered row back (row 0 when that row is gone).
+    void valueListEnter(Grid grid);
+    void nmSelectAllNotesClick();
+
+    bool rowSelectLook(Grid grid) const { return grid == Grid::Folders ? m_folderLook : m_noteLook; }
+    void setRowSelectLook(Grid grid, bool on);
+
+Q_SIGNALS:
+    void rowSelectLookChanged(PaneNavigation::Grid grid, bool on);
+
+private:
+    NoteBank &m_bank;
+    StatusLine &m_status;
+    JsonPropStorage &m_settings;
+    bool m_folderLook = false;
+    bool m_noteLook = true;
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The folder commands of the folder pane's popup menu that need no view.
+
+class NoteBank;
+class Prompter;
+
+// "&Add new ...": asks for the name; an empty answer or Cancel does nothing.
+void fhAddFolder(NoteBank &bank, Prompter &prompter);
+// "&Hide this folder" and "&See hidden folders in list": rebuild in place.
+void fmShowHideFolder(NoteBank &bank);
+void fmListHiddenFolders(NoteBank &bank);
+// "&Unhide all": rebuilds whatever the answer.
+void fmUnhideAll(NoteBank &bank);
+// "Delete folder" (to Unfiled) or "Delete folder && notes" (to Trash); only
+// for a user folder, asking first when askFirst.
+void fmDeleteFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes);

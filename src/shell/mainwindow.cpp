@@ -1,0 +1,316 @@
+#include "shell/mainwindow.h"
+
+#include "panes/foldergrid.h"
+#include "panes/notegrid.h"
+#include "panes/panenavigation.h"
+#include "shell/foldercommands.h"
+#include "shell/mainactions.h"
+#include "shell/mediapanel.h"
+#include "shell/placement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Murmelbox 1.0"));
+    setMinimumSize(mainWindowMinimum);
+    resize(mainWindowDesigned);
+    m_prompter.setParent(this);
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("statusbar"));
+    bar->setSizeGripEnabled(false);
+    setStatusBar(bar);
+    m_statusLine.attach(bar);
+    m_controller = std::make_unique<MainController>(m_statusLine, m_prompter);
+    m_navigation = new PaneNavigation(m_controller->bank(), m_statusLine, m_controller->settings(), this);
+    m_actions = new MainActions(this, menuBar(), m_controller->settings());
+    buildFrame();
+    bindSettings();
+    bindCommands();
+}
+
+MainWindow::~MainWindow()
+{
+    // FormDestroy: a window that was never closed still writes its settings.
+    if (m_created)
+        m_controller->formDestroy();
+}
+
+void MainWindow::buildFrame()
+{
+    NoteBank &bank = m_controller->bank();
+    JsonPropStorage &settings = m_controller->settings();
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setHandleWidth(6);
+    m_splitter->setOpaqueResize(false); // a line follows the mouse while dragging
+    m_splitter->setChildrenCollapsible(false);
+
+    m_leftSide = new QWidget(m_splitter);
+    m_leftSide->setObjectName(QStringLiteral("layoutLeftSide"));
+    auto *left = new QVBoxLayout(m_leftSide);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    auto *foldersHeader = new QLabel(QStringLiteral("Folders"), m_leftSide);
+    foldersHeader->setObjectName(QStringLiteral("foldersHeader"));
+    foldersHeader->setFixedHeight(50);
+    foldersHeader->setIndent(12);
+    foldersHeader->setStyleSheet(QStringLiteral("font-size: 15pt; background: #E8E8E8;"));
+    left->addWidget(foldersHeader);
+    m_folderGrid = new FolderGrid(bank, *m_navigation, settings, m_leftSide);
+    left->addWidget(m_folderGrid);
+
+    auto *mainArea = new QWidget(m_splitter);
+    mainArea->setObjectName(QStringLiteral("layoutMainArea"));
+    m_noteAreaLayout = new QVBoxLayout(mainArea);
+    m_noteAreaLayout->setContentsMargins(0, 0, 0, 0);
+    m_noteAreaLayout->setSpacing(0);
+    m_header = new QWidget(mainArea);
+    m_header->setObjectName(QStringLiteral("headerPanel"));
+    m_header->setFixedHeight(69);
+    m_header->setAttribute(Qt::WA_StyledBackground);
+    m_header->setStyleSheet(QStringLiteral("QWidget#headerPanel { background: black; }"));
+    auto *headerLayout = new QHBoxLayout(m_header);
+    headerLayout->setContentsMargins(20, 0, 20, 0);
+    m_folderCaption = new QLabel(m_header);
+    m_folderCaption->setObjectName(QStringLiteral("folderCaption"));
+    m_folderCaption->setStyleSheet(QStringLiteral("color: white; font-size: 20pt;"));
+    headerLayout->addWidget(m_folderCaption);
+    headerLayout->addStretch();
+    m_noteAreaLayout->addWidget(m_header);
+
+    auto *notesRow = new QHBoxLayout;
+    notesRow->setSpacing(0);
+    m_noteGrid = new NoteGrid(bank, *m_navigation, mainArea);
+    notesRow->addWidget(m_noteGrid, 1);
+    m_mediaPanel = new MediaControlPanel(mainArea);
+    notesRow->addWidget(m_mediaPanel, 0, Qt::AlignTop);
+    m_noteAreaLayout->addLayout(notesRow, 1);
+
+    m_splitter->addWidget(m_leftSide);
+    m_splitter->addWidget(mainArea);
+    m_splitter->setStretchFactor(1, 1);
+    setCentralWidget(m_splitter);
+
+    m_folderGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_noteGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_actions->attachFolderGridKeys(m_folderGrid);
+    m_actions->attachNoteGridKeys(m_noteGrid);
+    m_mediaPanel->linkButtons((*m_actions)[QStringLiteral("aRecordNew")],
+                              (*m_actions)[QStringLiteral("aStopAndSaveRecording")],
+                              (*m_actions)[QStringLiteral("aPlayCurrentNote")]);
+}
+
+void MainWindow::bindSettings()
+{
+    JsonPropStorage &settings = m_controller->settings();
+    connect(&settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
+        if (name.startsWith(QLatin1String("mmRecentNotebank")))
+            refreshRecentSlots();
+        else if (name == QLatin1String("mediaControlPanel.Visible"))
+            m_mediaPanel->setVisible(v.toBool());
+        else if (name == QLatin1String("mmStrikeThru.Checked"))
+            m_folderGrid->viewport()->update();
+    });
+    connect(m_controller.get(), &MainController::collectWindowState, this, &MainWindow::collectWindowState);
+    connect(&m_controller->bank(), &NoteBank::currentFolderChanged, m_folderCaption,
+            [this](const QString &, const QString &caption) { m_folderCaption->setText(caption); });
+    refreshRecentSlots();
+}
+
+void MainWindow::bindCommands()
+{
+    MainActions &a = *m_actions;
+    MainController &c = *m_controller;
+    NoteBank &bank = c.bank();
+    JsonPropStorage &settings = c.settings();
+
+    connect(a[QStringLiteral("aChangeStoreFolder")], &QAction::triggered, this, &MainWindow::aChangeStoreFolderExecute);
+    for (int i = 0; i < RecentNoteBanks::slotCount; ++i)
+        connect(a[QStringLiteral("mmRecentNotebank%1").arg(i + 1)], &QAction::triggered, this,
+                [this, i] { m_controller->openRecentNoteBank(i); });
+    connect(a[QStringLiteral("mmClearRecentNoteBanks")], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
+    connect(a[QStringLiteral("mmQuit")], &QAction::triggered, this, &QWidget::close);
+    // Nothing else can be stopped yet: Esc ends with the close of the window.
+    connect(a[QStringLiteral("aStopWhatever")], &QAction::triggered, this, &QWidget::close);
+    connect(a[QStringLiteral("mmShowMediaControls")], &QAction::triggered, this, [&settings](bool on) {
+        settings.setValue(QStringLiteral("mediaControlPanel.Visible"), on);
+    });
+    connect(m_mediaPanel, &MediaControlPanel::closeRequested, this, [&settings] {
+        settings.setValue(QStringLiteral("mediaControlPanel.Visible"), false);
+        settings.setValue(QStringLiteral("mmShowMediaControls.Checked"), false);
+    });
+
+    connect(a[QStringLiteral("nmSelectAllNotes")], &QAction::triggered, m_navigation, &PaneNavigation::nmSelectAllNotesClick);
+    connect(a[QStringLiteral("fhAddFolder")], &QAction::triggered, this, [this, &bank] { fhAddFolder(bank, m_prompter); });
+    connect(a[QStringLiteral("fmShowHideFolder")], &QAction::triggered, this, [&bank] { fmShowHideFolder(bank); });
+    connect(a[QStringLiteral("fmUnhideAll")], &QAction::triggered, this, [&bank] { fmUnhideAll(bank); });
+    connect(a[QStringLiteral("fmListHiddenFolders")], &QAction::triggered, this, [&bank] { fmListHiddenFolders(bank); });
+    connect(a[QStringLiteral("fmDelete")], &QAction::triggered, this, [this, &bank, &settings] {
+        fmDeleteFolder(bank, m_prompter, settings.flag(QStringLiteral("mmAskFolderDeletion.Checked")), false);
+    });
+    connect(a[QStringLiteral("fmDeleteWithNotes")], &QAction::triggered, this, [this, &bank, &settings] {
+        fmDeleteFolder(bank, m_prompter, settings.flag(QStringLiteral("mmAskFolderDeletion.Checked")), true);
+    });
+
+    connect(m_folderGrid, &FolderGrid::focusNoteGrid, m_noteGrid, [this] { m_noteGrid->setFocus(); });
+    connect(m_folderGrid, &FolderGrid::characterForNoteGrid, m_noteGrid, [this](QKeyEvent *event) {
+        m_noteGrid->setFocus();
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+        QApplication::sendEvent(m_noteGrid, &copy);
+    });
+    connect(m_noteGrid, &NoteGrid::focusFolderGrid, m_folderGrid, [this] { m_folderGrid->setFocus(); });
+    connect(m_noteGrid, &NoteGrid::playRequested, a[QStringLiteral("aPlayCurrentNote")], &QAction::trigger);
+    connect(m_folderGrid, &QWidget::customContextMenuRequested, this, &MainWindow::folderMenuPopup);
+    connect(m_noteGrid, &QWidget::customContextMenuRequested, this, &MainWindow::noteMenuPopup);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_folderGrid->fitNameColumn(); });
+}
+
+bool MainWindow::create()
+{
+    if (m_controller->formCreate() == MainController::Start::Refused)
+        return false;
+    m_created = true;
+    JsonPropStorage &settings = m_controller->settings();
+    m_mediaPanel->setVisible(settings.flag(QStringLiteral("mediaControlPanel.Visible")));
+    m_splitter->setSizes({std::max(60, settings.integer(QStringLiteral("layoutLeftSide.Width"))),
+                          std::max(200, width() - settings.integer(QStringLiteral("layoutLeftSide.Width")))});
+    applyPlacement();
+    // Some window managers never activate a new window; start all the same.
+    QTimer::singleShot(1500, this, &MainWindow::formActivate);
+    return true;
+}
+
+void MainWindow::applyPlacement()
+{
+    const JsonPropStorage &s = m_controller->settings();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect r = placeMainWindow(QRect(s.integer(QStringLiteral("Form1.Left")), s.integer(QStringLiteral("Form1.Top")),
+                                          s.integer(QStringLiteral("Form1.Width")), s.integer(QStringLiteral("Form1.Height"))),
+                                    s.text(QStringLiteral("Form1.Position")), available);
+    resize(r.size());
+    move(r.topLeft());
+    const int leftWidth = std::max(60, s.integer(QStringLiteral("layoutLeftSide.Width")));
+    m_splitter->setSizes({leftWidth, std::max(200, r.width() - leftWidth - m_splitter->handleWidth())});
+}
+
+void MainWindow::collectWindowState()
+{
+    JsonPropStorage &s = m_controller->settings();
+    if (!isVisible())
+        return; // nothing of the window changed yet
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    s.setValue(QStringLiteral("Form1.Left"), normal.x());
+    s.setValue(QStringLiteral("Form1.Top"), normal.y());
+    s.setValue(QStringLiteral("Form1.Width"), normal.width());
+    s.setValue(QStringLiteral("Form1.Height"), normal.height());
+    s.setValue(QStringLiteral("layoutLeftSide.Width"), m_leftSide->width());
+}
+
+void MainWindow::formActivate()
+{
+    if (!m_created || !m_controller->formActivate())
+        return;
+    m_folderGrid->fitNameColumn();
+    m_actions->setTopMenusEnabled(true);
+    m_folderGrid->setEnabled(true);
+    m_noteGrid->setEnabled(true);
+    m_navigation->setRowSelectLook(PaneNavigation::Grid::Folders, false);
+    m_navigation->setRowSelectLook(PaneNavigation::Grid::Notes, true);
+    m_noteGrid->setFocus();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        formActivate();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_created || !m_controller->formCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_controller->formClose();
+    event->accept();
+}
+
+void MainWindow::refreshRecentSlots()
+{
+    const RecentNoteBanks &recent = m_controller->recent();
+    for (int i = 0; i < RecentNoteBanks::slotCount; ++i) {
+        QAction *item = (*m_actions)[QStringLiteral("mmRecentNotebank%1").arg(i + 1)];
+        const RecentSlot slot = recent.slot(i);
+        QString caption = slot.caption;
+        item->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setToolTip(slot.hint);
+        item->setStatusTip(slot.hint);
+        item->setEnabled(slot.enabled);
+        item->setVisible(slot.visible);
+    }
+}
+
+void MainWindow::aChangeStoreFolderExecute()
+{
+    const QString start = m_controller->settings().text(QStringLiteral("storeFolderPath.Text"));
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open note bank"), start);
+    if (!folder.isEmpty())
+        m_controller->openNoteBank(folder);
+}
+
+void MainWindow::folderMenuPopup(const QPoint &pos)
+{
+    NoteBank &bank = m_controller->bank();
+    MainActions &a = *m_actions;
+    if (m_controller->settings().flag(QStringLiteral("mmAutoRightClick.Checked"))) {
+        const QModelIndex under = m_folderGrid->indexAt(pos);
+        if (under.isValid() && under.row() != m_folderGrid->currentIndex().row()) {
+            m_folderGrid->setCurrentIndex(under);
+            m_navigation->foldersClick();
+        }
+    }
+    const bool user = !bank.isSystemFolderSelected();
+    for (const char *name : {"fmRename", "fmDelete", "fmDeleteWithNotes", "fmAboveRename"})
+        a[QString::fromLatin1(name)]->setVisible(user);
+    a[QStringLiteral("fmShowHideFolder")]->setChecked(bank.isFolderHidden(bank.selectedFolderName()));
+    const bool trash = bank.selectedFolderName() == trashFolder;
+    a[QStringLiteral("fmEmptyTrash")]->setVisible(trash);
+    a[QStringLiteral("fmAboveEmptyTrash")]->setVisible(trash);
+    a.folderMenu()->popup(m_folderGrid->viewport()->mapToGlobal(pos));
+}
+
+void MainWindow::noteMenuPopup(const QPoint &pos)
+{
+    NoteBank &bank = m_controller->bank();
+    MainActions &a = *m_actions;
+    const bool several = bank.hasMultiSelection();
+    for (const char *name : {"nmPlay", "nmRecordNew", "nmAbort", "nmSaveRecording", "nmEditDetails", "nmRefreshLists",
+                             "nmSearch", "nmBeforeSelectAll", "nmBeforeTrash"})
+        a[QString::fromLatin1(name)]->setVisible(!several);
+    if (!several && m_controller->settings().flag(QStringLiteral("mmAutoRightClick.Checked"))) {
+        const QModelIndex under = m_noteGrid->indexAt(pos);
+        if (under.isValid()) {
+            bank.setCurrentNoteRow(under.row());
+            m_navigation->noteListClick();
+        }
+    }
+    a.noteMenu()->popup(m_noteGrid->viewport()->mapToGlobal(pos));
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The main window `Form1`: folder pane, note area with its black header and
+// the media control panel, menus, status bar. Its events go to the
+// MainController; the panes' behaviour lives in PaneNavigation.
+
+#include "shell/maincontroller.h"
+#include "shell/messageboxprompter.h"
+#include "shell/statusbarline.h"
+
+#include <QMainWindow>
+
+class FolderGrid;
+class MainActions;
+class MediaControlPanel;
+class NoteGrid;
+class PaneNavigation;
+class QLabel;
+class QSplitter;
+class QVBoxLayout;
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // FormCreate and the stored placement. False: another copy runs and
+    // this window must not be shown.
+    bool create();
+    // The first activation, also run when the window manager never activates us.
+    void formActivate();
+
+    MainController &controller() { return *m_controller; }
+    MainActions &actions() { return *m_actions; }
+    PaneNavigation &navigation() { return *m_navigation; }
+    StatusBarLine &statusLine() { return m_statusLine; }
+    Prompter &prompter() { return m_prompter; }
+    FolderGrid *folderGrid() const { return m_folderGrid; }
+    NoteGrid *noteGrid() const { return m_noteGrid; }
+    MediaControlPanel *mediaPanel() const { return m_mediaPanel; }
+    // The black header, for the recording and playback indicators.
+    QWidget *headerPanel() const { return m_header; }
+    // The note area's column: the player bar goes below the note grid.
+    QVBoxLayout *noteAreaLayout() const { return m_noteAreaLayout; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildFrame();
+    void bindSettings();
+    void bindCommands();
+    void applyPlacement();
+    void collectWindowState();
+    void refreshRecentSlots();
+    void folderMenuPopup(const QPoint &pos);
+    void noteMenuPopup(const QPoint &pos);
+    void aChangeStoreFolderExecute();
+
+    StatusBarLine m_statusLine;
+    MessageBoxPrompter m_prompter;
+    std::unique_ptr<MainController> m_controller;
+    PaneNavigation *m_navigation = nullptr;
+    MainActions *m_actions = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_leftSide = nullptr;
+    FolderGrid *m_folderGrid = nullptr;
+    NoteGrid *m_noteGrid = nullptr;
+    QWidget *m_header = nullptr;
+    QLabel *m_folderCaption = nullptr;
+    QVBoxLayout *m_noteAreaLayout = nullptr;
+    MediaControlPanel *m_mediaPanel = nullptr;
+    bool m_created = false;
+};

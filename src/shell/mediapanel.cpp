@@ -1,0 +1,59 @@
+#include "shell/mediapanel.h"
+
+#include <QAction>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *button(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setFixedSize(54, 30);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void linkButton(QToolButton *b, QAction *action)
+{
+    b->setEnabled(action->isEnabled());
+    QObject::connect(b, &QToolButton::clicked, action, [action] { action->trigger(); });
+    QObject::connect(action, &QAction::enabledChanged, b, &QWidget::setEnabled);
+}
+}
+
+MediaControlPanel::MediaControlPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("mediaControlPanel"));
+    setStyleSheet(QStringLiteral(
+        "QFrame#mediaControlPanel { background: #2B2B2B; border-radius: 3px; }"
+        "QToolButton { color: white; background: #444444; border: 1px solid #555555; font-weight: bold; }"
+        "QToolButton:disabled { color: #777777; }"
+        "QToolButton#sbRecord { color: #FF6060; }"
+        // Transparent until the mouse is over it.
+        "QToolButton#sbCloseMediaControls { background: transparent; border: none; color: rgba(255,255,255,70); }"
+        "QToolButton#sbCloseMediaControls:hover { color: white; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    m_record = button(this, QStringLiteral("sbRecord"), QStringLiteral("REC"));
+    m_stop = button(this, QStringLiteral("sbStop"), QStringLiteral("STOP"));
+    m_play = button(this, QStringLiteral("sbPlay"), QStringLiteral("PLAY"));
+    QToolButton *close = button(this, QStringLiteral("sbCloseMediaControls"), QStringLiteral("\u00D7"));
+    close->setFixedHeight(18);
+    close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("Close this toolbar\n(You can reopen it in Notes / Show media controls)"));
+    for (QWidget *w : {static_cast<QWidget *>(m_record), static_cast<QWidget *>(m_stop),
+                       static_cast<QWidget *>(m_play), static_cast<QWidget *>(close)})
+        layout->addWidget(w);
+    connect(close, &QToolButton::clicked, this, &MediaControlPanel::closeRequested);
+}
+
+void MediaControlPanel::linkButtons(QAction *record, QAction *stop, QAction *play)
+{
+    linkButton(m_record, record);
+    linkButton(m_stop, stop);
+    linkButton(m_play, play);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The small dark media control panel: REC, STOP, PLAY and a close button.
+
+#include <QFrame>
+
+class QAction;
+class QToolButton;
+
+class MediaControlPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit MediaControlPanel(QWidget *parent = nullptr);
+    // Each button runs its action and is enabled with it.
+    void linkButtons(QAction *record, QAction *stop, QAction *play);
+
+Q_SIGNALS:
+    // sbCloseMediaControlsClick
+    void closeRequested();
+
+private:
+    QToolButton *m_record;
+    QToolButton *m_stop;
+    QToolButton *m_play;
+};
