@@ -174,12 +174,17 @@ bool NoteBank::appendNoteDetails(const NoteDetails &d)
     const DetailsFields fields{recordField(d.fileName), recordField(d.caption), recordField(d.description),
                                recordField(d.folder)};
     QString error;
-    m_detailsComplete = false; // the caller reloads
-    if (!appendToFile(detailsFilePath(), joinDetails(fields) + '\n', &error)) {
+    if (!appendDetailsLines(joinDetails(fields) + '\n', &error)) {
         reportError(QStringLiteral("The note's details could not be added to|%1|%2").arg(detailsFilePath(), error));
         return false;
     }
     return true;
+}
+
+bool NoteBank::appendDetailsLines(const QByteArray &lines, QString *error)
+{
+    m_detailsComplete = false; // the caller reloads
+    return appendToFile(detailsFilePath(), lines, error);
 }
 
 bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &caption, const QString &description,

@@ -43,6 +43,8 @@ public:
     QString getNoteCaption(const QString &path) const;
 
     bool appendNoteDetails(const NoteDetails &details);
+    // Appends ready-made record lines (ending in a line end); the caller reloads.
+    bool appendDetailsLines(const QByteArray &lines, QString *error);
     bool writeNoteDetails(const QStringList &namesOrPaths, const QString &caption, const QString &description,
                           const QString &folder);
     bool writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,

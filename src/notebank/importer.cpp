@@ -1,0 +1,104 @@
+#include "notebank/importer.h"
+
+#include "general/prompter.h"
+#include "general/text.h"
+#include "notebank/notebank.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+Importer::Importer(NoteBank &bank, Prompter &prompter)
+    : m_bank(bank)
+    , m_prompter(prompter)
+{
+}
+
+QString Importer::importStamp(const QDateTime &lastWrite)
+{
+    // Other recorders' files carry the two-second resolution of DOS times,
+    // which also bounds the years that can be told.
+    if (!lastWrite.isValid() || lastWrite.date().year() < 1980 || lastWrite.date().year() > 2107) {
+        const QString stamp = QStringLiteral("20000101.") + formatTimestamp(QStringLiteral("hhnnss.zzz"));
+        QThread::msleep(1); // the next fallback stamp differs
+        return stamp;
+    }
+    const QDateTime local = lastWrite.toLocalTime();
+    const QTime t = local.time();
+    const QDateTime even(local.date(), QTime(t.hour(), t.minute(), t.second() - t.second() % 2, 0));
+    return formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), even);
+}
+
+bool Importer::isInsideBank(const QString &folder) const
+{
+    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
+    const QString source = QFileInfo(folder).canonicalFilePath();
+    return !bank.isEmpty() && !source.isEmpty()
+        && (source == bank || source.startsWith(bank + QLatin1Char('/')));
+}
+
+int Importer::importFromAllFolders(const QStringList &importFolderRows)
+{
+    int imported = 0;
+    for (const QString &row : importFolderRows) {
+        const qsizetype eq = row.indexOf(QLatin1Char('='));
+        const QString path = trimControl(eq < 0 ? row : row.left(eq));
+        const QString deep = eq < 0 ? QString() : trimControl(row.mid(eq + 1));
+        if (path.isEmpty() || !QFileInfo(path).isDir())
+            continue;
+        imported += importFromFolder(path, deep == QLatin1String("yes"));
+    }
+    return imported;
+}
+
+int Importer::importFromFolder(const QString &folder, bool deep)
+{
+    // The bank's own notes would be renamed and lose their records.
+    if (isInsideBank(folder)) {
+        m_prompter.showError(QStringLiteral("The import folder|%1|is the note bank or lies inside it, so it was skipped.")
+                                 .arg(folder));
+        return 0;
+    }
+
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort(); // a stable order decides which of two same-time files is taken
+
+    int imported = 0;
+    QByteArray records;
+    for (const QString &source : std::as_const(files)) {
+        const QString former = bareFileName(source);
+        const qsizetype dot = former.lastIndexOf(QLatin1Char('.'));
+        if (dot < 0 || former.mid(dot).toLower() != QLatin1String(".mp3"))
+            continue;
+        const QString name = QStringLiteral("recording.%1.mp3").arg(importStamp(QFileInfo(source).lastModified()));
+        const QString target = m_bank.notePathInBank(name);
+        if (QFileInfo::exists(target)) {
+            m_prompter.showError(QStringLiteral("This file seems to be imported already:\r\n") + source);
+            continue;
+        }
+        if (!QFile::rename(source, target)) {
+            m_prompter.showError(QStringLiteral("Failed to rename\r\n[") + source + QStringLiteral("] to\r\n[") + target
+                                 + QStringLiteral("]"));
+            continue;
+        }
+        ++imported;
+        if (!m_bank.hasNoteDetails(name))
+            records += (name + u'\t' + flattenLineBreaks(QStringLiteral("imported: ") + former) + u'\t' + u'\t'
+                        + unfiledFolder + QStringLiteral("\r\n"))
+                           .toUtf8();
+    }
+
+    const QByteArray block = trimControl(QByteArrayView(records));
+    if (!block.isEmpty()) {
+        QString error;
+        if (!m_bank.appendDetailsLines(block + '\n', &error))
+            m_prompter.showError(QStringLiteral("The imported notes could not be added to|%1|%2")
+                                     .arg(m_bank.detailsFilePath(), error));
+    }
+    return imported;
+}

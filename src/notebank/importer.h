@@ -1,0 +1,31 @@
+#pragma once
+// Moves MP3 files from import folders into the note bank under the note
+// naming scheme and gives each a record ("imported: " + former name, unfiled).
+// The caller refreshes the lists afterwards.
+
+#include <QDateTime>
+#include <QStringList>
+
+class NoteBank;
+class Prompter;
+
+class Importer
+{
+public:
+    Importer(NoteBank &bank, Prompter &prompter);
+
+    // Rows as the import folders window keeps them: "  <path>=  yes" where
+    // "yes" means sub-folders are searched too. Returns the number imported.
+    int importFromAllFolders(const QStringList &importFolderRows);
+    int importFromFolder(const QString &folder, bool deep);
+
+    // "yyyymmdd.hhnnss.zzz" of the file's last-write time in two-second steps,
+    // or "20000101." + the time of day when the time cannot be read.
+    static QString importStamp(const QDateTime &lastWrite);
+
+private:
+    bool isInsideBank(const QString &folder) const;
+
+    NoteBank &m_bank;
+    Prompter &m_prompter;
+};

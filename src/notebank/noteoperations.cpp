@@ -1,0 +1,259 @@
+#include "notebank/noteoperations.h"
+
+#include "general/desktopshell.h"
+#include "general/filewrite.h"
+#include "general/messagetext.h"
+#include "general/paths.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "general/text.h"
+#include "notebank/notebank.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTimer>
+
+NoteOperations::NoteOperations(NoteBank &bank, Prompter &prompter, StatusLine &status, DesktopShell &shell)
+    : m_bank(bank)
+    , m_prompter(prompter)
+    , m_status(status)
+    , m_shell(shell)
+{
+}
+
+bool NoteOperations::retitleSelectedNotes()
+{
+    if (m_bank.hasMultiSelection()) {
+        if (!m_prompter.askYesNo(messageText(QStringLiteral("confirm.rename.many"))))
+            return false;
+        const std::optional<QString> title = m_prompter.inputBox(
+            QStringLiteral("Give them a title"), QStringLiteral("Let this be the name of all selected notes:"), QString());
+        if (!title || title->isEmpty())
+            return false;
+        return m_bank.writeNoteDetails(m_bank.selectedNotePaths(), *title, QString(), QString());
+    }
+    const QString path = m_bank.selectedNotePath();
+    if (path.isEmpty())
+        return false;
+    const QString current = m_bank.getNoteCaption(path);
+    const std::optional<QString> title = m_prompter.inputBox(
+        QStringLiteral("Edit title"), QStringLiteral("Enter new title for this note:"), current);
+    if (!title || title->isEmpty() || *title == current)
+        return false;
+    return m_bank.writeOneNoteDetails(path, *title, QString(), QString());
+}
+
+bool NoteOperations::trashSelectedNotes()
+{
+    if (m_bank.currentFolderName() == trashFolder)
+        return false;
+    if (m_bank.hasMultiSelection()) {
+        const QStringList paths = m_bank.selectedNotePaths();
+        if (settings.askMultiDelete
+            && !m_prompter.askYesNo(QStringLiteral("You're about to delete %1 notes.\r\n"
+                                                   "They will be moved under Trash folder - that's what holds "
+                                                   "all your deleted items until you empty it.\r\n\r\nProceed?")
+                                        .arg(paths.size())))
+            return false;
+        const bool ok = m_bank.setNotesField(paths, QStringLiteral("folder"), trashFolder);
+        m_bank.collapseNoteSelection();
+        return ok;
+    }
+    const QString path = m_bank.selectedNotePath();
+    if (path.isEmpty())
+        return false;
+    if (settings.askNoteDeletion
+        && !m_prompter.askYesNo(QStringLiteral("You're about to delete this note.\r\nIt will only be moved under "
+                                               "Trash folder - that's what holds all your deleted items until you "
+                                               "empty it.\r\n\r\nSo, trash it?")))
+        return false;
+    return m_bank.setNoteField(path, QStringLiteral("folder"), trashFolder);
+}
+
+bool NoteOperations::moveSelectedNoteToFolder(const QString &folder)
+{
+    const QString path = m_bank.selectedNotePath();
+    if (path.isEmpty())
+        return false;
+    const bool ok = m_bank.setNoteField(path, QStringLiteral("folder"), folder);
+    m_bank.recountFolders();
+    m_bank.refreshNoteList();
+    return ok;
+}
+
+QStringList NoteOperations::moveToFolderChoices() const
+{
+    return QStringList{QStringLiteral("Unfiled")} + m_bank.readFolderNames();
+}
+
+bool NoteOperations::moveSelectedNotesToTypedFolder(const QString &typed)
+{
+    QString folder = trimControl(typed);
+    if (folder == QLatin1String("Unfiled"))
+        folder = unfiledFolder;
+    else if (folder == QLatin1String("Trash"))
+        folder = trashFolder;
+    if (!m_bank.folderRowExists(folder)) {
+        m_prompter.showError(QStringLiteral("Folder does not exist."));
+        return false;
+    }
+    const bool ok = m_bank.setNotesField(m_bank.selectedNotePaths(), QStringLiteral("folder"), folder);
+    m_bank.collapseNoteSelection();
+    return ok;
+}
+
+int NoteOperations::emptyTrash()
+{
+    m_status.setStatusText(QStringLiteral("Emptying trash ..."));
+    if (!settings.closing && QCoreApplication::instance()) {
+        // A short pause so the status can be read; the window keeps painting.
+        QEventLoop pause;
+        QTimer::singleShot(300, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    int erased = 0;
+    for (const QString &name : m_bank.listNotesInFolder(trashFolder, true))
+        if (QFile::remove(m_bank.notePathInBank(name)))
+            ++erased; // one that cannot go stays, with its record
+    m_bank.cleanUpDetails();
+    m_bank.saveFolderGridPosition();
+    m_bank.scanNoteFiles();
+    m_bank.reloadFolderList();
+    m_bank.loadNoteDetails();
+    m_bank.refreshNoteList();
+    m_bank.restoreFolderGridPosition();
+    m_status.clearStatusText();
+    return erased;
+}
+
+QString NoteOperations::exportName(const QString &notePath) const
+{
+    QString name = bareFileName(notePath).toLower();
+    if (!settings.exportWithTitle)
+        return name;
+    const QString title = accents.cleanedTitle(m_bank.getNoteCaption(notePath));
+    name.remove(QStringLiteral("recording."));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".( ") + title + QStringLiteral(" ).mp3");
+}
+
+QStringList NoteOperations::exportNotes(const QString &target, const QStringList &paths)
+{
+    QStringList written;
+    if (!QFileInfo(target).isDir())
+        QDir().mkpath(target);
+    if (!QFileInfo(target).isDir()) {
+        m_prompter.showError(QStringLiteral("Could not create target folder|") + target);
+        return written;
+    }
+    const QDir targetDir(target);
+    int failures = 0;
+    for (const QString &path : paths) {
+        const QString name = exportName(path);
+        const QString destination = targetDir.filePath(name);
+        // The name is made of safe characters only; never let a copy land elsewhere.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")
+            || QFileInfo(destination).absolutePath() != targetDir.absolutePath()) {
+            ++failures;
+            continue;
+        }
+        const QString partial = destination + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(path, partial)) {
+            ++failures;
+            continue;
+        }
+        QFile::remove(destination); // an earlier copy is replaced
+        if (!QFile::rename(partial, destination)) {
+            QFile::remove(partial);
+            ++failures;
+            continue;
+        }
+        written.append(destination);
+    }
+    if (failures > 0) {
+        if (paths.size() == 1)
+            m_prompter.showError(QStringLiteral("Could not export note"));
+        else
+            m_prompter.showError(QStringLiteral("Could not export %1 notes").arg(failures));
+    }
+    return written;
+}
+
+QString NoteOperations::listLine(const QString &rowText)
+{
+    auto trimSeparators = [](QString text) {
+        const QString cut = QStringLiteral("\t\n\r ");
+        qsizetype start = 0, end = text.size();
+        while (start < end && cut.contains(text.at(start)))
+            ++start;
+        while (end > start && cut.contains(text.at(end - 1)))
+            --end;
+        return text.mid(start, end - start);
+    };
+    const QString row = trimControl(rowText);
+    const qsizetype gap = row.indexOf(QStringLiteral("   "));
+    const QString date = trimSeparators(gap < 0 ? row : row.left(gap));
+    const QString rest = gap < 0 ? QString() : row.mid(gap + 3);
+    const qsizetype eq = rest.indexOf(QLatin1Char('='));
+    const QString path = trimSeparators(eq < 0 ? rest : rest.left(eq));
+    const QString title = eq < 0 ? QString() : trimControl(rest.mid(eq + 1));
+    return date + u'\t' + path + u'\t' + title;
+}
+
+bool NoteOperations::saveListText(const QString &fileName, const QStringList &rowTexts)
+{
+    QByteArray out;
+    for (const QString &row : rowTexts)
+        out += listLine(row).toUtf8() + "\r\n";
+    QString error;
+    if (!writeFileSafely(fileName, out, &error)) {
+        m_prompter.showError(QStringLiteral("The list could not be saved:|%1|%2").arg(fileName, error));
+        return false;
+    }
+    m_shell.shellExplore(QFileInfo(fileName).absolutePath());
+    return true;
+}
+
+bool NoteOperations::saveWholeList(const QString &fileName)
+{
+    return saveListText(fileName, m_bank.noteList().rowTexts());
+}
+
+bool NoteOperations::saveSelectedRows(const QString &fileName, const QStringList &paths)
+{
+    QSet<QString> wanted;
+    for (const QString &p : paths)
+        wanted.insert(p.toLower());
+    QStringList rows;
+    const KeyValueModel &list = m_bank.noteList();
+    for (int r = 0; r < list.rowCount(); ++r) {
+        const QString key = list.keyAt(r);
+        const qsizetype tab = key.indexOf(QLatin1Char('\t'));
+        if (tab >= 0 && wanted.contains(trimControl(key.mid(tab + 1)).toLower()))
+            rows.append(list.rowText(r));
+    }
+    return saveListText(fileName, rows);
+}
+
+QString NoteOperations::dialogStartFolder(const QString &stored, const QString &location)
+{
+    if (!stored.isEmpty() && stored != QLatin1String("filled by FormActivate"))
+        return stored;
+    const qsizetype sep = location.indexOf(QStringLiteral("::"));
+    if (sep >= 0 && location.left(sep) == QLatin1String("win")) {
+        const QString where = location.mid(sep + 2);
+        if (where == QLatin1String("favorites"))
+            return QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+        if (where == QLatin1String("desktop"))
+            return specialFolder(QStringLiteral("desktop"));
+        if (where == QLatin1String("appdata"))
+            return specialFolder(QStringLiteral("appdata"));
+    }
+    return location;
+}

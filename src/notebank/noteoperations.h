@@ -1,0 +1,60 @@
+#pragma once
+// What the user does with the selected notes: titles, the Trash, folders,
+// export and the list file. Questions and errors go through the Prompter.
+
+#include "notebank/accenttable.h"
+
+#include <QStringList>
+
+class DesktopShell;
+class NoteBank;
+class Prompter;
+class StatusLine;
+
+struct NoteOperationSettings
+{
+    bool askNoteDeletion = true;  // "Ask on note &deletion"
+    bool askMultiDelete = true;   // "Ask on &multiple note deletion"
+    bool exportWithTitle = true;  // "E&xport adds title to filename"
+    bool closing = false;         // the program is on its way out: no pauses
+};
+
+class NoteOperations
+{
+public:
+    NoteOperations(NoteBank &bank, Prompter &prompter, StatusLine &status, DesktopShell &shell);
+
+    NoteOperationSettings settings;
+    AccentTable accents;
+
+    bool loadAccentTable(const QString &path) { return accents.loadAccentTable(path); }
+
+    bool retitleSelectedNotes();
+    bool trashSelectedNotes();
+    bool moveSelectedNoteToFolder(const QString &folder);
+    // The choices of the move-to-folder box: "Unfiled" and the user's folders.
+    QStringList moveToFolderChoices() const;
+    // False (after "Folder does not exist.") keeps the box open.
+    bool moveSelectedNotesToTypedFolder(const QString &typed);
+    // Erases the trashed notes' files; returns how many were erased.
+    int emptyTrash();
+    // Copies the notes' MP3 files into target; returns the written paths.
+    QStringList exportNotes(const QString &target, const QStringList &paths);
+    QString exportName(const QString &notePath) const;
+
+    bool saveWholeList(const QString &fileName);
+    bool saveSelectedRows(const QString &fileName, const QStringList &paths);
+    bool saveListText(const QString &fileName, const QStringList &rowTexts);
+    // "date TAB path TAB title" of a row text "key=value".
+    static QString listLine(const QString &rowText);
+
+    // The folder a file dialog starts in: its stored one, unless that is
+    // empty or the placeholder, in which case the location ("win::desktop" ...).
+    static QString dialogStartFolder(const QString &stored, const QString &location);
+
+private:
+    NoteBank &m_bank;
+    Prompter &m_prompter;
+    StatusLine &m_status;
+    DesktopShell &m_shell;
+};

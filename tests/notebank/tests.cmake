@@ -1,0 +1,2 @@
+murmelbox_test(tst_import SOURCES notebank/tst_import.cpp)
+murmelbox_test(tst_noteoperations SOURCES notebank/tst_noteoperations.cpp)

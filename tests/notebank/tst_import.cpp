@@ -1,0 +1,165 @@
+// Moving MP3 files from import folders into the bank.
+
+#include "bankfixture.h"
+#include "notebank/importer.h"
+
+#include <QtTest>
+
+namespace {
+void makeFile(const QString &path, const QDateTime &modified, const QByteArray &content = "ID3")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.flush();
+    QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QDateTime at(int h, int m, int s, int ms = 0)
+{
+    return QDateTime(QDate(2023, 3, 4), QTime(h, m, s, ms));
+}
+}
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stamp_data()
+    {
+        QTest::addColumn<QDateTime>("modified");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("even second") << at(9, 5, 4, 0) << "20230304.090504.000";
+        QTest::newRow("odd second goes down") << at(9, 5, 3, 999) << "20230304.090502.000";
+        QTest::newRow("milliseconds dropped") << at(23, 59, 58, 123) << "20230304.235958.000";
+        QTest::newRow("before DOS times") << QDateTime(QDate(1975, 1, 1), QTime(1, 2, 3)) << "20000101.";
+        QTest::newRow("unreadable") << QDateTime() << "20000101.";
+    }
+    void stamp()
+    {
+        QFETCH(QDateTime, modified);
+        QFETCH(QString, stamp);
+        const QString got = Importer::importStamp(modified);
+        QCOMPARE(got.size(), 19);
+        QVERIFY2(got.startsWith(stamp), qPrintable(got));
+    }
+
+    void importsMp3FilesOnly()
+    {
+        BankFixture f;
+        QTemporaryDir in;
+        makeFile(in.filePath("voice.MP3"), at(9, 0, 0));
+        makeFile(in.filePath("notes.txt"), at(9, 0, 2));
+        makeFile(in.filePath("noextension"), at(9, 0, 4));
+        makeFile(in.filePath("empty.mp3"), at(9, 0, 6), QByteArray());
+        makeFile(in.filePath("spoken memo ü.mp3"), at(9, 0, 8));
+        makeFile(in.filePath("sub/deep.mp3"), at(9, 0, 10));
+        f.load();
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromFolder(in.path(), false), 3);
+        QVERIFY(f.prompter.errors.isEmpty());
+        QCOMPARE(QDir(in.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
+                 (QStringList{"noextension", "notes.txt"}));
+        QVERIFY(QFileInfo::exists(in.filePath("sub/deep.mp3")));
+        QVERIFY(QFileInfo::exists(f.path("recording.20230304.090000.000.mp3")));
+        QCOMPARE(f.read("recording.20230304.090006.000.mp3"), QByteArray());
+        // One block: CR LF between records, LF at its end.
+        QCOMPARE(f.details(), QByteArray("recording.20230304.090006.000.mp3\timported: empty.mp3\t\t[ Unfiled ]\r\n"
+                                         "recording.20230304.090008.000.mp3\timported: spoken memo \xc3\xbc.mp3\t\t[ Unfiled ]\r\n"
+                                         "recording.20230304.090000.000.mp3\timported: voice.MP3\t\t[ Unfiled ]\n"));
+        f.load(unfiledFolder);
+        QCOMPARE(f.bank.folderCount(unfiledFolder), 3);
+    }
+
+    void deepImportKeepsFolders()
+    {
+        BankFixture f;
+        QTemporaryDir in;
+        makeFile(in.filePath("a/b/deep.mp3"), at(10, 0, 0));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromFolder(in.path(), true), 1);
+        QVERIFY(QFileInfo(in.filePath("a/b")).isDir());
+        QVERIFY(QFileInfo::exists(f.path("recording.20230304.100000.000.mp3")));
+    }
+
+    void sameTimeImportedOnce()
+    {
+        BankFixture f;
+        QTemporaryDir in;
+        makeFile(in.filePath("a.mp3"), at(11, 0, 0, 100));
+        makeFile(in.filePath("b.mp3"), at(11, 0, 1, 900));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromFolder(in.path(), false), 1);
+        QCOMPARE(f.prompter.errors,
+                 QStringList{QStringLiteral("This file seems to be imported already:\r\n") + in.filePath("b.mp3")});
+        QVERIFY(QFileInfo::exists(in.filePath("b.mp3")));
+        // The same file put back by a sync tool is refused again.
+        QCOMPARE(importer.importFromFolder(in.path(), false), 0);
+        QCOMPARE(f.prompter.errors.size(), 2);
+    }
+
+    void existingRecordIsNotRepeated()
+    {
+        BankFixture f;
+        f.write("details.txt", "recording.20230304.120000.000.mp3\tKept title\t\tLater\n");
+        f.load();
+        QTemporaryDir in;
+        makeFile(in.filePath("x.mp3"), at(12, 0, 0));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromFolder(in.path(), false), 1);
+        QCOMPARE(f.details(), QByteArray("recording.20230304.120000.000.mp3\tKept title\t\tLater\n"));
+    }
+
+    void allFolders()
+    {
+        BankFixture f;
+        QTemporaryDir one, two;
+        makeFile(one.filePath("sub/x.mp3"), at(13, 0, 0));
+        makeFile(two.filePath("sub/y.mp3"), at(13, 0, 2));
+        makeFile(two.filePath("z.mp3"), at(13, 0, 4));
+        Importer importer(f.bank, f.prompter);
+        const QStringList rows{"  " + one.path() + "=  no", "  /no/such/folder=  yes", "  " + two.path() + "=  yes"};
+        QCOMPARE(importer.importFromAllFolders(rows), 2);
+        QVERIFY(QFileInfo::exists(one.filePath("sub/x.mp3")));
+        QVERIFY(!QFileInfo::exists(two.filePath("sub/y.mp3")));
+        QVERIFY(f.prompter.errors.isEmpty());
+    }
+
+    void bankIsNeverAnImportFolder_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("the bank") << "";
+        QTest::newRow("inside the bank") << "/inbox";
+    }
+    void bankIsNeverAnImportFolder()
+    {
+        QFETCH(QString, relative);
+        BankFixture f;
+        f.touch(BankFixture::noteName(1));
+        f.write("details.txt", (BankFixture::noteName(1) + "\tMine\n").toUtf8());
+        makeFile(f.path("inbox/x.mp3"), at(14, 0, 0));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromAllFolders({"  " + f.dir.path() + relative + "=  yes"}), 0);
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(QFileInfo::exists(f.path(BankFixture::noteName(1))));
+        QVERIFY(QFileInfo::exists(f.path("inbox/x.mp3")));
+        QCOMPARE(f.details(), (BankFixture::noteName(1) + "\tMine\n").toUtf8());
+    }
+
+    void detailsThatCannotBeWritten()
+    {
+        BankFixture f;
+        QDir().mkpath(f.path("details.txt")); // a folder where the file belongs
+        QTemporaryDir in;
+        makeFile(in.filePath("x.mp3"), at(15, 0, 0));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromFolder(in.path(), false), 1);
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(QFileInfo::exists(f.path("recording.20230304.150000.000.mp3"))); // the note itself is kept
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"
