@@ -1,0 +1,363 @@
+#include "notebank/notebank.h"
+#include "panes/foldergrid.h"
+#include "panes/folderrowlook.h"
+#include "panes/notegrid.h"
+#include "panes/panenavigation.h"
+#include "shell/mainactions.h"
+#include "shell/mainwindow.h"
+#include "shell/mediapanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+class TestPanes : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir *home = nullptr;
+    QTemporaryDir *program = nullptr;
+    MainWindow *window = nullptr;
+
+    NoteBank &bank() { return window->controller().bank(); }
+    QAction *action(const char *name) { return window->actions()[QString::fromLatin1(name)]; }
+
+    void clickRow(QTableView *view, int row, Qt::KeyboardModifiers mods = {})
+    {
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    QString panel(int i) { return window->statusLine().panelText(i); }
+
+private Q_SLOTS:
+    void init()
+    {
+        home = new QTemporaryDir;
+        program = new QTemporaryDir;
+        qputenv("HOME", home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home->filePath("config").toUtf8());
+        QDir().mkpath(home->filePath("run"));
+        QFile::setPermissions(home->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", home->filePath("run").toUtf8());
+        QDir().mkpath(program->filePath("samples"));
+        for (const char *name : {"sample.20240101.090000.000.mp3", "sample.20240102.090000.000.mp3",
+                                 "sample.20240103.090000.000.mp3"}) {
+            QFile f(program->filePath(QStringLiteral("samples/") + name));
+            f.open(QIODevice::WriteOnly);
+            f.write("ID3");
+        }
+        window = new MainWindow;
+        window->controller().setProgramFolder(program->path());
+        QVERIFY(window->create());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->formActivate(); // no-op when the activation already ran it
+    }
+    void cleanup()
+    {
+        window->controller().setClosing();
+        window->close();
+        delete window;
+        delete program;
+        delete home;
+    }
+
+    void frameAfterStart()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Murmelbox 1.0"));
+        QCOMPARE(window->minimumSize(), QSize(800, 300));
+        QCOMPARE(window->objectName(), QStringLiteral("Form1"));
+        QVERIFY(window->findChild<QWidget *>("layoutLeftSide"));
+        QCOMPARE(window->findChild<QLabel *>("foldersHeader")->text(), QStringLiteral("Folders"));
+        QCOMPARE(window->findChild<QWidget *>("headerPanel")->height(), 69);
+        const QList<int> widths{90, 300, 200, 150, 50};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(window->findChild<QLabel *>(QStringLiteral("statusPanel%1").arg(i))->width(), widths[i]);
+        QVERIFY(window->findChild<QStatusBar *>("statusbar"));
+        QCOMPARE(panel(0), QStringLiteral("3 notes"));
+        // Fresh install: row 3, the first user folder.
+        QCOMPARE(bank().folderSelection().currentIndex().row(), 3);
+        QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Important"));
+        QVERIFY(window->folderGrid()->isEnabled());
+        QVERIFY(window->noteGrid()->isEnabled());
+        QVERIFY(window->noteGrid()->hasFocus());
+        QVERIFY(window->navigation().rowSelectLook(PaneNavigation::Grid::Notes));
+        QVERIFY(!window->navigation().rowSelectLook(PaneNavigation::Grid::Folders));
+        for (const char *top : {"mmFile", "mmNotes", "mmSettings", "mmHelp"})
+            QVERIFY2(action(top)->isEnabled(), top);
+        const QHeaderView *titles = window->noteGrid()->horizontalHeader();
+        QCOMPARE(bank().noteList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("      Created"));
+        QCOMPARE(titles->sectionSize(0), 175);
+        QCOMPARE(window->noteGrid()->verticalHeader()->defaultSectionSize(), 30);
+        QCOMPARE(window->folderGrid()->verticalHeader()->defaultSectionSize(), 28);
+        QCOMPARE(window->folderGrid()->columnWidth(0), window->folderGrid()->viewport()->width() - 60);
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("check"); // -1 no check mark, else the start state
+        auto row = [](const char *n, const char *c, const char *k, bool e, int ch) {
+            QTest::newRow(n) << QString::fromLatin1(n) << QString::fromLatin1(c) << QString::fromLatin1(k) << e << ch;
+        };
+        row("mmOpenNoteBank", "&Open note bank", "Ctrl+O", true, -1);
+        row("mmRecentNoteBanks", "&Recent note banks", "", true, -1);
+        row("mmRecentNotebank1", "(empty)", "", false, -1);
+        row("mmClearRecentNoteBanks", "Clear list", "", true, -1);
+        row("mmImportNotes", "Check notes to import", "", false, -1);
+        row("mmExportNotes", "&Export selected note(s)", "Ctrl+E", false, -1);
+        row("mmExportNoteList", "&Save list as textfile", "Ctrl+S", false, -1);
+        row("mmEmptyTrash", "Empty tras&h", "", false, -1);
+        row("mmTray", "&Minimize to tray", "Ctrl+M", false, -1);
+        row("mmQuit", "&Quit", "Alt+F4", true, -1);
+        row("mmRecordNew", "Record new", "Num+*", false, -1);
+        row("mmSaveRecording", "Finish && save", "Return", false, -1);
+        row("mmAbortRecording", "Abort", "", false, -1);
+        row("mmStartPlaying", "Play current note", "F3", false, -1);
+        row("mmStopPlaying", "Stop playing", "Esc", false, -1);
+        row("mmShowMediaControls", "Show media controls", "", true, 1);
+        row("mmAutoRightClick", "&Right click moves selection", "", true, 1);
+        row("mmImportAlways", "Import notes every &5 sec", "", true, 0);
+        row("mmAutoEmptyTrash", "&Empty trash on exit", "", true, 0);
+        row("mmAskQuit", "Ask on &quit", "", true, 1);
+        row("mmAskMultiRename", "Ask on multi-&rename", "", true, 1);
+        row("mmAllowMulti", "&Multiple instances", "", true, 0);
+        row("mmStrikeThru", "&Strike-thru hidden folders", "", true, 0);
+        row("mmShowSplash", "Show splash screen", "", true, 1);
+        row("mmHotkeySettings", "&Hotkey settings ...", "", false, -1);
+        row("mmHelpKey", "Keyboard shortcuts", "F1", false, -1);
+        row("mmCoffee", "Buy me a coffee", "", false, -1);
+        row("aStopWhatever", "Stop", "Esc", true, -1);
+        row("aChangeStoreFolder", "Change store folder", "", true, -1);
+        row("nmPlay", "Play", "F3", false, -1);
+        row("nmAbort", "Abort", "Esc", false, -1);
+        row("nmSelectAllNotes", "Select all", "Ctrl+A", true, -1);
+        row("nmEditDetails", "Edit all details", "F4", false, -1);
+        row("nmMoveToTrash", "Delete (move to trash)", "Del", false, -1);
+        row("fhAddFolder", "&Add new ...", "Ctrl+N", true, -1);
+        row("fmShowHideFolder", "&Hide this folder", "F8", true, 0);
+        row("fmListHiddenFolders", "&See hidden folders in list", "", true, 0);
+        row("fmRename", "Rename folder", "F2", false, -1);
+        row("fmDeleteWithNotes", "Delete folder && notes", "Shift+Del", true, -1);
+    }
+    void menuItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, key);
+        QFETCH(bool, enabled);
+        QFETCH(int, check);
+        QAction *a = window->actions()[name];
+        QVERIFY2(a, qPrintable(name));
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut().toString(), key);
+        QCOMPARE(a->isEnabled(), enabled);
+        QCOMPARE(a->isCheckable(), check >= 0);
+        if (check >= 0)
+            QCOMPARE(a->isChecked(), check == 1);
+    }
+
+    void checkItemsFollowSettingsAndReachTheFile()
+    {
+        action("mmAskQuit")->trigger();
+        QCOMPARE(window->controller().settings().flag("mmAskQuit.Checked"), false);
+        window->controller().settings().setValue("mmStrikeThru.Checked", true);
+        QVERIFY(action("mmStrikeThru")->isChecked());
+        QVERIFY(window->close()); // no question now
+        QFile f(home->filePath("config/com.brisquel.murmelbox/appconfig.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject form1 =
+            QJsonDocument::fromJson(f.readAll()).object().value("TApplication").toObject().value("Form1").toObject();
+        QCOMPARE(form1.value("mmAskQuit").toObject().value("Checked").toString(), QStringLiteral("0"));
+        QCOMPARE(form1.value("mmStrikeThru").toObject().value("Checked").toString(), QStringLiteral("1"));
+        QCOMPARE(form1.value("Form1").toObject().value("Position").toString(), QStringLiteral("poDesigned"));
+        QCOMPARE(form1.value("layoutLeftSide").toObject().value("Width").toString(),
+                 QString::number(window->findChild<QWidget *>("layoutLeftSide")->width()));
+    }
+
+    void folderClickShowsItsNotes()
+    {
+        clickRow(window->folderGrid(), 1);
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ Unfiled ]"));
+        QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Unfiled notes"));
+        QCOMPARE(bank().noteList().rowCount(), 3);
+        QCOMPARE(window->controller().settings().integer("folders.Tag"), 1);
+        // Moving with the keys shows the folder as a click does.
+        QTest::keyClick(window->folderGrid(), Qt::Key_Down);
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ Trash ]"));
+        QCOMPARE(bank().noteList().rowCount(), 0);
+        QCOMPARE(window->controller().settings().integer("folders.Tag"), 2);
+    }
+
+    void allNotesShowsTheNotesFolder()
+    {
+        clickRow(window->folderGrid(), 0);
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ All notes ]"));
+        clickRow(window->noteGrid(), 1);
+        QCOMPARE(panel(2), QStringLiteral("Folder: [ Unfiled ]"));
+        QCOMPARE(window->controller().settings().integer("NoteList.Tag"), 1);
+        clickRow(window->folderGrid(), 1);
+        clickRow(window->noteGrid(), 0);
+        QCOMPARE(panel(2), QString());
+    }
+
+    void arrowKeysBetweenThePanes()
+    {
+        QSignalSpy seek(window->noteGrid(), &NoteGrid::seekRelative);
+        window->noteGrid()->setFocus();
+        QTest::keyClick(window->noteGrid(), Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(window->noteGrid(), Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(seek.size(), 2);
+        QCOMPARE(seek.at(0).at(0).toInt(), 2);
+        QCOMPARE(seek.at(1).at(0).toInt(), -10);
+        QVERIFY(window->noteGrid()->hasFocus());
+        QTest::keyClick(window->noteGrid(), Qt::Key_Right); // nothing
+        QVERIFY(window->noteGrid()->hasFocus());
+        QTest::keyClick(window->noteGrid(), Qt::Key_Left);
+        QVERIFY(window->folderGrid()->hasFocus());
+        QVERIFY(window->navigation().rowSelectLook(PaneNavigation::Grid::Folders));
+        QVERIFY(!window->navigation().rowSelectLook(PaneNavigation::Grid::Notes));
+        QTest::keyClick(window->folderGrid(), Qt::Key_Left); // consumed
+        QVERIFY(window->folderGrid()->hasFocus());
+        QTest::keyClick(window->folderGrid(), Qt::Key_Right);
+        QVERIFY(window->noteGrid()->hasFocus());
+    }
+
+    void focusRestoresTheRememberedRows()
+    {
+        clickRow(window->folderGrid(), 0);
+        QCOMPARE(bank().noteList().rowCount(), 3);
+        window->controller().settings().setValue("NoteList.Tag", 2);
+        window->folderGrid()->setFocus();
+        window->noteGrid()->setFocus();
+        QCOMPARE(bank().currentNoteRow(), 2);
+        // A remembered row beyond the rows falls back to the first.
+        window->controller().settings().setValue("NoteList.Tag", 99);
+        window->folderGrid()->setFocus();
+        window->noteGrid()->setFocus();
+        QCOMPARE(bank().currentNoteRow(), 0);
+        window->controller().settings().setValue("folders.Tag", 1);
+        window->folderGrid()->setFocus();
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ Unfiled ]")); // counts as a click
+    }
+
+    void selectAllAndRanges()
+    {
+        clickRow(window->folderGrid(), 0);
+        window->noteGrid()->setFocus();
+        QTest::keyClick(window->noteGrid(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(bank().hasMultiSelection());
+        QCOMPARE(bank().selectedNotePaths().size(), 3);
+        clickRow(window->noteGrid(), 0);
+        QVERIFY(!bank().hasMultiSelection());
+        clickRow(window->noteGrid(), 1, Qt::ShiftModifier);
+        QCOMPARE(bank().selectedNotePaths().size(), 2);
+    }
+
+    void doubleClickAsksToPlay()
+    {
+        clickRow(window->folderGrid(), 0);
+        QSignalSpy play(window->noteGrid(), &NoteGrid::playRequested);
+        const QPoint p = window->noteGrid()->visualRect(bank().noteList().index(0, 1)).center();
+        QTest::mousePress(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
+        QCOMPARE(play.size(), 1);
+    }
+
+    void mediaPanelCloseButton()
+    {
+        auto *panel = window->findChild<QWidget *>("mediaControlPanel");
+        QVERIFY(panel->isVisible());
+        window->findChild<QToolButton *>("sbCloseMediaControls")->click();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!action("mmShowMediaControls")->isChecked());
+        action("mmShowMediaControls")->trigger();
+        QVERIFY(panel->isVisible());
+        QVERIFY(!window->findChild<QToolButton *>("sbStop")->isEnabled());
+    }
+
+    void recentSlotsInTheMenu()
+    {
+        QTemporaryDir other;
+        window->controller().openNoteBank(other.path());
+        QAction *slot1 = action("mmRecentNotebank1");
+        QCOMPARE(slot1->text(), other.path());
+        QVERIFY(slot1->isEnabled());
+        QCOMPARE(slot1->toolTip(), other.path());
+        QVERIFY(!action("mmRecentNotebank2")->isVisible());
+        action("mmClearRecentNoteBanks")->trigger();
+        QCOMPARE(slot1->text(), QStringLiteral("(empty)"));
+        QVERIFY(!slot1->isEnabled());
+        QVERIFY(slot1->isVisible());
+    }
+
+    void hidingAFolder()
+    {
+        clickRow(window->folderGrid(), 4); // Actionable
+        QCOMPARE(bank().selectedFolderName(), QStringLiteral("Actionable"));
+        window->folderGrid()->setFocus();
+        QTest::keyClick(window->folderGrid(), Qt::Key_F8);
+        QVERIFY(bank().isFolderHidden("Actionable"));
+        QCOMPARE(bank().folders().rowCount(), 6);
+        QCOMPARE(window->controller().settings().text("foldersToHide.Text"), QStringLiteral("`Actionable`"));
+        action("fmListHiddenFolders")->trigger();
+        QCOMPARE(bank().folders().rowCount(), 7);
+    }
+
+    void folderCellLooks_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("strike");
+        QTest::addColumn<bool>("highlighted");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<bool>("greyText");
+        QTest::addColumn<bool>("struck");
+        QTest::newRow("system name") << "      [ All notes ]" << 0 << false << false << false << "      All notes" << true << false << false;
+        QTest::newRow("system count") << "      [ Trash ]" << 1 << false << false << false << "  4" << true << false << false;
+        QTest::newRow("system highlighted") << "      [ Unfiled ]" << 0 << false << false << true << "      Unfiled" << false << false << false;
+        QTest::newRow("system hidden struck") << "      [ Trash ]" << 0 << true << true << false << "      Trash" << true << false << true;
+        QTest::newRow("user plain") << "      Later" << 0 << false << true << false << "      Later" << false << false << false;
+        QTest::newRow("hidden grey") << "      Later" << 0 << true << false << false << "      Later" << false << true << false;
+        QTest::newRow("hidden struck") << "      Later" << 0 << true << true << false << "      Later" << false << true << true;
+        QTest::newRow("hidden count not struck") << "      Later" << 1 << true << true << false << "  4" << false << true << false;
+    }
+    void folderCellLooks()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, column);
+        QFETCH(bool, hidden);
+        QFETCH(bool, strike);
+        QFETCH(bool, highlighted);
+        QFETCH(QString, text);
+        QFETCH(bool, grey);
+        QFETCH(bool, greyText);
+        QFETCH(bool, struck);
+        const FolderCellLook look = folderCellLook(key, "  4", column, hidden, strike, highlighted);
+        QCOMPARE(look.text, text);
+        QCOMPARE(look.background.has_value(), grey);
+        if (grey)
+            QCOMPARE(*look.background, systemFolderBackground);
+        QCOMPARE(look.textColour.has_value(), greyText);
+        QCOMPARE(look.strikeOut, struck);
+    }
+};
+
+QTEST_MAIN(TestPanes)
+#include "tst_panes.moc"
