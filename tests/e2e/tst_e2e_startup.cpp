@@ -1,0 +1,126 @@
+#include "x11close.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The first visible top-level window with exactly this title, or "".
+QString findWindow(const QString &title, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QString ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+        if (!ids.isEmpty())
+            return ids.split('\n').first();
+        QTest::qWait(200);
+    }
+    return {};
+}
+}
+
+class TestE2eStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshStartAndQuit()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the virtual display that scripts/test starts");
+        QTemporaryDir user;
+        const QString home = user.filePath("home");
+        const QString runtime = user.filePath("run");
+        QDir().mkpath(home);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *var : {"QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+            env.remove(var);
+        env.insert("HOME", home);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QCoreApplication::applicationDirPath() + "/murmelbox");
+        QVERIFY(program.waitForStarted());
+        auto stop = qScopeGuard([&] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished();
+            }
+        });
+
+        const QString window = findWindow("Murmelbox 1.0", 20000);
+        QVERIFY2(!window.isEmpty(), "no window titled Murmelbox 1.0");
+        QCOMPARE(run("xdotool", {"getwindowname", window}), QStringLiteral("Murmelbox 1.0"));
+
+        const QString bank = home + "/Documents/Murmelbox recordings";
+        QVERIFY(QFileInfo(bank).isDir());
+        QFile folders(bank + "/folders.txt");
+        QVERIFY(folders.open(QIODevice::ReadOnly));
+        QCOMPARE(folders.readAll(), QByteArray("Important\r\nActionable\r\nLater\r\nWhatever else"));
+        const QStringList samples = QDir(QCoreApplication::applicationDirPath() + "/samples").entryList(QDir::Files);
+        QVERIFY(!samples.isEmpty());
+        for (QString name : samples)
+            QVERIFY2(QFileInfo::exists(bank + "/" + name.replace("sample.", "recording.")), qPrintable(name));
+
+        // Let the first activation fill the panes, then keep a picture.
+        QTest::qWait(2000);
+        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+        QDir().mkpath(artifacts);
+        const QString shot = artifacts + "/main-window.png";
+        QProcess::execute("import", {"-window", "root", shot});
+        QVERIFY(QFileInfo(shot).size() > 0);
+        qInfo("screenshot of the main window: %s", qPrintable(shot));
+
+        // The close button, then Yes to "Quit Murmelbox|Are you sure?".
+        QVERIFY(requestWindowClose(window.toULong()));
+        QString question;
+        QDeadlineTimer deadline(10000);
+        while (question.isEmpty() && !deadline.hasExpired()) {
+            question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
+            QTest::qWait(200);
+        }
+        QVERIFY2(!question.isEmpty(), "the quit question was not asked");
+        QVERIFY(program.state() == QProcess::Running);
+        run("xdotool", {"windowactivate", "--sync", question.split('\n').first()});
+        run("xdotool", {"key", "Return"});
+        QVERIFY(program.waitForFinished(15000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+
+        QFile config(home + "/.config/com.brisquel.murmelbox/appconfig.json");
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        const QJsonObject form1 = QJsonDocument::fromJson(config.readAll())
+                                      .object().value("TApplication").toObject().value("Form1").toObject();
+        auto stored = [&](const char *component, const char *property) {
+            return form1.value(component).toObject().value(property).toString();
+        };
+        QCOMPARE(stored("storeFolderPath", "Text"), bank);
+        QCOMPARE(stored("cbFreshInstall", "Checked"), QStringLiteral("0"));
+        QCOMPARE(stored("Form1", "Position"), QStringLiteral("poDesigned"));
+        QCOMPARE(stored("folders", "Tag"), QStringLiteral("3"));
+        QCOMPARE(stored("mmAskQuit", "Checked"), QStringLiteral("1"));
+        QCOMPARE(stored("exportTo", "InitialDir"), home + "/Desktop/");
+        QVERIFY(stored("Form1", "Width").toInt() >= 800);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eStartup)
+#include "tst_e2e_startup.moc"
