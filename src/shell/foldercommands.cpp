@@ -2,7 +2,7 @@
 
 #include "general/prompter.h"
 #include "notebank/notebank.h"
-#include "shell/messagetext.h"
+#include "general/messagetext.h"
 
 void fhAddFolder(NoteBank &bank, Prompter &prompter)
 {

@@ -5,7 +5,7 @@
 #include "general/statusline.h"
 #include "general/text.h"
 #include "shell/mainsettings.h"
-#include "shell/messagetext.h"
+#include "general/messagetext.h"
 #include "shell/startup.h"
 
 #include <QDir>

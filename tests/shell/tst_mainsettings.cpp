@@ -1,5 +1,5 @@
 #include "shell/mainsettings.h"
-#include "shell/messagetext.h"
+#include "general/messagetext.h"
 #include "shell/placement.h"
 #include "shell/recentbanks.h"
 
