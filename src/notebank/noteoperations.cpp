@@ -52,27 +52,32 @@ bool NoteOperations::trashSelectedNotes()
 {
     if (m_bank.currentFolderName() == trashFolder)
         return false;
-    if (m_bank.hasMultiSelection()) {
-        const QStringList paths = m_bank.selectedNotePaths();
+    const bool many = m_bank.hasMultiSelection();
+    const bool ok = trashNotes(many ? m_bank.selectedNotePaths() : QStringList{m_bank.selectedNotePath()});
+    if (ok && many)
+        m_bank.collapseNoteSelection();
+    return ok;
+}
+
+bool NoteOperations::trashNotes(const QStringList &paths)
+{
+    if (paths.isEmpty() || paths.first().isEmpty())
+        return false;
+    if (paths.size() > 1) {
         if (settings.askMultiDelete
             && !m_prompter.askYesNo(QStringLiteral("You're about to delete %1 notes.\r\n"
                                                    "They will be moved under Trash folder - that's what holds "
                                                    "all your deleted items until you empty it.\r\n\r\nProceed?")
                                         .arg(paths.size())))
             return false;
-        const bool ok = m_bank.setNotesField(paths, QStringLiteral("folder"), trashFolder);
-        m_bank.collapseNoteSelection();
-        return ok;
+        return m_bank.setNotesField(paths, QStringLiteral("folder"), trashFolder);
     }
-    const QString path = m_bank.selectedNotePath();
-    if (path.isEmpty())
-        return false;
     if (settings.askNoteDeletion
         && !m_prompter.askYesNo(QStringLiteral("You're about to delete this note.\r\nIt will only be moved under "
                                                "Trash folder - that's what holds all your deleted items until you "
                                                "empty it.\r\n\r\nSo, trash it?")))
         return false;
-    return m_bank.setNoteField(path, QStringLiteral("folder"), trashFolder);
+    return m_bank.setNoteField(paths.first(), QStringLiteral("folder"), trashFolder);
 }
 
 bool NoteOperations::moveSelectedNoteToFolder(const QString &folder)
@@ -91,20 +96,32 @@ QStringList NoteOperations::moveToFolderChoices() const
     return QStringList{QStringLiteral("Unfiled")} + m_bank.readFolderNames();
 }
 
-bool NoteOperations::moveSelectedNotesToTypedFolder(const QString &typed)
+QString NoteOperations::typedFolderName(const QString &typed)
 {
-    QString folder = trimControl(typed);
+    const QString folder = trimControl(typed);
     if (folder == QLatin1String("Unfiled"))
-        folder = unfiledFolder;
-    else if (folder == QLatin1String("Trash"))
-        folder = trashFolder;
+        return unfiledFolder;
+    if (folder == QLatin1String("Trash"))
+        return trashFolder;
+    return folder;
+}
+
+bool NoteOperations::moveNotesToTypedFolder(const QStringList &paths, const QString &typed)
+{
+    const QString folder = typedFolderName(typed);
     if (!m_bank.folderRowExists(folder)) {
         m_prompter.showError(QStringLiteral("Folder does not exist."));
         return false;
     }
-    const bool ok = m_bank.setNotesField(m_bank.selectedNotePaths(), QStringLiteral("folder"), folder);
+    return m_bank.setNotesField(paths, QStringLiteral("folder"), folder);
+}
+
+bool NoteOperations::moveSelectedNotesToTypedFolder(const QString &typed)
+{
+    if (!moveNotesToTypedFolder(m_bank.selectedNotePaths(), typed))
+        return false;
     m_bank.collapseNoteSelection();
-    return ok;
+    return true;
 }
 
 int NoteOperations::emptyTrash()

@@ -31,11 +31,16 @@ public:
 
     bool retitleSelectedNotes();
     bool trashSelectedNotes();
+    // The same for given notes: asks as for a selection of that many rows.
+    bool trashNotes(const QStringList &paths);
     bool moveSelectedNoteToFolder(const QString &folder);
     // The choices of the move-to-folder box: "Unfiled" and the user's folders.
     QStringList moveToFolderChoices() const;
     // False (after "Folder does not exist.") keeps the box open.
     bool moveSelectedNotesToTypedFolder(const QString &typed);
+    bool moveNotesToTypedFolder(const QStringList &paths, const QString &typed);
+    // "Unfiled" and "Trash" as typed into the box, else the text itself (trimmed).
+    static QString typedFolderName(const QString &typed);
     // Erases the trashed notes' files; returns how many were erased.
     int emptyTrash();
     // Copies the notes' MP3 files into target; returns the written paths.

@@ -1,0 +1,282 @@
+// The command line, run as its own process: exit codes, output and errors.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString n(int i)
+{
+    return QStringLiteral("recording.2023%1.120000.000.mp3").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+struct Result
+{
+    int code;
+    QString out;
+    QString err;
+};
+}
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir home;
+    QString bank;
+
+    Result run(const QStringList &args, bool withBank = true)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        p.setProcessEnvironment(env);
+        p.start(QString::fromLocal8Bit(qgetenv("MURMELBOX_EXE")),
+                withBank ? QStringList{"--bank", bank} + args : args);
+        if (!p.waitForFinished(60000))
+            return {-1, {}, {}};
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    void writeSettings(const QJsonObject &form1, const QJsonObject &importForm = {})
+    {
+        QJsonObject app{{"Form1", form1}};
+        if (!importForm.isEmpty())
+            app.insert("importFoldersForm", importForm);
+        write(home.filePath("config/com.brisquel.murmelbox/appconfig.json"),
+              QJsonDocument(QJsonObject{{"TApplication", app}}).toJson());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(!qgetenv("MURMELBOX_EXE").isEmpty());
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        bank = home.filePath("bank");
+        for (int i = 1; i <= 4; ++i)
+            write(bank + "/" + n(i), "ID3");
+        write(bank + "/details.txt", (n(1) + "\tShopping list\t\tLater\n" + n(2) + "\tCall Anna\t\t\n" + n(3)
+                                      + "\tOld\t\t[ Trash ]\n")
+                                         .toUtf8());
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown command") << QStringList{"frobnicate"};
+        QTest::newRow("unknown option") << QStringList{"notes", "--colour"};
+        QTest::newRow("option without value") << QStringList{"notes", "--folder"};
+        QTest::newRow("retitle without title") << QStringList{"retitle", n(1)};
+        QTest::newRow("move without notes") << QStringList{"move", "--to", "Later"};
+        QTest::newRow("export without notes") << QStringList{"export", "/tmp"};
+        QTest::newRow("folders with arguments") << QStringList{"folders", "x"};
+        QTest::newRow("rename to blank") << QStringList{"rename-folder", "Later", "  "};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const QByteArray before = read(bank + "/details.txt");
+        const Result r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains("Usage: murmelbox"));
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(read(bank + "/details.txt"), before);
+    }
+
+    void help()
+    {
+        const Result r = run({"--help"}, false);
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("Usage: murmelbox"));
+    }
+
+    void notes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("all notes") << QStringList{} << QStringList{"...", "Call Anna", "Shopping list"};
+        QTest::newRow("unfiled") << QStringList{"--folder", "[ Unfiled ]"} << QStringList{"...", "Call Anna"};
+        QTest::newRow("trash") << QStringList{"--folder", "[ Trash ]"} << QStringList{"Old"};
+        QTest::newRow("user folder") << QStringList{"--folder", "Later"} << QStringList{"Shopping list"};
+        QTest::newRow("search") << QStringList{"--search", "SHOP"} << QStringList{"Shopping list"};
+    }
+    void notes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, titles);
+        const Result r = run(QStringList{"notes"} + args);
+        QCOMPARE(r.code, 0);
+        QStringList got;
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QStringList fields = line.split('\t');
+            QCOMPARE(fields.size(), 3);
+            QVERIFY(fields.at(1).startsWith(bank + "/recording."));
+            got.append(fields.at(2));
+        }
+        QCOMPARE(got, titles);
+        if (!lines.isEmpty() && titles.first() == "Shopping list")
+            QCOMPARE(lines.first(), "2023-00-01, 12:00:00\t" + bank + "/" + n(1) + "\tShopping list");
+    }
+
+    void unknownFolderIsAnError()
+    {
+        const Result r = run({"notes", "--folder", "Nowhere"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.trimmed(), QStringLiteral("Folder does not exist."));
+    }
+
+    void foldersFollowSettings()
+    {
+        writeSettings({{"foldersToHide", QJsonObject{{"Text", "`Important`[ Trash ]`"}}},
+                       {"storeFolderPath", QJsonObject{{"Text", bank}}}});
+        const Result r = run({"folders"}, false); // the bank comes from the settings
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("[ All notes ]\t3\n[ Unfiled ]\t2\nActionable\t0\nLater\t1\nWhatever else\t0\n"));
+    }
+
+    void missingBank()
+    {
+        bank = home.filePath("nothing here");
+        const Result r = run({"folders"});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.err.contains("does not exist"));
+        QVERIFY(!QFileInfo::exists(bank));
+    }
+
+    void noteChanges_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("record"); // the line of note 2 afterwards
+        QTest::newRow("retitle by name") << QStringList{"retitle", n(2), "--title", "New title"} << "\tNew title\t\t";
+        QTest::newRow("move by path") << QStringList{"move", "@" + n(2), "--to", "Later"} << "\tCall Anna\t\tLater";
+        QTest::newRow("move to Trash") << QStringList{"move", n(2), "--to", "Trash"} << "\tCall Anna\t\t[ Trash ]";
+        QTest::newRow("move to Unfiled") << QStringList{"move", n(2), "--to", "Unfiled"} << "\tCall Anna\t\t[ Unfiled ]";
+        QTest::newRow("trash") << QStringList{"trash", n(2), n(1)} << "\tCall Anna\t\t[ Trash ]";
+    }
+    void noteChanges()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, record);
+        for (QString &a : args)
+            if (a.startsWith('@'))
+                a = bank + "/" + a.mid(1);
+        const Result r = run(args);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(read(bank + "/details.txt").contains((n(2) + record + "\n").toUtf8()));
+    }
+
+    void refusedNoteChanges_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("note not in the bank") << QStringList{"trash", n(1), n(9)} << "This note is not in the note bank:";
+        QTest::newRow("path outside the bank") << QStringList{"retitle", "/elsewhere/" + n(1), "--title", "x"}
+                                               << "This note is not in the note bank:";
+        QTest::newRow("lower-case trash") << QStringList{"move", n(1), "--to", "trash"} << "Folder does not exist.";
+    }
+    void refusedNoteChanges()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, error);
+        const QByteArray before = read(bank + "/details.txt");
+        const Result r = run(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
+        QCOMPARE(read(bank + "/details.txt"), before);
+    }
+
+    void emptyTrash()
+    {
+        const Result r = run({"empty-trash"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("1\n"));
+        QVERIFY(!QFileInfo::exists(bank + "/" + n(3)));
+        QVERIFY(!read(bank + "/details.txt").contains("Old"));
+    }
+
+    void folderCommands()
+    {
+        QCOMPARE(run({"add-folder", "Ideas"}).code, 0);
+        const Result dup = run({"add-folder", "Ideas"});
+        QCOMPARE(dup.code, 1);
+        QCOMPARE(dup.err.trimmed(), QStringLiteral("A folder with this name already exists!"));
+        QCOMPARE(run({"rename-folder", "Later", "Soon"}).code, 0);
+        QCOMPARE(run({"move-folder", "Ideas", "--before", "_"}).code, 0);
+        QCOMPARE(run({"delete-folder", "Soon", "--with-notes"}).code, 0);
+        QCOMPARE(read(bank + "/folders.txt"), QByteArray("Important\r\nActionable\r\nWhatever else\r\nIdeas\r\n"));
+        QVERIFY(read(bank + "/details.txt").contains((n(1) + "\tShopping list\t\t[ Trash ]").toUtf8()));
+        QCOMPARE(run({"rename-folder", "[ Trash ]", "Bin"}).code, 1);
+        QCOMPARE(run({"delete-folder", "Nowhere"}).code, 1);
+    }
+
+    void import()
+    {
+        QTemporaryDir in;
+        write(in.filePath("a.mp3"), "ID3");
+        write(in.filePath("deep/b.MP3"), "ID3");
+        QFile older(in.filePath("deep/b.MP3"));
+        QVERIFY(older.open(QIODevice::ReadWrite));
+        QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime));
+        older.close();
+        Result r = run({"import", in.path()});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("1\n"));
+        // Without a folder: the import folders of the settings.
+        writeSettings({}, {{"importFolders", QJsonObject{{"Strings", QJsonObject{{"Count", "1"},
+                                                                                 {"Item0", "  " + in.path() + "=  yes"}}}}}});
+        r = run({"import"});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("1\n"));
+        QVERIFY(!QFileInfo::exists(in.filePath("deep/b.MP3")));
+        QCOMPARE(run({"import", bank}).code, 1); // the bank is never an import folder
+        QCOMPARE(run({"import", home.filePath("missing")}).code, 1);
+    }
+
+    void exportNotes()
+    {
+        const QString target = home.filePath("out/sub");
+        Result r = run({"export", target, n(1), "--without-title"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, target + "/" + n(1) + "\n");
+        r = run({"export", target, n(1)}); // the stored setting's built-in value adds the title
+        QCOMPARE(r.out, target + "/20230001.120000.000.( Shopping list ).mp3\n");
+        QCOMPARE(run({"export", target, "recording.x.mp3"}).code, 1);
+    }
+
+    void saveList()
+    {
+        const QString file = home.filePath("list.txt");
+        const Result r = run({"save-list", file, "--folder", "[ Unfiled ]"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(read(file).count("\r\n"), 2);
+        QCOMPARE(run({"save-list", home.filePath("no/dir/list.txt")}).code, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
