@@ -69,6 +69,10 @@ int Mp3PlayDevice::play()
     if (!m_feed.isOpen())
         m_feed.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     m_sink = new QAudioSink(m_output, format, this);
+    connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
+        if (state == QAudio::IdleState)
+            m_idleSince.start();
+    });
     m_sink->start(&m_feed);
     if (m_sink->error() == QAudio::OpenError) {
         releaseSink();
@@ -104,10 +108,6 @@ qint64 Mp3PlayDevice::playedMs() const
 
 qint64 Mp3PlayDevice::positionMs() const
 {
-    // The sink's count trails the sound by up to a period; once it has run
-    // dry at the end, the note has been heard to the last sample.
-    if (m_sink && m_sink->state() == QAudio::IdleState && m_decoder.atEnd())
-        return lengthMs();
     return qBound<qint64>(0, m_seekBaseMs + playedMs(), lengthMs());
 }
 
@@ -120,8 +120,12 @@ QString Mp3PlayDevice::mode() const
         case QAudio::SuspendedState:
             return QStringLiteral("paused");
         case QAudio::IdleState:
-            // Idle before the end is a short underrun; at the end the note is over.
-            return m_decoder.atEnd() ? QStringLiteral("stopped") : QStringLiteral("playing");
+            // The sink goes idle when the feed runs dry, while the server still
+            // holds about 100 ms of sound: the note ends when that has been
+            // played too (or, should the count stall, a second later).
+            if (m_decoder.atEnd() && (positionMs() >= lengthMs() || m_idleSince.elapsed() > 1000))
+                return QStringLiteral("stopped");
+            return QStringLiteral("playing");
         case QAudio::StoppedState:
             break;
         }

@@ -7,6 +7,7 @@
 #include "audio/mp3decoder.h"
 
 #include <QAudioDevice>
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QObject>
 #include <QString>
@@ -58,4 +59,5 @@ private:
     DecoderFeed m_feed;
     QAudioSink *m_sink = nullptr;
     qint64 m_seekBaseMs = 0;
+    QElapsedTimer m_idleSince;
 };

@@ -22,10 +22,12 @@ inline bool haveSoundServer()
     return !qEnvironmentVariable("PULSE_SERVER").isEmpty() && !speechWav().isEmpty();
 }
 
-inline void runEventsFor(int ms)
+inline void runEventsFor(qint64 ms)
 {
+    if (ms <= 0)
+        return;
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
     loop.exec();
 }
 

@@ -1,0 +1,644 @@
+// Recorder and player logic with the real engine, the real encoder, the
+// private sound server and a temporary note bank.
+
+#include "audio/audiocommands.h"
+#include "audio/audioviews.h"
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/mediacommand.h"
+#include "audio/mediaengine.h"
+#include "audio/mp3decoder.h"
+#include "audio/player.h"
+#include "audio/recorder.h"
+#include "audio/wavfile.h"
+#include "audiotestenv.h"
+#include "bankfixture.h"
+#include "general/text.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace audiotest;
+
+namespace {
+
+// Everything the window would show, kept as histories.
+class RecordingViews : public TransportView, public RecorderView, public PlayerView
+{
+public:
+    QStringList states;
+    QList<TrayPicture> trays;
+    int noteListFocus = 0;
+    QList<bool> indicator;
+    QStringList recordingStatus;
+    QStringList recTimer;
+    QList<bool> saveEnabled;
+    QList<bool> recordChecked;
+    QList<PlaybackStatus> playback;
+    int sliderMaximum = -1;
+    int sliderPosition = -1;
+    bool sliderEnabled = false;
+    QStringList sliderTexts{"", "", ""};
+    QList<bool> playChecked;
+    QList<QPair<int, int>> beeps;
+
+    void setTransportState(const QString &s) override { states.append(s); }
+    void setTrayIcon(TrayPicture p) override { trays.append(p); }
+    void focusNoteList() override { ++noteListFocus; }
+    void showRecordingIndicator(bool v) override { indicator.append(v); }
+    void setRecordingStatus(const QString &w) override { recordingStatus.append(w); }
+    void setRecTimer(const QString &t) override { recTimer.append(t); }
+    void setSaveRecordingEnabled(bool e) override { saveEnabled.append(e); }
+    void setRecordChecked(bool c) override { recordChecked.append(c); }
+    void showPlaybackStatus(PlaybackStatus s) override { playback.append(s); }
+    void setSliderMaximum(int m) override { sliderMaximum = m; }
+    void setSliderPosition(int p) override { sliderPosition = p; }
+    void setSliderEnabled(bool e) override { sliderEnabled = e; }
+    void setSliderTexts(const QString &a, const QString &b, const QString &c) override { sliderTexts = {a, b, c}; }
+    void setPlayChecked(bool c) override { playChecked.append(c); }
+    void beep(int hz, int ms) override { beeps.append({hz, ms}); }
+};
+
+// One bank with a recorder and a player wired as the window wires them.
+struct Rig
+{
+    BankFixture fx;
+    RecordingViews views;
+    MediaEngine engine;
+    LameSettings lame;
+    EncoderRunner encoder;
+    Recorder recorder{engine, fx.bank, lame, encoder, fx.status, fx.prompter, views, views};
+    Player player{engine, fx.bank, fx.status, fx.prompter, views, views};
+
+    explicit Rig(const QString &folder = allNotesFolder)
+    {
+        recorder.setPlayer(&player);
+        player.setRecorder(&recorder);
+        fx.load(folder);
+    }
+
+    QStringList files() const
+    {
+        return QDir(fx.dir.path()).entryList(QDir::Files, QDir::Name);
+    }
+};
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < timeoutMs)
+        runEventsFor(10);
+    return done();
+}
+
+const QRegularExpression noteName(QStringLiteral("^recording\\.\\d{8}\\.\\d{6}\\.\\d{3}\\.mp3$"));
+
+} // namespace
+
+class TestRecorderPlayer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void recordSpeechIntoANote();
+    void abort_data();
+    void abort();
+    void abortWhileIdleDoesNothing();
+    void conversionFailureKeepsTheWav();
+    void encoderThatCannotStart();
+    void failedAppendKeepsTheMp3();
+
+    void playShowsTheNote();
+    void keyboardSeekClamps();
+    void quickSeeksAddUp();
+    void sliderDrag();
+    void endOfNote();
+    void playErrors();
+    void noteOfLengthZero();
+    void recordingStopsPlaybackAndPlayWaits();
+    void tickCounters();
+    void commandLineCalls();
+
+private:
+    QString putNote(Rig &rig, const QString &caption) const;
+    QString m_mp3;
+};
+
+void TestRecorderPlayer::initTestCase()
+{
+    QVERIFY2(haveSoundServer(), "needs the sound server of scripts/env/audio.sh");
+    static QTemporaryDir dir;
+    m_mp3 = dir.filePath("speech.mp3");
+    QVERIFY(runProgram("lame", {"--comp", "15", "--resample", "22", "-a", "-mm", speechWav(), m_mp3}));
+}
+
+QString TestRecorderPlayer::putNote(Rig &rig, const QString &caption) const
+{
+    const QString name = QStringLiteral("recording.20240305.101500.000.mp3");
+    QFile::copy(m_mp3, rig.fx.path(name));
+    rig.fx.write("details.txt", (name + "\t" + caption + "\t\tLater\n").toUtf8());
+    rig.fx.load();
+    return rig.fx.path(name);
+}
+
+void TestRecorderPlayer::recordSpeechIntoANote()
+{
+    Rig rig(QStringLiteral("Later"));
+    QCOMPARE(rig.fx.bank.currentFolderName(), QStringLiteral("Later"));
+    rig.player.startTick();
+
+    QElapsedTimer recording;
+    recording.start();
+    rig.recorder.aRecordNewExecute();
+    QVERIFY(rig.recorder.isRecording());
+    QCOMPARE(rig.views.recordingStatus, (QStringList{"WAIT", "RECORDING"}));
+    QCOMPARE(rig.views.recTimer.first(), QStringLiteral("--:--:--.---"));
+    QCOMPARE(rig.views.indicator, QList<bool>{true});
+    QCOMPARE(rig.views.states, QStringList{"recording"});
+    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::tiRecord});
+    QCOMPARE(rig.views.saveEnabled, QList<bool>{true});
+    QCOMPARE(rig.views.recordChecked, QList<bool>{true});
+    QCOMPARE(rig.fx.status.statusHistory, (QStringList{"Preparing recorder ...", "Recording ..."}));
+
+    runEventsFor(300);
+    QProcess feed;
+    startSpeech(feed);
+    QVERIFY(finishSpeech(feed));
+    runEventsFor(3000 - recording.elapsed());
+
+    // Further finish commands that arrive while the sequence runs are refused.
+    QList<bool> nested;
+    int nestedRecords = 0;
+    QTimer::singleShot(0, [&] {
+        nested.append(rig.recorder.saveRecording());
+        rig.recorder.aRecordNewExecute();
+        rig.recorder.aAbortRecordingExecute();
+        ++nestedRecords;
+    });
+    const int statusBefore = int(rig.fx.status.statusHistory.size());
+    rig.recorder.aRecordNewExecute(); // while recording: finish
+    rig.player.stopTick();
+
+    QCOMPARE(nestedRecords, 1);
+    QCOMPARE(nested, QList<bool>{false});
+    QVERIFY(!rig.recorder.isRecording());
+    QVERIFY(rig.fx.prompter.errors.isEmpty());
+    QCOMPARE(rig.views.recordingStatus, (QStringList{"WAIT", "RECORDING", "SAVING", "COMPRESSING"}));
+    QCOMPARE(rig.fx.status.statusHistory.mid(statusBefore),
+             (QStringList{"Saving wave file ...", "Compressing to mp3 ...", "Updating list ..."}));
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+    QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.states, (QStringList{"recording", "stopped"}));
+    QCOMPARE(rig.views.trays, (QList<TrayPicture>{TrayPicture::tiRecord, TrayPicture::tiBusy, TrayPicture::tiDefault}));
+    QCOMPARE(rig.views.saveEnabled, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.recordChecked, (QList<bool>{true, false}));
+    QVERIFY(rig.views.noteListFocus >= 1);
+
+    // The clock ran every 100 ms while recording and stood still while encoding.
+    const QStringList clock = rig.views.recTimer.mid(1);
+    QVERIFY2(clock.size() >= 20, qPrintable(QString::number(clock.size())));
+    QVERIFY(clock.last().startsWith("00:00:0"));
+    QVERIFY(clock.last() >= QStringLiteral("00:00:02.900"));
+
+    // One new note, filed in the folder shown, on top of the list and selected.
+    const QString mp3 = rig.recorder.lastNotePath();
+    const QString name = bareFileName(mp3);
+    QVERIFY2(noteName.match(name).hasMatch(), qPrintable(name));
+    QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", name}));
+    QCOMPARE(rig.fx.details(), (name + "\t(new recording)\t\tLater\n").toUtf8());
+    QCOMPARE(rig.fx.bank.selectedNotePath(), mp3);
+    QCOMPARE(rig.fx.bank.currentNoteRow(), 0);
+    QCOMPARE(rig.fx.bank.folderCount("Later"), 1);
+
+    // The MP3 holds about three seconds with the speech in it.
+    Mp3Decoder decoder;
+    QVERIFY(decoder.open(mp3));
+    QVERIFY2(decoder.lengthMs() >= 2900 && decoder.lengthMs() <= 3400, qPrintable(QString::number(decoder.lengthMs())));
+    QByteArray pcm(decoder.lengthFrames() * decoder.bytesPerFrame(), '\0');
+    pcm.truncate(decoder.read(pcm.data(), pcm.size()));
+    const auto *samples = reinterpret_cast<const qint16 *>(pcm.constData());
+    qsizetype loud = 0;
+    for (qsizetype i = 0; i < pcm.size() / 2; ++i)
+        loud += qAbs(samples[i]) > 1000;
+    // Speech fills well over half a second with loud samples; silence none.
+    QVERIFY2(loud > decoder.sampleRate() / 2, qPrintable(QString::number(loud)));
+}
+
+void TestRecorderPlayer::abort_data()
+{
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("keep") << true;
+    QTest::newRow("do not keep") << false;
+}
+
+void TestRecorderPlayer::abort()
+{
+    QFETCH(bool, keep);
+    Rig rig;
+    rig.recorder.setKeepAbortedRec(keep);
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(600);
+    rig.recorder.aAbortRecordingExecute();
+
+    QVERIFY(!rig.recorder.isRecording());
+    QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording aborted!"));
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+    QCOMPARE(rig.views.states, (QStringList{"recording", "stopped"}));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.saveEnabled, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.recordChecked, (QList<bool>{true, false}));
+    QVERIFY(!QFile::exists(rig.fx.path("details.txt")));
+    QVERIFY(rig.fx.bank.noteFiles().isEmpty());
+    if (keep) {
+        QCOMPARE(rig.files(), (QStringList{"abortedRecording.wav", "folders.txt"}));
+        const auto info = readWavInfo(rig.fx.path("abortedRecording.wav"));
+        QVERIFY(info);
+        QVERIFY2(info->durationMs() >= 400, qPrintable(QString::number(info->durationMs())));
+    } else {
+        QCOMPARE(rig.files(), QStringList{"folders.txt"});
+    }
+    // The device is closed: the next recording opens a new one.
+    QCOMPARE(rig.engine.mciMode("rec"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
+}
+
+void TestRecorderPlayer::abortWhileIdleDoesNothing()
+{
+    Rig rig;
+    rig.recorder.aAbortRecordingExecute();
+    QVERIFY(rig.fx.status.statusHistory.isEmpty());
+    QVERIFY(rig.views.states.isEmpty());
+    QVERIFY(rig.views.trays.isEmpty());
+    QVERIFY(!rig.recorder.saveRecording());
+    QVERIFY(rig.views.recordingStatus.isEmpty());
+}
+
+void TestRecorderPlayer::conversionFailureKeepsTheWav()
+{
+    Rig rig(trashFolder);
+    rig.lame.setCbGeekChecked(true);
+    rig.lame.setGeekTextLines({"--no-such-option-here 5"});
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(500);
+    rig.recorder.aStopAndSaveRecordingExecute();
+
+    const QString mp3 = rig.recorder.lastNotePath();
+    const QString failed = bareFileName(mp3).chopped(4) + ".failed.wav";
+    QCOMPARE(rig.fx.prompter.errors,
+             QStringList{"Could not convert recording to mp3.\r\nCheck your LAME settings.\r\n\r\n"
+                         "(original wav file remains intact)"});
+    QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", failed}));
+    QVERIFY(readWavInfo(rig.fx.path(failed)));
+    // The record is written all the same; no note is listed for it.
+    QCOMPARE(rig.fx.details(), (bareFileName(mp3) + "\t(new recording)\t\t[ Trash ]\n").toUtf8());
+    QCOMPARE(rig.fx.bank.noteList().rowCount(), 0);
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
+}
+
+void TestRecorderPlayer::encoderThatCannotStart()
+{
+    Rig rig;
+    rig.encoder.setEncoderPath(rig.fx.path("no-lame-here"));
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(400);
+    QVERIFY(!rig.recorder.saveRecording());
+
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    const QString error = rig.fx.prompter.errors.first();
+    QVERIFY2(error.contains("\"lame\"") && error.contains(".failed.wav"), qPrintable(error));
+    const QString failed = bareFileName(rig.recorder.lastNotePath()).chopped(4) + ".failed.wav";
+    QCOMPARE(rig.files(), (QStringList{"folders.txt", failed}));
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.indicator.last(), false);
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+
+    // Usable again at once.
+    rig.encoder.setEncoderPath(QString());
+    rig.recorder.aRecordNewExecute();
+    QVERIFY(rig.recorder.isRecording());
+    runEventsFor(300);
+    QVERIFY(rig.recorder.saveRecording());
+    QVERIFY(QFile::exists(rig.recorder.lastNotePath()));
+}
+
+void TestRecorderPlayer::failedAppendKeepsTheMp3()
+{
+    Rig rig;
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(400);
+    // A folder in the way: details.txt cannot be appended to.
+    QFile::remove(rig.fx.path("details.txt"));
+    QVERIFY(QDir(rig.fx.dir.path()).mkdir("details.txt"));
+    rig.recorder.aStopAndSaveRecordingExecute();
+
+    QVERIFY(!rig.fx.prompter.errors.isEmpty());
+    QVERIFY2(rig.fx.prompter.errors.first().contains("details"), qPrintable(rig.fx.prompter.errors.first()));
+    QVERIFY(QFile::exists(rig.recorder.lastNotePath()));
+    QVERIFY(!QFile::exists(rig.fx.path("newRecording.wav")));
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+}
+
+void TestRecorderPlayer::playShowsTheNote()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.fx.bank.setCurrentNoteRow(0);
+    rig.player.aPlayCurrentNoteExecute();
+
+    QVERIFY(rig.player.isPlaying());
+    const qint64 length = rig.player.noteLengthMs();
+    QVERIFY(length > 1000);
+    QCOMPARE(length, rig.engine.mciLength("currentNote"));
+    QCOMPARE(rig.views.playback, (QList<PlaybackStatus>{PlaybackStatus::Opening, PlaybackStatus::Playing}));
+    QCOMPARE(rig.views.sliderTexts, (QStringList{"00:00:00", msToTimeText(length).left(8), "  Milk"}));
+    QCOMPARE(rig.views.sliderMaximum, int(length));
+    QCOMPARE(rig.views.sliderPosition, 0);
+    QVERIFY(rig.views.sliderEnabled);
+    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::tiPlayback});
+    QCOMPARE(rig.views.playChecked, QList<bool>{true});
+    QCOMPARE(rig.views.states, QStringList{"playing"});
+    QCOMPARE(rig.fx.status.statusHistory, (QStringList{"Opening file ...", "Playing ..."}));
+
+    rig.player.startTick();
+    runEventsFor(700);
+    rig.player.stopTick();
+    const qint64 at = rig.player.playPositionMs();
+    QVERIFY2(at >= 500 && at <= 750, qPrintable(QString::number(at)));
+    QVERIFY(rig.views.sliderPosition >= 500);
+    QVERIFY(rig.fx.status.panels[2].startsWith("    00:00:00."));
+    QVERIFY(QRegularExpression("^  \\d{1,2}%$").match(rig.fx.status.panels[3]).hasMatch());
+
+    rig.player.aStopPlaybackExecute();
+    QVERIFY(!rig.player.isPlaying());
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
+    QCOMPARE(rig.views.playback.last(), PlaybackStatus::Hidden);
+    QCOMPARE(rig.views.sliderTexts, (QStringList{"", "", ""}));
+    QCOMPARE(rig.views.sliderPosition, 0);
+    QVERIFY(!rig.views.sliderEnabled);
+    QCOMPARE(rig.fx.status.panels[2], QString());
+    QCOMPARE(rig.fx.status.panels[3], QString());
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.playChecked.last(), false);
+    Q_UNUSED(note);
+}
+
+void TestRecorderPlayer::keyboardSeekClamps()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.player.playNote(note);
+    const qint64 length = rig.player.noteLengthMs();
+
+    rig.player.seekRelative(+100);
+    QCOMPARE(rig.player.playPositionMs(), length - 400);
+    QCOMPARE(rig.player.resumeCountdown(), 5);
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("stopped"));
+    QCOMPARE(rig.fx.status.panels[2], "    " + msToTimeText(length - 400));
+
+    rig.player.seekRelative(-100);
+    QCOMPARE(rig.player.playPositionMs(), 10);
+    QCOMPARE(rig.fx.status.panels[3], QStringLiteral("  0%"));
+
+    // The tick resumes after five ticks, at the target.
+    for (int i = 0; i < 4; ++i)
+        rig.player.tickTimer();
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("stopped"));
+    QVERIFY(rig.player.isPlaying()); // a pending resume is no end
+    rig.player.tickTimer();
+    QCOMPARE(rig.player.resumeCountdown(), 0);
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("playing"));
+    QVERIFY(rig.player.playPositionMs() >= 10 && rig.player.playPositionMs() < 100);
+
+    // Only exact Ctrl or Ctrl+Shift with Left/Right seek on the slider.
+    QVERIFY(!rig.player.sliderKeyDown(Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier));
+    QVERIFY(!rig.player.sliderKeyDown(Qt::Key_Right, Qt::NoModifier));
+    QVERIFY(!rig.player.sliderKeyDown(Qt::Key_Up, Qt::ControlModifier));
+    QCOMPARE(rig.player.resumeCountdown(), 0);
+    const qint64 from = rig.player.playPositionMs();
+    QVERIFY(rig.player.sliderKeyDown(Qt::Key_Right, Qt::ControlModifier | Qt::KeypadModifier));
+    QCOMPARE(rig.player.playPositionMs(), from + qRound(length / 100.0));
+    rig.player.stopPlayback();
+}
+
+void TestRecorderPlayer::quickSeeksAddUp()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.player.playNote(note);
+    const qint64 length = rig.player.noteLengthMs();
+    runEventsFor(200);
+    rig.player.tickTimer();
+    const qint64 from = rig.player.playPositionMs();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(rig.player.sliderKeyDown(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier));
+        rig.player.tickTimer();
+    }
+    const qint64 step = qint64(std::nearbyint(10 * (length / 100.0)));
+    QCOMPARE(rig.player.playPositionMs(), from + 3 * step);
+    QCOMPARE(rig.player.resumeCountdown(), 4);
+    for (int i = 0; i < 4; ++i)
+        rig.player.tickTimer();
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("playing"));
+    const qint64 resumed = rig.engine.mciPosition("currentNote");
+    QVERIFY2(qAbs(resumed - (from + 3 * step)) < 60, qPrintable(QString::number(resumed)));
+    rig.player.stopPlayback();
+}
+
+void TestRecorderPlayer::sliderDrag()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.player.playNote(note);
+    const qint64 length = rig.player.noteLengthMs();
+
+    rig.player.sliderMouseDown(Qt::RightButton, 100, 425);
+    QVERIFY(!rig.player.sliderDragging());
+    rig.player.sliderMouseDown(Qt::LeftButton, 12 + 100, 425); // a quarter of the track
+    QVERIFY(rig.player.sliderDragging());
+    QVERIFY(!rig.player.isPlaying());
+    QCOMPARE(rig.player.sliderDragPositionMs(), qint64(std::nearbyint(length / 4.0)));
+    QCOMPARE(rig.views.sliderPosition, int(rig.player.sliderDragPositionMs()));
+    // The device is stopped, but the tick does not take that for the end.
+    for (int i = 0; i < 3; ++i)
+        rig.player.tickTimer();
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states, QStringList{"playing"});
+
+    rig.player.sliderMouseMove(12 + 200, 425);
+    QCOMPARE(rig.player.sliderDragPositionMs(), qint64(std::nearbyint(length / 2.0)));
+    rig.player.sliderMouseUp(12 + 300, 425);
+    QVERIFY(!rig.player.sliderDragging());
+    QVERIFY(rig.player.isPlaying());
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("playing"));
+    const qint64 at = rig.engine.mciPosition("currentNote");
+    const qint64 target = qint64(std::nearbyint(length * 3 / 4.0));
+    QVERIFY2(at >= target && at < target + 60, qPrintable(QString::number(at)));
+    rig.player.stopPlayback();
+
+    // Pressing the slider while nothing plays does nothing.
+    rig.player.sliderMouseDown(Qt::LeftButton, 50, 425);
+    QVERIFY(!rig.player.sliderDragging());
+}
+
+void TestRecorderPlayer::endOfNote()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.player.playNote(note);
+    rig.engine.mciSeek("currentNote", rig.player.noteLengthMs() - 300);
+    rig.engine.mciCommand("play currentNote");
+    rig.player.startTick();
+    QVERIFY(waitFor([&] { return !rig.player.isPlaying(); }, 3000));
+    rig.player.stopTick();
+    QCOMPARE(rig.views.states, (QStringList{"playing", "stopped"}));
+    QVERIFY(!rig.views.sliderEnabled);
+    QCOMPARE(rig.views.sliderPosition, 0);
+    QCOMPARE(rig.views.sliderTexts, (QStringList{"", "", ""}));
+    QCOMPARE(rig.fx.status.panels[2], QString());
+    QCOMPARE(rig.fx.status.panels[3], QString());
+}
+
+void TestRecorderPlayer::playErrors()
+{
+    Rig rig;
+    rig.player.playNote(); // nothing selected
+    QCOMPARE(rig.views.beeps, (QList<QPair<int, int>>{{400, 100}}));
+    QVERIFY(rig.fx.prompter.errors.isEmpty());
+
+    rig.player.playNote(rig.fx.path("recording.20200101.000000.000.mp3"));
+    rig.fx.write("recording.20200101.000000.001.mp3", QByteArray());
+    rig.player.playNote(rig.fx.path("recording.20200101.000000.001.mp3"));
+    QCOMPARE(rig.fx.prompter.errors, (QStringList{"File doesn't seem to exist", "Corrupted (zero length) file"}));
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.views.states.isEmpty());
+    QVERIFY(rig.views.playback.isEmpty());
+    QCOMPARE(rig.views.beeps.size(), 1);
+}
+
+void TestRecorderPlayer::noteOfLengthZero()
+{
+    Rig rig;
+    rig.fx.write("recording.20200101.000000.000.mp3", QByteArray("not a sound\n").repeated(100));
+    rig.player.playNote(rig.fx.path("recording.20200101.000000.000.mp3"));
+    // The player believes it plays; nothing divides by zero.
+    QVERIFY(rig.player.isPlaying());
+    QCOMPARE(rig.player.noteLengthMs(), 0);
+    QCOMPARE(rig.views.sliderTexts.mid(0, 2), (QStringList{"00:00:00", "00:00:00"}));
+    rig.player.showPlaybackProgress();
+    QCOMPARE(rig.fx.status.panels[3], QStringLiteral("  0%"));
+    for (int i = 0; i < 6; ++i)
+        rig.player.tickTimer();
+    QVERIFY(rig.player.isPlaying());
+    rig.player.sliderMouseDown(Qt::LeftButton, 300, 425);
+    QCOMPARE(rig.player.sliderDragPositionMs(), 0);
+    rig.player.sliderMouseUp(400, 425);
+    QVERIFY(rig.player.isPlaying());
+    rig.player.seekRelative(50);
+    QCOMPARE(rig.player.playPositionMs(), 10);
+    QCOMPARE(rig.fx.status.panels[3], QStringLiteral("  0%"));
+    rig.player.stopPlayback();
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+}
+
+void TestRecorderPlayer::recordingStopsPlaybackAndPlayWaits()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.fx.bank.setCurrentNoteRow(0);
+    rig.player.playNote(note);
+    rig.recorder.aRecordNewExecute();
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.recorder.isRecording());
+    QCOMPARE(rig.views.states, (QStringList{"playing", "stopped", "recording"}));
+    rig.player.aPlayCurrentNoteExecute();
+    QVERIFY(!rig.player.isPlaying());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("recording"));
+    rig.recorder.setKeepAbortedRec(false);
+    rig.recorder.aAbortRecordingExecute();
+    rig.player.aPlayCurrentNoteExecute();
+    QVERIFY(rig.player.isPlaying());
+    rig.player.stopPlayback();
+}
+
+void TestRecorderPlayer::tickCounters()
+{
+    Rig rig;
+    // The recording clock every fourth tick.
+    rig.recorder.setKeepAbortedRec(false);
+    rig.recorder.aRecordNewExecute();
+    const qsizetype clockBefore = rig.views.recTimer.size();
+    for (int i = 0; i < 8; ++i)
+        rig.player.tickTimer();
+    QCOMPARE(rig.player.tickCount(), 8);
+    QCOMPARE(rig.views.recTimer.size() - clockBefore, 2);
+    rig.recorder.aAbortRecordingExecute();
+
+    // The import check once more than five whole seconds have passed.
+    int imports = 0;
+    rig.player.setImportRoutine([&] { ++imports; });
+    rig.player.setImportAlways(true);
+    rig.player.setLastImportCheck(QDateTime::currentDateTime().addMSecs(-5900));
+    rig.fx.status.statusHistory.clear();
+    rig.player.tickTimer();
+    QCOMPARE(imports, 0);
+    rig.player.setLastImportCheck(QDateTime::currentDateTime().addMSecs(-6100));
+    rig.player.tickTimer();
+    rig.player.tickTimer();
+    QCOMPARE(imports, 1);
+    QCOMPARE(rig.fx.status.statusHistory, QStringList{"Checking for new notes ..."});
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+    rig.player.setImportAlways(false);
+    rig.player.setLastImportCheck(QDateTime::currentDateTime().addSecs(-60));
+    rig.player.tickTimer();
+    QCOMPARE(imports, 1);
+
+    // The welcome window on the third tick after the countdown is set, once.
+    int welcomes = 0;
+    rig.player.setFirstTimeRoutine([&] { ++welcomes; });
+    rig.player.setFirstTimeCountdown(3);
+    rig.player.tickTimer();
+    rig.player.tickTimer();
+    QCOMPARE(welcomes, 0);
+    rig.player.tickTimer();
+    QCOMPARE(welcomes, 1);
+    for (int i = 0; i < 5; ++i)
+        rig.player.tickTimer();
+    QCOMPARE(welcomes, 1);
+}
+
+void TestRecorderPlayer::commandLineCalls()
+{
+    BankFixture fx;
+    fx.load();
+    QString made;
+    QCOMPARE(recordNoteForSeconds(fx.bank, fx.status, fx.prompter, 0, &made), 2);
+    QCOMPARE(recordNoteForSeconds(fx.bank, fx.status, fx.prompter, 1, &made), 0);
+    QVERIFY(fx.prompter.errors.isEmpty());
+    QVERIFY(noteName.match(bareFileName(made)).hasMatch());
+    QCOMPARE(fx.bank.noteFiles(), QStringList{made});
+    QCOMPARE(fx.details(), (bareFileName(made) + "\t(new recording)\t\t[ Unfiled ]\n").toUtf8());
+
+    qint64 length = -1;
+    QElapsedTimer t;
+    t.start();
+    QCOMPARE(playNoteToEnd(m_mp3, &length), 0);
+    QVERIFY(length > 1000);
+    QVERIFY2(t.elapsed() >= length, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(playNoteToEnd(fx.path("recording.20200101.000000.000.mp3"), &length), 1);
+    QCOMPARE(length, 0);
+}
+
+QTEST_GUILESS_MAIN(TestRecorderPlayer)
+#include "tst_recorderplayer.moc"
