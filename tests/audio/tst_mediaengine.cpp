@@ -282,11 +282,15 @@ void TestMediaEngine::playerLengthPositionSeekStopEnd()
     QCOMPARE(engine.mciPosition("currentNote"), 0);
     QCOMPARE(engine.mciMode("currentNote"), QStringLiteral("stopped"));
 
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(engine.mciCommand("play currentNote"), QString());
     QCOMPARE(engine.mciMode("currentNote"), QStringLiteral("playing"));
     runEventsFor(600);
+    // The position follows the clock, a few tens of milliseconds behind.
     const qint64 moved = engine.mciPosition("currentNote");
-    QVERIFY2(moved >= 450 && moved <= 650, qPrintable(QString::number(moved)));
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(moved >= elapsed - 150 && moved <= elapsed, qPrintable(QStringLiteral("%1 after %2 ms").arg(moved).arg(elapsed)));
 
     QCOMPARE(engine.mciCommand("stop currentNote"), QString());
     QCOMPARE(engine.mciMode("currentNote"), QStringLiteral("stopped"));
@@ -300,10 +304,13 @@ void TestMediaEngine::playerLengthPositionSeekStopEnd()
     QCOMPARE(engine.mciSeek("currentNote", length + 5000), length);
     QCOMPARE(engine.mciSeek("currentNote", -20), 0);
     engine.mciSeek("currentNote", length - 500);
+    clock.restart();
     engine.mciCommand("play currentNote");
     runEventsFor(200);
     const qint64 nearEnd = engine.mciPosition("currentNote");
-    QVERIFY2(nearEnd >= length - 350 && nearEnd <= length - 150, qPrintable(QString::number(nearEnd)));
+    const qint64 since = qMin(clock.elapsed(), qint64(500));
+    QVERIFY2(nearEnd >= length - 500 + since - 150 && nearEnd <= length - 500 + since,
+             qPrintable(QString::number(nearEnd)));
 
     QElapsedTimer t;
     t.start();

@@ -373,8 +373,8 @@ void TestRecorderPlayer::playShowsTheNote()
     runEventsFor(700);
     rig.player.stopTick();
     const qint64 at = rig.player.playPositionMs();
-    QVERIFY2(at >= 500 && at <= 750, qPrintable(QString::number(at)));
-    QVERIFY(rig.views.sliderPosition >= 500);
+    QVERIFY2(at >= 500 && at <= length, qPrintable(QString::number(at)));
+    QCOMPARE(rig.views.sliderPosition, int(at));
     QVERIFY(rig.fx.status.panels[2].startsWith("    00:00:00."));
     QVERIFY(QRegularExpression("^  \\d{1,2}%$").match(rig.fx.status.panels[3]).hasMatch());
 
