@@ -2,6 +2,7 @@
 // vocabulary and its replies, the recording device with injected speech,
 // and the MP3 device on the virtual speaker.
 
+#include "audio/defaultinput.h"
 #include "audio/mediacommand.h"
 #include "audio/mediaengine.h"
 #include "audio/waverecorddevice.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void setChecksTheFormat();
     void aliasInUse();
 
+    void inputIsTheServersDefaultSource();
     void recordingEqualsInjectedSpeech();
     void recordingStreamsToAFileWhileItRuns();
     void closeWithoutSaveLeavesNothing();
@@ -196,6 +198,18 @@ void TestMediaEngine::aliasInUse()
     QCOMPARE(engine.mciCommand("status currentNote mode now"), err(mciErrBadParameter));
     QCOMPARE(engine.mciCommand("close currentNote"), QString());
     QCOMPARE(engine.mciCommand(open), QString());
+}
+
+void TestMediaEngine::inputIsTheServersDefaultSource()
+{
+    QCOMPARE(serverDefaultSource(), QByteArray("vmic"));
+    QCOMPARE(pickInputDevice().id(), QByteArray("vmic"));
+    // A chosen input that has gone away falls back to the server's default.
+    QCOMPARE(pickInputDevice("gone-usb-headset").id(), QByteArray("vmic"));
+    MediaEngine engine;
+    engine.setInputDeviceId("gone-usb-headset");
+    QCOMPARE(engine.mciCommand("open new type waveaudio alias rec"), QString());
+    QCOMPARE(engine.recordDevice()->input().id(), QByteArray("vmic"));
 }
 
 void TestMediaEngine::recordingEqualsInjectedSpeech()
