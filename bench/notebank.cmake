@@ -1,1 +1,2 @@
 murmelbox_bench(bench_notebank SOURCES notebank_bench.cpp)
+murmelbox_bench(bench_operations SOURCES operations_bench.cpp)

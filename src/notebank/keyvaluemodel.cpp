@@ -19,7 +19,7 @@ QVariant KeyValueModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    const Row &row = m_rows.at(index.row());
+    const Row &row = rowAt(index.row());
     return index.column() == 0 ? row.key : row.value;
 }
 
@@ -82,7 +82,7 @@ void KeyValueModel::setValue(const QString &key, const QString &value)
         appendRow(key, value);
         return;
     }
-    if (m_rows[row].value == value)
+    if (rowAt(row).value == value)
         return;
     m_rows[row].value = value;
     if (m_bulkDepth == 0)
@@ -113,8 +113,31 @@ void KeyValueModel::ensureIndex() const
     m_index.reserve(m_rows.size());
     // A key occurs once; should a caller have appended a repeat, the first row wins.
     for (int row = int(m_rows.size()) - 1; row >= 0; --row)
-        m_index.insert(m_rows.at(row).key, row);
+        m_index.insert(rowAt(row).key, row);
     m_indexValid = true;
+}
+
+const KeyValueModel::Row &KeyValueModel::rowAt(int row) const
+{
+    Row &r = m_rows[row];
+    if (r.source >= 0) {
+        std::tie(r.key, r.value) = m_maker(r.source);
+        r.source = -1;
+    }
+    return r;
+}
+
+void KeyValueModel::appendMadeLaterRow(int source)
+{
+    const int row = int(m_rows.size());
+    if (m_bulkDepth == 0)
+        beginInsertRows(QModelIndex(), row, row);
+    else
+        structureWillChange();
+    m_rows.append({QString(), QString(), source});
+    m_indexValid = false;
+    if (m_bulkDepth == 0)
+        endInsertRows();
 }
 
 int KeyValueModel::rowOfKey(const QString &key) const
@@ -131,12 +154,12 @@ QString KeyValueModel::value(const QString &key) const
 
 QString KeyValueModel::keyAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).key : QString();
+    return row >= 0 && row < m_rows.size() ? rowAt(row).key : QString();
 }
 
 QString KeyValueModel::valueAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).value : QString();
+    return row >= 0 && row < m_rows.size() ? rowAt(row).value : QString();
 }
 
 QString KeyValueModel::rowText(int row) const
@@ -148,8 +171,8 @@ QStringList KeyValueModel::rowTexts() const
 {
     QStringList out;
     out.reserve(m_rows.size());
-    for (const Row &r : m_rows)
-        out.append(r.key + u'=' + r.value);
+    for (int row = 0; row < m_rows.size(); ++row)
+        out.append(rowText(row));
     return out;
 }
 
@@ -157,7 +180,7 @@ QStringList KeyValueModel::keys() const
 {
     QStringList out;
     out.reserve(m_rows.size());
-    for (const Row &r : m_rows)
-        out.append(r.key);
+    for (int row = 0; row < m_rows.size(); ++row)
+        out.append(rowAt(row).key);
     return out;
 }

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 class KeyValueModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,6 +32,13 @@ public:
     // Appends without looking for an existing key; the caller knows keys are new.
     void appendRow(const QString &key, const QString &value);
 
+    // A row can be left to be made when it is first read: the maker gives its
+    // key and value from a number the caller chose. A long list, of which a
+    // view shows a screenful, then costs one number per row to build.
+    using RowMaker = std::function<std::pair<QString, QString>(int source)>;
+    void setRowMaker(RowMaker maker) { m_maker = std::move(maker); }
+    void appendMadeLaterRow(int source);
+
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }
     QString value(const QString &key) const;
@@ -44,10 +53,13 @@ private:
     {
         QString key;
         QString value;
+        int source = -1; // >= 0: not made yet
     };
+    const Row &rowAt(int row) const;
     void ensureIndex() const;
 
-    QList<Row> m_rows;
+    mutable QList<Row> m_rows;
+    RowMaker m_maker;
     // Built on the first lookup: lists that are only shown never pay for it.
     mutable QHash<QString, int> m_index;
     mutable bool m_indexValid = true;

@@ -19,6 +19,12 @@ NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
     , m_noteSelection(&m_noteList)
 {
     m_noteList.setTitles({QStringLiteral("      Created"), QStringLiteral("      Title / Short summary")});
+    m_noteList.setRowMaker([this](int i) {
+        const QString &name = m_listedNames.at(i);
+        const auto it = m_details.constFind(name);
+        const QString caption = it == m_details.constEnd() || it->caption.isEmpty() ? QStringLiteral("...") : it->caption;
+        return std::pair{noteRowKeyInBank(name), QStringLiteral("   ") + caption};
+    });
 }
 
 NoteBank::~NoteBank() = default;

@@ -181,5 +181,6 @@ private:
     QString m_currentFolderName = allNotesFolder;
     QString m_currentFolderCaption;
     QString m_lastListedFolder;
+    QStringList m_listedNames; // the names the note list's rows stand for
     QString m_searchText;
 };

@@ -132,6 +132,17 @@ void appendNoteDateText(QString &out, QStringView nameOrPath)
 
 bool isNoteFileName(const QString &name)
 {
-    return name.size() >= 14 && name.startsWith(QLatin1String("recording."), Qt::CaseInsensitive)
-        && name.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+    // Letter case ignored for ASCII letters only: the mask has no others.
+    auto matchesAt = [&name](qsizetype at, QLatin1StringView part) {
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            char16_t c = name.at(at + i).unicode();
+            if (c >= u'A' && c <= u'Z')
+                c += u'a' - u'A';
+            if (c != char16_t(part.at(i).unicode()))
+                return false;
+        }
+        return true;
+    };
+    return name.size() >= 14 && matchesAt(0, QLatin1StringView("recording."))
+        && matchesAt(name.size() - 4, QLatin1StringView(".mp3"));
 }

@@ -6,6 +6,26 @@
 #include "general/text.h"
 
 namespace {
+// Whether text holds needle (already lowered), with A-Z of text lowered.
+bool containsFolded(const QString &text, const QString &needle)
+{
+    const qsizetype n = needle.size();
+    for (qsizetype start = 0; start + n <= text.size(); ++start) {
+        qsizetype k = 0;
+        while (k < n) {
+            char16_t c = text.at(start + k).unicode();
+            if (c >= u'A' && c <= u'Z')
+                c += u'a' - u'A';
+            if (c != needle.at(k).unicode())
+                break;
+            ++k;
+        }
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
 const QString dateIndent = QStringLiteral("   ");
 const QString pathGap = QString(23, QLatin1Char(' ')) + QLatin1Char('\t');
 
@@ -86,15 +106,17 @@ void NoteBank::buildNoteList(const QString &folder)
 
     m_noteList.beginBulkUpdate();
     m_noteList.clear();
-    for (const QString &name : std::as_const(*m_noteNames)) {
-        const auto it = m_details.constFind(name);
+    m_listedNames = *m_noteNames; // shared, so rows stay valid across a rescan
+    for (int i = 0; i < m_listedNames.size(); ++i) {
+        const auto it = m_details.constFind(m_listedNames.at(i));
         const bool hasRecord = it != m_details.constEnd();
         if (!folderShowsNote(folder, hasRecord ? it->folder : QString()))
             continue;
-        const QString &caption = hasRecord && !it->caption.isEmpty() ? it->caption : untitled;
-        if (!search.isEmpty() && !asciiLower(caption).contains(search))
+        if (!search.isEmpty()
+            && !containsFolded(hasRecord && !it->caption.isEmpty() ? it->caption : untitled, search))
             continue;
-        m_noteList.appendRow(noteRowKeyInBank(name), dateIndent + caption);
+        // Rows are made when first read: a view shows a screenful of a long list.
+        m_noteList.appendMadeLaterRow(i);
     }
     m_noteList.endBulkUpdate();
 

@@ -1,0 +1,129 @@
+// Importing and emptying the Trash, each against a baseline of the bare file
+// work (renaming, deleting) measured in the same iteration.
+
+#include "benchbank.h"
+#include "benchratio.h"
+#include "general/desktopshell.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "notebank/importer.h"
+#include "notebank/notebank.h"
+#include "notebank/noteoperations.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+class QuietPrompter : public Prompter
+{
+public:
+    void showInfo(const QString &) override {}
+    void showError(const QString &) override {}
+    bool askYesNo(const QString &) override { return true; }
+    bool askOkCancel(const QString &) override { return true; }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+// count small MP3 files, two seconds apart in time so none collide.
+QStringList makeRecordings(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    const QDateTime start(QDate(2022, 5, 1), QTime(8, 0));
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/phone memo %1.mp3").arg(i);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(512, 'x'));
+        f.flush();
+        f.setFileTime(start.addSecs(2 * i), QFileDevice::FileModificationTime);
+        paths.append(path);
+    }
+    return paths;
+}
+
+void BM_Import(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    SilentStatusLine status;
+    QuietPrompter prompter;
+    RatioTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work;
+        const QString bankPath = work.filePath(QStringLiteral("bank"));
+        QDir().mkpath(bankPath);
+        const QStringList plain = makeRecordings(work.filePath(QStringLiteral("plain")), count);
+        makeRecordings(work.filePath(QStringLiteral("inbox")), count);
+        NoteBank bank(status, prompter);
+        bank.setNoteBankPath(bankPath);
+        bank.loadNoteDetails();
+        QDir().mkpath(work.filePath(QStringLiteral("moved")));
+        state.ResumeTiming();
+
+        timer.baseline([&] {
+            for (int i = 0; i < plain.size(); ++i)
+                QFile::rename(plain.at(i), work.filePath(QStringLiteral("moved/%1.mp3").arg(i)));
+        });
+        timer.measure(state, [&] {
+            Importer importer(bank, prompter);
+            benchmark::DoNotOptimize(importer.importFromFolder(work.filePath(QStringLiteral("inbox")), false));
+        });
+    }
+    timer.report(state, count);
+}
+
+void BM_EmptyTrash(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const int trashed = int(state.range(1));
+    SilentStatusLine status;
+    QuietPrompter prompter;
+    NoDesktopShell shell;
+    RatioTimer timer;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work;
+        QDir().mkpath(work.filePath(QStringLiteral("bank")));
+        QDir().mkpath(work.filePath(QStringLiteral("plain")));
+        QByteArray details;
+        QStringList plain;
+        for (int i = 0; i < notes; ++i) {
+            const QString name = benchNoteName(i);
+            QFile f(work.filePath(QStringLiteral("bank/") + name));
+            f.open(QIODevice::WriteOnly);
+            const bool inTrash = i % (notes / trashed) == 0;
+            details += name.toUtf8() + "\tNote\t\t" + (inTrash ? "[ Trash ]" : "Later") + '\n';
+            if (i < trashed) {
+                plain.append(work.filePath(QStringLiteral("plain/%1").arg(i)));
+                QFile g(plain.last());
+                g.open(QIODevice::WriteOnly);
+            }
+        }
+        writeFileSafely(work.filePath(QStringLiteral("bank/details.txt")), details);
+        NoteBank bank(status, prompter);
+        bank.setNoteBankPath(work.filePath(QStringLiteral("bank")));
+        bank.scanNoteFiles();
+        bank.reloadFolderList();
+        bank.loadNoteDetails();
+        bank.showFolder(allNotesFolder);
+        bank.refreshNoteList();
+        NoteOperations ops(bank, prompter, status, shell);
+        ops.settings.closing = true; // no pause for the status text
+        state.ResumeTiming();
+
+        timer.baseline([&] {
+            for (const QString &p : plain)
+                QFile::remove(p);
+        });
+        timer.measure(state, [&] { benchmark::DoNotOptimize(ops.emptyTrash()); });
+    }
+    timer.report(state, trashed);
+}
+}
+
+BENCHMARK(BM_Import)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EmptyTrash)->Args({10000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+BENCHMARK_MAIN();
