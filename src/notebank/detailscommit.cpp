@@ -97,13 +97,24 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
     if (updates && m_detailsComplete) {
         // The file is what the table held plus these records: the same result
         // as reading it again, without parsing every record.
-        for (const TableUpdate &u : *updates)
+        bool foldersChanged = false;
+        for (const TableUpdate &u : *updates) {
+            const auto old = m_details.constFind(u.fileName);
+            const QString oldFolder = old == m_details.constEnd() ? unfiledFolder : old->folder;
+            foldersChanged = foldersChanged || oldFolder != u.record.folder;
             m_details.insert(u.fileName, u.record);
-        recountFolders();
+        }
+        if (foldersChanged || !m_searchText.isEmpty() || m_lastListedFolder != m_currentFolderName) {
+            recountFolders();
+            buildNoteList(m_currentFolderName);
+        } else {
+            // Only titles changed: counts and the listed notes stay, the rows show the new titles.
+            m_noteList.remakeRows();
+        }
     } else {
         loadNoteDetails();
+        buildNoteList(m_currentFolderName);
     }
-    buildNoteList(m_currentFolderName);
     if (row >= 0 && row < m_noteList.rowCount())
         setCurrentNoteRow(row);
     else if (row - 1 >= 0 && row - 1 < m_noteList.rowCount())

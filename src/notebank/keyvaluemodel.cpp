@@ -120,11 +120,31 @@ void KeyValueModel::ensureIndex() const
 const KeyValueModel::Row &KeyValueModel::rowAt(int row) const
 {
     Row &r = m_rows[row];
-    if (r.source >= 0) {
+    if (!r.made) {
         std::tie(r.key, r.value) = m_maker(r.source);
-        r.source = -1;
+        r.made = true;
     }
     return r;
+}
+
+void KeyValueModel::remakeRows()
+{
+    bool any = false;
+    for (Row &r : m_rows) {
+        if (r.source >= 0 && r.made) {
+            r.made = false;
+            r.key.clear();
+            r.value.clear();
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    m_indexValid = false;
+    if (m_bulkDepth > 0)
+        m_valuesChanged = true;
+    else
+        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 1));
 }
 
 void KeyValueModel::appendMadeLaterRow(int source)
@@ -134,7 +154,7 @@ void KeyValueModel::appendMadeLaterRow(int source)
         beginInsertRows(QModelIndex(), row, row);
     else
         structureWillChange();
-    m_rows.append({QString(), QString(), source});
+    m_rows.append({QString(), QString(), source, false});
     m_indexValid = false;
     if (m_bulkDepth == 0)
         endInsertRows();

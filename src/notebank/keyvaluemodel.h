@@ -38,6 +38,8 @@ public:
     using RowMaker = std::function<std::pair<QString, QString>(int source)>;
     void setRowMaker(RowMaker maker) { m_maker = std::move(maker); }
     void appendMadeLaterRow(int source);
+    // Rows made by the maker are made again when next read (their content changed).
+    void remakeRows();
 
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }
@@ -53,7 +55,8 @@ private:
     {
         QString key;
         QString value;
-        int source = -1; // >= 0: not made yet
+        int source = -1; // >= 0: made by the maker from this number
+        bool made = true;
     };
     const Row &rowAt(int row) const;
     void ensureIndex() const;

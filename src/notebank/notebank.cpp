@@ -203,10 +203,22 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
             names.append(bare);
     }
     names.sort();
-    // Membership ignores letter case; the first record of a name is the one updated.
-    QHash<QString, qsizetype> pending;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        pending.insert(names.at(i).toLower(), i);
+    // Membership ignores letter case; the first record of a name is the one
+    // updated. Names are compared as bytes with A-Z lowered, without making a
+    // string per line.
+    auto lowered = [](QByteArrayView bytes, QByteArray &into) {
+        into.resize(bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char c = bytes.at(i);
+            into[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+        }
+    };
+    QHash<QByteArray, qsizetype> pending;
+    QByteArray key;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        lowered(names.at(i).toUtf8(), key);
+        pending.insert(key, i);
+    }
     QList<bool> done(names.size(), false);
 
     if (!QDir().mkpath(backupFolderPath())) {
@@ -234,7 +246,11 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
     out.reserve(current->size() + 256);
     for (QByteArrayView line : splitDetailsLines(*current)) {
         const DetailsFieldViews f = parseDetailsViews(line);
-        const auto hit = f.fileName.isEmpty() ? pending.end() : pending.find(QString::fromUtf8(f.fileName).toLower());
+        auto hit = pending.end();
+        if (!f.fileName.isEmpty()) {
+            lowered(f.fileName, key);
+            hit = pending.find(key);
+        }
         if (hit == pending.end() || done.at(*hit)) {
             out.append(line);
         } else {

@@ -393,6 +393,7 @@ private Q_SLOTS:
         f.write(QStringLiteral("details.txt"), (n(1) + "\tA\n" + n(2) + "\tB\n" + n(3) + "\tC\n").toUtf8());
         f.load();
         f.bank.setCurrentNoteRow(2);
+        QCOMPARE(f.noteValues(), (QStringList{"C", "B", "A"})); // rows read before the change
         QVERIFY(f.bank.writeOneNoteDetails(n(1), QStringLiteral("Renamed"), QString(), QString()));
         QCOMPARE(f.noteValues(), (QStringList{"C", "B", "Renamed"}));
         QCOMPARE(f.bank.currentNoteRow(), 2);
