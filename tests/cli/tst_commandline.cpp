@@ -268,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(run({"export", target, "recording.x.mp3"}).code, 1);
     }
 
+    // Records through the virtual microphone while speech is played into it.
+    void recordAndPlay()
+    {
+        if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("MURMELBOX_TEST_SPEECH_WAV"))
+            QSKIP("needs the private sound server of the test script");
+        QProcess speaker;
+        speaker.start("paplay", {"-d", "micfeed", qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV")});
+        const Result r = run({"record", "--seconds", "3"});
+        speaker.waitForFinished(10000);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString note = r.out.trimmed();
+        QVERIFY2(note.startsWith(bank + "/recording.") && note.endsWith(".mp3"), qPrintable(note));
+        QVERIFY(QFileInfo(note).size() > 1000);
+        QVERIFY(read(bank + "/details.txt").contains((QFileInfo(note).fileName() + "\t(new recording)\t\t[ Unfiled ]").toUtf8()));
+        QVERIFY(QDir(bank).entryList({"*.wav", "*.part"}).isEmpty());
+
+        const Result played = run({"play", QFileInfo(note).fileName()});
+        QVERIFY2(played.code == 0, qPrintable(played.err));
+        const int length = played.out.trimmed().toInt();
+        QVERIFY2(length > 2800 && length < 3400, qPrintable(played.out));
+        QCOMPARE(run({"play", "recording.nothing.mp3"}).code, 1);
+        QCOMPARE(run({"record", "--seconds", "0"}).code, 2);
+    }
+
     void saveList()
     {
         const QString file = home.filePath("list.txt");
