@@ -103,7 +103,8 @@ void MainActions::buildActionList()
     const QString system = QStringLiteral("System");
     command(QStringLiteral("aPlayCurrentNote"), QStringLiteral("Play"), recPlay);
     command(QStringLiteral("aStopWhatever"), QStringLiteral("Stop"), recPlay)->setShortcut(Qt::Key_Escape);
-    command(QStringLiteral("aRecordNew"), QStringLiteral("Record new"), recPlay);
+    // Num * belongs to the action, so it also finishes while "Record new" is disabled.
+    command(QStringLiteral("aRecordNew"), QStringLiteral("Record new"), recPlay)->setShortcut(numStar);
     command(QStringLiteral("aStopAndSaveRecording"), QStringLiteral("Stop"), recPlay);
     command(QStringLiteral("aAbortRecording"), QStringLiteral("abortRecording"), recPlay);
     command(QStringLiteral("aStopPlayback"), QStringLiteral("aStopPlayback"), recPlay);
@@ -154,8 +155,9 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     item(file, QStringLiteral("mmQuit"), QStringLiteral("&Quit"), QKeySequence(Qt::ALT | Qt::Key_F4));
 
     QMenu *notes = submenu(nullptr, bar, QStringLiteral("mmNotes"), QStringLiteral("Notes"));
-    link(item(notes, QStringLiteral("mmRecordNew"), QStringLiteral("Record new"), numStar),
-         m_actions[QStringLiteral("aRecordNew")]);
+    a = item(notes, QStringLiteral("mmRecordNew"), QStringLiteral("Record new"));
+    showKeyOnly(a, numStar); // the key is aRecordNew's
+    link(a, m_actions[QStringLiteral("aRecordNew")]);
     a = item(notes, QStringLiteral("mmSaveRecording"), QStringLiteral("Finish && save"));
     a->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)});
     link(a, m_actions[QStringLiteral("aStopAndSaveRecording")]);

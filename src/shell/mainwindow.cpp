@@ -7,6 +7,7 @@
 #include "shell/mainactions.h"
 #include "shell/mediapanel.h"
 #include "shell/placement.h"
+#include "shell/transportbinding.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +42,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildFrame();
     bindSettings();
     bindCommands();
+    m_transport = new TransportBinding(*this);
 }
 
 MainWindow::~MainWindow()
@@ -146,8 +148,6 @@ void MainWindow::bindCommands()
                 [this, i] { m_controller->openRecentNoteBank(i); });
     connect(a[QStringLiteral("mmClearRecentNoteBanks")], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
     connect(a[QStringLiteral("mmQuit")], &QAction::triggered, this, &QWidget::close);
-    // Nothing else can be stopped yet: Esc ends with the close of the window.
-    connect(a[QStringLiteral("aStopWhatever")], &QAction::triggered, this, &QWidget::close);
     connect(a[QStringLiteral("mmShowMediaControls")], &QAction::triggered, this, [&settings](bool on) {
         settings.setValue(QStringLiteral("mediaControlPanel.Visible"), on);
     });

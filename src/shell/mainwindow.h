@@ -17,6 +17,7 @@ class PaneNavigation;
 class QLabel;
 class QSplitter;
 class QVBoxLayout;
+class TransportBinding;
 
 class MainWindow : public QMainWindow
 {
@@ -43,6 +44,8 @@ public:
     QWidget *headerPanel() const { return m_header; }
     // The note area's column: the player bar goes below the note grid.
     QVBoxLayout *noteAreaLayout() const { return m_noteAreaLayout; }
+    // Recording and playback: views, transport logic, their windows.
+    TransportBinding &transport() { return *m_transport; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -72,5 +75,6 @@ private:
     QLabel *m_folderCaption = nullptr;
     QVBoxLayout *m_noteAreaLayout = nullptr;
     MediaControlPanel *m_mediaPanel = nullptr;
+    TransportBinding *m_transport = nullptr;
     bool m_created = false;
 };

@@ -4,6 +4,11 @@ file(GLOB murmelbox_ui_sources CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/*.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/panes/*.cpp
 )
+# The two audio windows are widgets, so they belong here and not to the audio library.
+list(APPEND murmelbox_ui_sources
+  ${CMAKE_CURRENT_SOURCE_DIR}/audio/lamesettingsform.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/audio/soundinitform.cpp
+)
 list(REMOVE_ITEM murmelbox_ui_sources
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/shell/commandline.cpp

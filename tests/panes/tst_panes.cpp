@@ -123,10 +123,10 @@ private Q_SLOTS:
         row("mmEmptyTrash", "Empty tras&h", "", false, -1);
         row("mmTray", "&Minimize to tray", "Ctrl+M", false, -1);
         row("mmQuit", "&Quit", "Alt+F4", true, -1);
-        row("mmRecordNew", "Record new", "Num+*", false, -1);
+        row("mmRecordNew", "Record new", "Num+*", true, -1);
         row("mmSaveRecording", "Finish && save", "Return", false, -1);
         row("mmAbortRecording", "Abort", "", false, -1);
-        row("mmStartPlaying", "Play current note", "F3", false, -1);
+        row("mmStartPlaying", "Play current note", "F3", true, -1);
         row("mmStopPlaying", "Stop playing", "Esc", false, -1);
         row("mmShowMediaControls", "Show media controls", "", true, 1);
         row("mmAutoRightClick", "&Right click moves selection", "", true, 1);
@@ -141,8 +141,10 @@ private Q_SLOTS:
         row("mmHelpKey", "Keyboard shortcuts", "F1", false, -1);
         row("mmCoffee", "Buy me a coffee", "", false, -1);
         row("aStopWhatever", "Stop", "Esc", true, -1);
+        row("aRecordNew", "Record new", "Num+*", true, -1);
+        row("mmLameParameters", "&Lame parameters ...", "", true, -1);
         row("aChangeStoreFolder", "Change store folder", "", true, -1);
-        row("nmPlay", "Play", "F3", false, -1);
+        row("nmPlay", "Play", "F3", true, -1);
         row("nmAbort", "Abort", "Esc", false, -1);
         row("nmSelectAllNotes", "Select all", "Ctrl+A", true, -1);
         row("nmEditDetails", "Edit all details", "F4", false, -1);

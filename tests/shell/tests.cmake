@@ -2,3 +2,7 @@
 murmelbox_test(tst_mainsettings SOURCES shell/tst_mainsettings.cpp LIBS murmelbox_ui LABELS ui)
 # Start-up and shutdown, headless, including a second copy in another process.
 murmelbox_test(tst_startup SOURCES shell/tst_startup.cpp LIBS murmelbox_ui LABELS ui)
+# Recording and playback in the main window (offscreen) with the real engine
+# and encoder; the sound cases need the private sound server.
+murmelbox_test(tst_transport SOURCES shell/tst_transport.cpp LIBS murmelbox_ui LABELS ui audio)
+target_include_directories(tst_transport PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/audio)

@@ -1,0 +1,39 @@
+#pragma once
+// A recording cut short by a crash or a power loss leaves its capture file
+// in the note bank ("capture-XXXXXX.wav.part", written while recording with
+// a header about a second behind). At start-up each such file becomes a WAV
+// with a correct header, is encoded like any recording and filed as a note
+// titled "(recovered recording)".
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class EncoderRunner;
+class LameSettings;
+class NoteBank;
+
+inline const QString recoveredCaption = QStringLiteral("(recovered recording)");
+
+// Capture files in the bank not written to for at least minAgeMs (a younger
+// one may belong to a copy of the program that is still recording).
+QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs,
+                                const QDateTime &now = QDateTime::currentDateTime());
+
+// Rewrites the header for the whole frames present; the number of data
+// bytes, or -1 when the file cannot be repaired.
+qint64 repairCaptureHeader(const QString &path);
+
+struct RecoveryResult
+{
+    QStringList notes;    // MP3 paths of the notes filed
+    QStringList keptWavs; // WAV files kept because the encoder made no MP3
+};
+
+// Recovers every interrupted capture of the open bank and refreshes the lists
+// when a note was filed. Empty captures are removed.
+RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
+                                            bool recordToUnfiled, qint64 minAgeMs = 5000);
+
+// The status text that tells the user, empty when nothing was recovered.
+QString recoveryNotice(const RecoveryResult &result);

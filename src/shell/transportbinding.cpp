@@ -1,0 +1,136 @@
+#include "shell/transportbinding.h"
+
+#include "audio/lamesettingsform.h"
+#include "audio/mediaengine.h"
+#include "audio/player.h"
+#include "audio/soundinitform.h"
+#include "general/paths.h"
+#include "panes/notegrid.h"
+#include "shell/inputmenu.h"
+#include "shell/lamehelp.h"
+#include "shell/mainactions.h"
+#include "shell/mainwindow.h"
+#include "shell/positionslider.h"
+#include "shell/qtdesktopshell.h"
+#include "shell/transport.h"
+#include "shell/transportwidgets.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+
+TransportBinding::TransportBinding(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+    , m_widgets(new TransportWidgets(window))
+    , m_desktop(new QtDesktopShell)
+{
+    m_transport = new Transport(window.controller(), window.statusLine(), window.prompter(), *m_widgets, *m_widgets,
+                                *m_widgets, this);
+    m_widgets->slider()->setPlayer(&m_transport->player());
+    bindActions();
+}
+
+TransportBinding::~TransportBinding()
+{
+    delete m_desktop;
+}
+
+void TransportBinding::bindActions()
+{
+    MainActions &a = m_window.actions();
+    Transport &t = *m_transport;
+    auto on = [&a, this](const char *name, auto handler) {
+        QAction *action = a[QString::fromLatin1(name)];
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    for (QAction *action :
+         {on("aRecordNew", [&t] { t.aRecordNewExecute(); }),
+          on("aStopAndSaveRecording", [&t] { t.aStopAndSaveRecordingExecute(); }),
+          on("aAbortRecording", [&t] { t.aAbortRecordingExecute(); }),
+          on("aPlayCurrentNote", [&t] { t.aPlayCurrentNoteExecute(); }),
+          on("aStopPlayback", [&t] { t.aStopPlaybackExecute(); }),
+          on("aToggleRecordNew", [&t] { t.aToggleRecordNewExecute(); }),
+          on("aTogglePlayLast", [&t] { t.aTogglePlayLastExecute(); })})
+        action->setEnabled(true);
+    on("aStopWhatever", [&t] { t.aStopWhateverExecute(); });
+    // Menu items without an action of their own.
+    QAction *stopWhatever = a[QStringLiteral("aStopWhatever")];
+    for (const char *item : {"mmStopPlaying", "nmAbort"})
+        connect(a[QString::fromLatin1(item)], &QAction::triggered, stopWhatever, &QAction::trigger);
+    // Only the controls follow the state; the actions stay enabled.
+    m_widgets->setTransportState(QStringLiteral("stopped"));
+
+    t.setEscapeHooks({
+        [this] {
+            const QWidget *panel = m_window.findChild<QWidget *>(QStringLiteral("moveToFolderPanel"));
+            return panel && panel->isVisible();
+        },
+        [this] {
+            if (QWidget *panel = m_window.findChild<QWidget *>(QStringLiteral("moveToFolderPanel")))
+                panel->hide();
+        },
+        [this] {
+            QAction *tray = m_window.actions()[QStringLiteral("aMinimizeToTray")];
+            if (tray->isEnabled())
+                tray->trigger();
+            else
+                m_window.showMinimized();
+        },
+        [this] { m_window.close(); },
+    });
+
+    connect(m_window.noteGrid(), &NoteGrid::seekRelative, this, [&t](int percent) { t.seekRelative(percent); });
+    connect(&t, &Transport::inputLevelChanged, m_widgets, &TransportWidgets::setInputLevel);
+
+    QAction *lame = a[QStringLiteral("mmLameParameters")];
+    lame->setEnabled(true);
+    connect(lame, &QAction::triggered, this, &TransportBinding::mmLameParametersClick);
+
+    if (QMenu *settings = a.menu(QStringLiteral("mmSettings"))) {
+        auto *inputs = new QMenu(QStringLiteral("Recording &input"), settings);
+        inputs->setObjectName(QStringLiteral("mmRecordingInput"));
+        inputs->menuAction()->setObjectName(QStringLiteral("mmRecordingInput"));
+        settings->insertMenu(lame, inputs);
+        m_inputMenu = new InputMenu(inputs, t);
+    }
+
+    MainController &c = m_window.controller();
+    connect(&c, &MainController::started, this, [this, &t] {
+        showSoundInit();
+        t.startUp();
+        t.player().setImportRoutine([this] { m_window.actions()[QStringLiteral("aImportAndRefresh")]->trigger(); });
+        if (m_inputMenu)
+            m_inputMenu->refresh();
+    });
+    connect(&c, &MainController::aboutToClose, this, [&t] {
+        t.finishBeforeQuit();
+        t.writeLameSettings();
+    });
+}
+
+void TransportBinding::showSoundInit()
+{
+    const QString init = m_window.controller().initSoundPath();
+    TsoundInitForm form(
+        [this, init] {
+            m_transport->engine().mciCommand(QStringLiteral("open \"") + QDir::toNativeSeparators(init) +
+                                             QStringLiteral("\" type mpegvideo alias tinySilence"));
+        },
+        &m_window);
+    form.exec();
+    // The notice took the activation; the main window gets it back.
+    m_window.activateWindow();
+}
+
+void TransportBinding::mmLameParametersClick()
+{
+    TLameSettingsForm form(m_transport->lame(), &m_transport->lameStorage(), &m_window);
+    form.setLongHelpRoutine([this] {
+        runLameLongHelp(m_window.controller().encoderPath(), appConfigFile(QStringLiteral("lame-longhelp.txt")),
+                        *m_desktop, this);
+    });
+    form.exec();
+    m_transport->writeLameSettings();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Puts recording and playback into the main window: the views, the transport
+// logic, the actions and keys, the encoder settings window, the warm-up at
+// the first activation, the recording input menu and the quit sequence.
+
+#include <QObject>
+
+class InputMenu;
+class MainWindow;
+class QtDesktopShell;
+class Transport;
+class TransportWidgets;
+
+class TransportBinding : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TransportBinding(MainWindow &window);
+    ~TransportBinding() override;
+
+    Transport &transport() { return *m_transport; }
+    TransportWidgets &widgets() { return *m_widgets; }
+
+    // "&Lame parameters ...": the encoder settings window, modally.
+    void mmLameParametersClick();
+    // The warm-up window of the first activation, modally.
+    void showSoundInit();
+
+private:
+    void bindActions();
+
+    MainWindow &m_window;
+    TransportWidgets *m_widgets;
+    Transport *m_transport;
+    InputMenu *m_inputMenu = nullptr;
+    QtDesktopShell *m_desktop;
+};

@@ -1,0 +1,245 @@
+#include "shell/transportwidgets.h"
+
+#include "panes/notegrid.h"
+#include "shell/levelmeter.h"
+#include "shell/mainactions.h"
+#include "shell/mainwindow.h"
+#include "shell/mediapanel.h"
+#include "shell/positionslider.h"
+#include "shell/transportstate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The tray pictures: a dot on a dark disc in the colour of the state.
+QIcon dotIcon(const QColor &colour)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(40, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(1, 1, 30, 30);
+    p.setBrush(colour);
+    p.drawEllipse(8, 8, 16, 16);
+    return QIcon(pm);
+}
+
+const QColor openingColour(0, 151, 223);   // $DF9700
+const QColor playingColour(102, 204, 255); // 16764006 ($FFCC66)
+}
+
+TransportWidgets::TransportWidgets(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+{
+    buildIndicators();
+    buildPlayerBar();
+    buildTrayPictures();
+}
+
+void TransportWidgets::buildIndicators()
+{
+    QWidget *header = m_window.headerPanel();
+    auto *row = qobject_cast<QHBoxLayout *>(header->layout());
+
+    m_playbackStatus = new QLabel(header);
+    m_playbackStatus->setObjectName(QStringLiteral("playbackStatus"));
+    m_playbackStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_playbackStatus->hide();
+
+    m_indicator = new QFrame(header);
+    m_indicator->setObjectName(QStringLiteral("recordingIndicator"));
+    m_indicator->setToolTip(QStringLiteral("Finish recording (Enter)"));
+    m_indicator->setFocusPolicy(Qt::StrongFocus);
+    m_indicator->setFixedSize(170, 56);
+    m_indicator->setAttribute(Qt::WA_StyledBackground);
+    m_indicator->setStyleSheet(QStringLiteral("QFrame#recordingIndicator { background: rgb(170,0,0); }"));
+    auto *box = new QVBoxLayout(m_indicator);
+    box->setContentsMargins(10, 4, 10, 5);
+    box->setSpacing(2);
+    m_recordingStatus = new QLabel(QStringLiteral("RECORDING"), m_indicator);
+    m_recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
+    m_recordingStatus->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 12pt;"));
+    m_recTimer = new QLabel(QStringLiteral("00:00:00.000"), m_indicator);
+    m_recTimer->setObjectName(QStringLiteral("recTimer"));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_recTimer->setFont(fixed);
+    m_recTimer->setStyleSheet(QStringLiteral("color: yellow;"));
+    m_level = new LevelMeter(m_indicator);
+    box->addWidget(m_recordingStatus);
+    box->addWidget(m_recTimer);
+    box->addWidget(m_level);
+    m_indicator->hide();
+
+    if (row) {
+        row->addWidget(m_playbackStatus);
+        row->addWidget(m_indicator);
+    }
+}
+
+void TransportWidgets::buildPlayerBar()
+{
+    auto *bar = new QWidget(m_window.headerPanel()->parentWidget());
+    bar->setObjectName(QStringLiteral("playerBar"));
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(8, 2, 8, 2);
+    column->setSpacing(0);
+    auto *texts = new QHBoxLayout;
+    m_sliderMinTime = new QLabel(bar);
+    m_sliderMinTime->setObjectName(QStringLiteral("sliderMinTime"));
+    m_sliderText = new QLabel(bar);
+    m_sliderText->setObjectName(QStringLiteral("sliderText"));
+    m_sliderMaxTime = new QLabel(bar);
+    m_sliderMaxTime->setObjectName(QStringLiteral("sliderMaxTime"));
+    m_sliderMaxTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    texts->addWidget(m_sliderMinTime);
+    texts->addWidget(m_sliderText, 1);
+    texts->addWidget(m_sliderMaxTime);
+    column->addLayout(texts);
+    m_slider = new PositionSlider(bar);
+    column->addWidget(m_slider);
+    m_window.noteAreaLayout()->addWidget(bar);
+}
+
+void TransportWidgets::buildTrayPictures()
+{
+    // Hidden holders of the four pictures, as the tray takes them.
+    auto *holder = new QWidget(&m_window);
+    holder->setObjectName(QStringLiteral("trayImages"));
+    holder->hide();
+    const std::pair<const char *, QColor> pictures[] = {{"tiDefault", QColor(200, 200, 200)},
+                                                        {"tiRecord", QColor(230, 30, 30)},
+                                                        {"tiPlayback", playingColour},
+                                                        {"tiBusy", QColor(240, 170, 0)}};
+    for (int i = 0; i < 4; ++i) {
+        m_trayImages[i] = new QToolButton(holder);
+        m_trayImages[i]->setObjectName(QString::fromLatin1(pictures[i].first));
+        m_trayImages[i]->setIcon(dotIcon(pictures[i].second));
+    }
+}
+
+QIcon TransportWidgets::trayIcon(TrayPicture picture) const
+{
+    return m_trayImages[int(picture)]->icon();
+}
+
+void TransportWidgets::setTransportState(const QString &stateWord)
+{
+    m_state = stateWord;
+    MainActions &actions = m_window.actions();
+    for (const auto &[control, enabled] : transportEnabling(stateWord)) {
+        if (control.startsWith(QLatin1String("sb"))) {
+            if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(control))
+                button->setEnabled(enabled);
+        } else if (QAction *item = actions[control]) {
+            item->setEnabled(enabled);
+        }
+    }
+}
+
+void TransportWidgets::setTrayIcon(TrayPicture picture)
+{
+    m_trayPicture = picture;
+    Q_EMIT trayIconChanged(trayIcon(picture));
+}
+
+void TransportWidgets::focusNoteList()
+{
+    m_window.noteGrid()->setFocus();
+}
+
+void TransportWidgets::showRecordingIndicator(bool visible)
+{
+    m_indicator->setVisible(visible);
+    if (visible) {
+        m_level->setLevel(0);
+        m_indicator->setFocus();
+    }
+}
+
+void TransportWidgets::setRecordingStatus(const QString &word)
+{
+    m_recordingStatus->setText(word);
+}
+
+void TransportWidgets::setRecTimer(const QString &text)
+{
+    m_recTimer->setText(text);
+}
+
+void TransportWidgets::setSaveRecordingEnabled(bool enabled)
+{
+    m_window.actions()[QStringLiteral("nmSaveRecording")]->setEnabled(enabled);
+}
+
+void TransportWidgets::setRecordChecked(bool checked)
+{
+    m_recordChecked = checked;
+    Q_EMIT recordCheckedChanged(checked);
+}
+
+void TransportWidgets::showPlaybackStatus(PlaybackStatus status)
+{
+    // The two-line captions, with this platform's line break.
+    switch (status) {
+    case PlaybackStatus::Hidden:
+        m_playbackStatus->hide();
+        return;
+    case PlaybackStatus::Opening:
+        m_playbackStatus->setText(QStringLiteral("OPENING\nFILE ..."));
+        m_playbackStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(openingColour.name()));
+        break;
+    case PlaybackStatus::Playing:
+        m_playbackStatus->setText(QStringLiteral("PLAYING\nBACK"));
+        m_playbackStatus->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(playingColour.name()));
+        break;
+    }
+    m_playbackStatus->show();
+}
+
+void TransportWidgets::setSliderMaximum(int maximum)
+{
+    m_slider->setMaximum(maximum);
+}
+
+void TransportWidgets::setSliderPosition(int position)
+{
+    m_slider->setValue(position);
+}
+
+void TransportWidgets::setSliderEnabled(bool enabled)
+{
+    m_slider->setEnabled(enabled);
+}
+
+void TransportWidgets::setSliderTexts(const QString &minTime, const QString &maxTime, const QString &caption)
+{
+    m_sliderMinTime->setText(minTime);
+    m_sliderMaxTime->setText(maxTime);
+    m_sliderText->setText(caption);
+}
+
+void TransportWidgets::setPlayChecked(bool checked)
+{
+    m_playChecked = checked;
+    Q_EMIT playCheckedChanged(checked);
+}
+
+void TransportWidgets::beep(int, int)
+{
+    QApplication::beep();
+}
+
+void TransportWidgets::setInputLevel(double level)
+{
+    m_level->setLevel(level);
+}

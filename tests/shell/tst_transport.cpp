@@ -1,0 +1,454 @@
+// Recording and playback in the real main window, offscreen, with the real
+// media engine and encoder against the private sound server.
+
+#include "audio/player.h"
+#include "audio/recorder.h"
+#include "audiotestenv.h"
+#include "notebank/notebank.h"
+#include "panes/notegrid.h"
+#include "shell/mainactions.h"
+#include "shell/mainwindow.h"
+#include "shell/mediapanel.h"
+#include "shell/positionslider.h"
+#include "shell/startup.h"
+#include "shell/transport.h"
+#include "shell/transportbinding.h"
+#include "shell/transportwidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+// Halves go to the even neighbour, as the player rounds.
+qint64 evenRound(double v)
+{
+    return qint64(std::nearbyint(v));
+}
+}
+
+class TestTransport : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir *home = nullptr;
+    MainWindow *window = nullptr;
+
+    NoteBank &bank() { return window->controller().bank(); }
+    Transport &transport() { return window->transport().transport(); }
+    TransportWidgets &widgets() { return window->transport().widgets(); }
+    QAction *action(const QString &name) { return window->actions()[name]; }
+    template<typename T = QWidget>
+    T *child(const char *name) { return window->findChild<T *>(QString::fromLatin1(name)); }
+    QString label(const char *name) { return child<QLabel>(name)->text(); }
+    QString panel(int i) { return window->statusLine().panelText(i); }
+
+    void needSound()
+    {
+        if (!audiotest::haveSoundServer())
+            QSKIP("needs the private sound server of scripts/test");
+    }
+
+    void openWindow()
+    {
+        window = new MainWindow;
+        window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
+        QVERIFY(window->create());
+        window->controller().settings().setValue(QStringLiteral("mmAskQuit.Checked"), false);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        window->formActivate();
+        QVERIFY(window->controller().hasStarted());
+    }
+
+    void keyTo(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::keyClick(target ? target : window, key, mods);
+    }
+
+    // Num *, the speech into the microphone, Enter: the new note's path.
+    QString recordSpeech(double *peak = nullptr)
+    {
+        keyTo(QApplication::focusWidget(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        if (!transport().recorder().isRecording())
+            return {};
+        QProcess feed;
+        audiotest::startSpeech(feed);
+        double loudest = 0;
+        QMetaObject::Connection c = connect(&transport(), &Transport::inputLevelChanged, this,
+                                            [&loudest](double l) { loudest = std::max(loudest, l); });
+        audiotest::finishSpeech(feed);
+        audiotest::runEventsFor(300);
+        disconnect(c);
+        if (peak)
+            *peak = loudest;
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        return transport().recorder().lastNotePath();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        home = new QTemporaryDir;
+        qputenv("HOME", home->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home->filePath("config").toUtf8());
+        QDir().mkpath(home->filePath("run"));
+        QFile::setPermissions(home->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", home->filePath("run").toUtf8());
+    }
+    void cleanup()
+    {
+        if (window) {
+            window->controller().setClosing();
+            window->close();
+            delete window;
+            window = nullptr;
+        }
+        delete home;
+    }
+
+    void enablingTable_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("enabledControls");
+        QTest::newRow("stopped") << "stopped" << "mmRecordNew mmStartPlaying sbRecord sbPlay nmPlay nmRecordNew";
+        QTest::newRow("recording") << "recording" << "mmSaveRecording mmAbortRecording sbStop nmSaveRecording nmAbort";
+        QTest::newRow("playing") << "playing"
+                                 << "mmRecordNew mmStartPlaying mmStopPlaying sbRecord sbStop sbPlay nmPlay "
+                                    "nmRecordNew nmAbort";
+        QTest::newRow("unknown word") << "paused" << "";
+        QTest::newRow("empty word") << "" << "";
+    }
+    void enablingTable()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, enabledControls);
+        openWindow();
+        widgets().setTransportState(state);
+        const QStringList on = enabledControls.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const char *name : {"mmRecordNew", "mmSaveRecording", "mmAbortRecording", "mmStartPlaying",
+                                 "mmStopPlaying", "sbRecord", "sbStop", "sbPlay", "nmPlay", "nmRecordNew",
+                                 "nmSaveRecording", "nmAbort"}) {
+            const QString control = QString::fromLatin1(name);
+            const bool enabled = control.startsWith(QLatin1String("sb"))
+                                     ? window->mediaPanel()->findChild<QToolButton *>(control)->isEnabled()
+                                     : action(control)->isEnabled();
+            QVERIFY2(enabled == on.contains(control), qPrintable(state + QLatin1Char(' ') + control));
+        }
+        // Only controls are switched: the actions behind them keep working.
+        for (const char *name : {"aRecordNew", "aStopAndSaveRecording", "aPlayCurrentNote", "aStopWhatever"})
+            QVERIFY(action(QString::fromLatin1(name))->isEnabled());
+    }
+
+    void startsStopped()
+    {
+        openWindow();
+        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QVERIFY(child("recordingIndicator")->isHidden());
+        QVERIFY(child("playbackStatus")->isHidden());
+        QVERIFY(!child("slider")->isEnabled());
+        QCOMPARE(label("recTimer"), QStringLiteral("00:00:00.000"));
+        QCOMPARE(child("recordingIndicator")->toolTip(), QStringLiteral("Finish recording (Enter)"));
+        QCOMPARE(widgets().trayPicture(), TrayPicture::tiDefault);
+        for (const char *holder : {"tiDefault", "tiRecord", "tiPlayback", "tiBusy"})
+            QVERIFY(!child<QToolButton>(holder)->icon().isNull());
+    }
+
+    void escCascade_data()
+    {
+        QTest::addColumn<bool>("search");
+        QTest::addColumn<bool>("panel");
+        QTest::addColumn<bool>("toTray");
+        QTest::addColumn<int>("step");
+        using S = Transport::EscStep;
+        QTest::newRow("search text first") << true << true << true << int(S::ClearSearch);
+        QTest::newRow("then the move panel") << false << true << true << int(S::HideMoveToFolderPanel);
+        QTest::newRow("then to the tray") << false << false << true << int(S::MinimizeToTray);
+        QTest::newRow("else close") << false << false << false << int(S::CloseWindow);
+    }
+    void escCascade()
+    {
+        QFETCH(bool, search);
+        QFETCH(bool, panel);
+        QFETCH(bool, toTray);
+        QFETCH(int, step);
+        openWindow();
+        auto *movePanel = new QWidget(window);
+        movePanel->setObjectName(QStringLiteral("moveToFolderPanel"));
+        movePanel->setVisible(panel);
+        window->controller().settings().setValue(QStringLiteral("mmEscToTray.Checked"), toTray);
+        if (search)
+            bank().setSearchText(QStringLiteral("milk"));
+        QSignalSpy cleared(&bank(), &NoteBank::searchCleared);
+
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QCOMPARE(bank().searchText().isEmpty(), true);
+        QCOMPARE(cleared.size(), step == int(Transport::EscStep::ClearSearch) ? 1 : 0);
+        QCOMPARE(movePanel->isVisible(), panel && step != int(Transport::EscStep::HideMoveToFolderPanel));
+        QCOMPARE(window->isMinimized(), step == int(Transport::EscStep::MinimizeToTray));
+        QCOMPARE(window->isVisible(), step != int(Transport::EscStep::CloseWindow));
+    }
+
+    void recordFinishPlaySeekEnd()
+    {
+        needSound();
+        openWindow();
+        const int before = bank().noteList().rowCount();
+        window->noteGrid()->setFocus();
+
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(child("recordingIndicator")->isVisible());
+        QVERIFY(child("recordingIndicator")->hasFocus());
+        QCOMPARE(label("recordingStatus"), QStringLiteral("RECORDING"));
+        QCOMPARE(widgets().transportState(), QStringLiteral("recording"));
+        QCOMPARE(widgets().trayPicture(), TrayPicture::tiRecord);
+        QVERIFY(widgets().recordChecked());
+        QVERIFY(action("nmSaveRecording")->isEnabled());
+        QCOMPARE(panel(1), QStringLiteral("  Recording ..."));
+
+        // Play is refused while recording, by key and by action.
+        keyTo(window->noteGrid(), Qt::Key_F3);
+        action("aPlayCurrentNote")->trigger();
+        QVERIFY(!transport().player().isPlaying());
+
+        QProcess feed;
+        audiotest::startSpeech(feed);
+        double loudest = 0;
+        connect(&transport(), &Transport::inputLevelChanged, this,
+                [&loudest](double l) { loudest = std::max(loudest, l); });
+        QVERIFY(audiotest::finishSpeech(feed));
+        audiotest::runEventsFor(300);
+        QVERIFY2(loudest > 0.05, qPrintable(QString::number(loudest)));
+        QVERIFY(label("recTimer").startsWith(QLatin1String("00:00:0")));
+        QVERIFY(label("recTimer") != QLatin1String("--:--:--.---"));
+
+        // A second finish arriving while the first one processes events is refused.
+        int finishes = 0;
+        connect(&transport().recorder(), &Recorder::recordingFinished, this, [&finishes] { ++finishes; });
+        QTimer::singleShot(0, this, [this] { action("aStopAndSaveRecording")->trigger(); });
+        keyTo(child("recordingIndicator"), Qt::Key_Return);
+        QTRY_COMPARE(finishes, 1);
+        audiotest::runEventsFor(200);
+        QCOMPARE(finishes, 1);
+        action("aStopAndSaveRecording")->trigger(); // not recording: nothing
+        QCOMPARE(finishes, 1);
+
+        const QString mp3 = transport().recorder().lastNotePath();
+        QVERIFY(QFileInfo(mp3).size() > 1000);
+        QVERIFY(!transport().recorder().isRecording());
+        QVERIFY(child("recordingIndicator")->isHidden());
+        QCOMPARE(bank().noteList().rowCount(), before + 1);
+        QCOMPARE(bank().selectedNotePath(), mp3);
+        QCOMPARE(window->noteGrid()->currentIndex().row(), 0);
+        QVERIFY(window->noteGrid()->hasFocus());
+        QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
+        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QCOMPARE(widgets().trayPicture(), TrayPicture::tiDefault);
+        QVERIFY(!widgets().recordChecked());
+        QVERIFY(!action("nmSaveRecording")->isEnabled());
+
+        // F3 plays the new top row.
+        keyTo(window->noteGrid(), Qt::Key_F3);
+        Player &player = transport().player();
+        QVERIFY(player.isPlaying());
+        QVERIFY(player.noteLengthMs() > 2000);
+        QVERIFY(child("playbackStatus")->isVisible());
+        QCOMPARE(label("playbackStatus"), QStringLiteral("PLAYING\nBACK"));
+        QVERIFY(child("playbackStatus")->styleSheet().contains(QLatin1String("#66ccff")));
+        QCOMPARE(label("sliderMinTime"), QStringLiteral("00:00:00"));
+        QCOMPARE(label("sliderMaxTime").size(), 8);
+        QCOMPARE(label("sliderText"), QStringLiteral("  (new recording)"));
+        QVERIFY(child("slider")->isEnabled());
+        QCOMPARE(child<QSlider>("slider")->maximum(), int(player.noteLengthMs()));
+        QCOMPARE(widgets().transportState(), QStringLiteral("playing"));
+        QVERIFY(widgets().playChecked());
+        QCOMPARE(widgets().trayPicture(), TrayPicture::tiPlayback);
+        QCOMPARE(panel(1), QStringLiteral("  Playing ..."));
+        QTRY_VERIFY(player.playPositionMs() > 100);
+        QTRY_VERIFY(panel(3).endsWith(QLatin1Char('%')));
+
+        // The note grid's seek keys: Ctrl 2 %, Ctrl+Shift 10 %.
+        const qint64 length = player.noteLengthMs();
+        qint64 from = player.playPositionMs();
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(player.resumeCountdown(), 5);
+        QCOMPARE(player.playPositionMs(), from + evenRound(2 * (length / 100.0)));
+        from = player.playPositionMs();
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(player.playPositionMs(), from + evenRound(10 * (length / 100.0)));
+        from = player.playPositionMs();
+        keyTo(window->noteGrid(), Qt::Key_Left, Qt::ControlModifier);
+        QCOMPARE(player.playPositionMs(), from - evenRound(2 * (length / 100.0)));
+        QTRY_COMPARE(player.resumeCountdown(), 0);
+        QTRY_VERIFY(player.playPositionMs() >= from - evenRound(2 * (length / 100.0)));
+
+        // The slider's own keys: Ctrl+Shift 10 %, consumed.
+        from = player.playPositionMs();
+        auto *slider = child<PositionSlider>("slider");
+        QTest::keyClick(slider, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(player.playPositionMs(), std::min(from + evenRound(10 * (length / 100.0)), length - 400));
+
+        // Dragging: press stops, release seeks to the point under the mouse.
+        QTRY_COMPARE(player.resumeCountdown(), 0);
+        const int x = 12 + (slider->width() - 25) / 4;
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+        QVERIFY(player.sliderDragging());
+        QVERIFY(!player.isPlaying());
+        QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
+        QVERIFY(player.isPlaying());
+        QTRY_VERIFY(qAbs(player.playPositionMs() - length / 4) < 600);
+
+        // The end of the note resets the controls.
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 15000);
+        QVERIFY(child("playbackStatus")->isHidden());
+        QVERIFY(!child("slider")->isEnabled());
+        QCOMPARE(child<QSlider>("slider")->value(), 0);
+        QCOMPARE(label("sliderMinTime"), QString());
+        QCOMPARE(label("sliderMaxTime"), QString());
+        QCOMPARE(label("sliderText"), QString());
+        QCOMPARE(panel(2), QString());
+        QCOMPARE(panel(3), QString());
+        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QVERIFY(!widgets().playChecked());
+
+        // Double-click plays; the search text goes before the playback; then Esc stops.
+        const QRect row0 = window->noteGrid()->visualRect(window->noteGrid()->model()->index(0, 1));
+        QTest::mousePress(window->noteGrid()->viewport(), Qt::LeftButton, {}, row0.center());
+        QTest::mouseRelease(window->noteGrid()->viewport(), Qt::LeftButton, {}, row0.center());
+        QTest::mouseDClick(window->noteGrid()->viewport(), Qt::LeftButton, {}, row0.center());
+        QVERIFY(player.isPlaying());
+        bank().setSearchText(QStringLiteral("milk"));
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QVERIFY(bank().searchText().isEmpty());
+        QVERIFY(player.isPlaying());
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QVERIFY(!player.isPlaying());
+        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QVERIFY(window->isVisible());
+    }
+
+    void recordWhilePlayingStopsPlaybackFirst()
+    {
+        needSound();
+        openWindow();
+        bank().showFolder(allNotesFolder);
+        bank().refreshNoteList();
+        QVERIFY(bank().noteList().rowCount() > 0);
+        bank().setCurrentNoteRow(0); // a sample note
+        keyTo(window->noteGrid(), Qt::Key_F3);
+        QVERIFY(transport().player().isPlaying());
+        action("aTogglePlayLast")->trigger();
+        QVERIFY(!transport().player().isPlaying());
+        action("aTogglePlayLast")->trigger();
+        QVERIFY(transport().player().isPlaying());
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(!transport().player().isPlaying());
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(child("playbackStatus")->isHidden());
+        QVERIFY(!child("slider")->isEnabled());
+        // The toggle finishes the recording.
+        audiotest::runEventsFor(500);
+        action("aToggleRecordNew")->trigger();
+        QVERIFY(!transport().recorder().isRecording());
+        QVERIFY(QFileInfo::exists(transport().recorder().lastNotePath()));
+    }
+
+    void abortByEsc_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("keep last recording") << true;
+        QTest::newRow("do not keep") << false;
+    }
+    void abortByEsc()
+    {
+        QFETCH(bool, keep);
+        needSound();
+        openWindow();
+        window->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), keep);
+        const QStringList before = bank().noteFiles();
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        audiotest::runEventsFor(600);
+        keyTo(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!transport().recorder().isRecording());
+        QVERIFY(child("recordingIndicator")->isHidden());
+        QVERIFY(window->isVisible()); // the abort, not the close
+        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        const QString aborted = bank().notePathInBank(QStringLiteral("abortedRecording.wav"));
+        QCOMPARE(QFileInfo::exists(aborted), keep);
+        if (keep)
+            QVERIFY(QFileInfo(aborted).size() > 44 + 44100);
+        bank().scanNoteFiles();
+        QCOMPARE(bank().noteFiles(), before);
+        QVERIFY(window->noteGrid()->hasFocus());
+    }
+
+    void quitWhileRecordingFilesTheNote()
+    {
+        needSound();
+        openWindow();
+        const QString bankPath = bank().noteBankPath();
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        audiotest::runEventsFor(800);
+        QVERIFY(window->close());
+        QVERIFY(!transport().recorder().isRecording());
+        const QString mp3 = transport().recorder().lastNotePath();
+        QVERIFY(QFileInfo(mp3).size() > 0);
+        QCOMPARE(QFileInfo(mp3).absolutePath(), QFileInfo(bankPath).absoluteFilePath());
+        QFile details(bankPath + QStringLiteral("/details.txt"));
+        QVERIFY(details.open(QIODevice::ReadOnly));
+        QVERIFY(details.readAll().contains((QFileInfo(mp3).fileName() + QStringLiteral("\t(new recording)")).toUtf8()));
+        QVERIFY(QDir(bankPath).entryList({QStringLiteral("capture-*")}).isEmpty());
+    }
+
+    void interruptedRecordingIsRecovered()
+    {
+        // A capture file as a crash leaves it: header a second behind, a frame cut in half.
+        const QString bankPath = defaultNoteBankPath();
+        QVERIFY(QDir().mkpath(bankPath));
+        const QString capture = bankPath + QStringLiteral("/capture-Xy12Ab.wav.part");
+        {
+            QFile f(capture);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QByteArray header(44, '\0');
+            header.replace(0, 4, "RIFF");
+            f.write(header);
+            QByteArray pcm;
+            for (int i = 0; i < 44100; ++i) {
+                const qint16 s = qint16(8000 * ((i / 50) % 2 ? 1 : -1));
+                pcm.append(reinterpret_cast<const char *>(&s), 2).append(reinterpret_cast<const char *>(&s), 2);
+            }
+            f.write(pcm);
+            f.write("\x01\x02", 2);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        openWindow();
+        QVERIFY(!QFileInfo::exists(capture));
+        int found = -1;
+        for (int r = 0; r < bank().noteList().rowCount(); ++r) {
+            if (bank().noteList().valueAt(r).trimmed() == QLatin1String("(recovered recording)"))
+                found = r;
+        }
+        QVERIFY(found >= 0);
+        QVERIFY(panel(1).contains(QLatin1String("recovered")));
+        const QStringList mp3s = QDir(bankPath).entryList({QStringLiteral("recording.*.mp3")});
+        bool big = false;
+        for (const QString &m : mp3s)
+            big = big || QFileInfo(bankPath + QLatin1Char('/') + m).size() > 1000;
+        QVERIFY(big);
+    }
+};
+
+QTEST_MAIN(TestTransport)
+#include "tst_transport.moc"
