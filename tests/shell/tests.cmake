@@ -6,3 +6,5 @@ murmelbox_test(tst_startup SOURCES shell/tst_startup.cpp LIBS murmelbox_ui LABEL
 # and encoder; the sound cases need the private sound server.
 murmelbox_test(tst_transport SOURCES shell/tst_transport.cpp LIBS murmelbox_ui LABELS ui audio)
 target_include_directories(tst_transport PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/audio)
+# The encoder settings and warm-up windows and the recording view's small parts, offscreen.
+murmelbox_test(tst_audiowindows SOURCES audio-ui/tst_audiowindows.cpp LIBS murmelbox_ui LABELS ui)
