@@ -13,16 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-class QuietPrompter : public Prompter
-{
-public:
-    void showInfo(const QString &) override {}
-    void showError(const QString &) override {}
-    bool askYesNo(const QString &) override { return true; }
-    bool askOkCancel(const QString &) override { return true; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-};
-
 // The least any opening must do: list the folder and read details.txt.
 void rawListAndRead(const QString &path)
 {
@@ -45,7 +35,7 @@ void BM_OpenBank(benchmark::State &state)
 {
     const QString path = benchBank(int(state.range(0))).path();
     SilentStatusLine status;
-    QuietPrompter prompter;
+    SilentPrompter prompter;
     RatioTimer timer;
     for (auto _ : state) {
         timer.baseline([&] { rawListAndRead(path); });
@@ -62,7 +52,7 @@ void BM_TitleSearch(benchmark::State &state)
 {
     const QString path = benchBank(int(state.range(0))).path();
     SilentStatusLine status;
-    QuietPrompter prompter;
+    SilentPrompter prompter;
     NoteBank bank(status, prompter);
     openBank(bank, path);
     RatioTimer timer;
@@ -81,7 +71,7 @@ void BM_WriteOneRecord(benchmark::State &state)
 {
     const QString path = benchBank(int(state.range(0))).path();
     SilentStatusLine status;
-    QuietPrompter prompter;
+    SilentPrompter prompter;
     NoteBank bank(status, prompter);
     openBank(bank, path);
     const QString note = benchNoteName(int(state.range(0)) / 2);

@@ -15,16 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-class QuietPrompter : public Prompter
-{
-public:
-    void showInfo(const QString &) override {}
-    void showError(const QString &) override {}
-    bool askYesNo(const QString &) override { return true; }
-    bool askOkCancel(const QString &) override { return true; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-};
-
 // count small MP3 files, two seconds apart in time so none collide.
 QStringList makeRecordings(const QString &folder, int count)
 {
@@ -47,7 +37,7 @@ void BM_Import(benchmark::State &state)
 {
     const int count = int(state.range(0));
     SilentStatusLine status;
-    QuietPrompter prompter;
+    SilentPrompter prompter;
     RatioTimer timer;
     for (auto _ : state) {
         state.PauseTiming();
@@ -79,7 +69,7 @@ void BM_EmptyTrash(benchmark::State &state)
     const int notes = int(state.range(0));
     const int trashed = int(state.range(1));
     SilentStatusLine status;
-    QuietPrompter prompter;
+    SilentPrompter prompter;
     NoDesktopShell shell;
     RatioTimer timer;
     for (auto _ : state) {

@@ -18,16 +18,6 @@
 #include <memory>
 
 namespace {
-class QuietPrompter : public Prompter
-{
-public:
-    void showInfo(const QString &) override {}
-    void showError(const QString &) override {}
-    bool askYesNo(const QString &) override { return true; }
-    bool askOkCancel(const QString &) override { return true; }
-    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override { return {}; }
-};
-
 QTemporaryDir &scratch()
 {
     static QTemporaryDir dir;
@@ -74,7 +64,7 @@ void storeSettingsFor(const QString &bank)
 double openBankMs(const QString &path)
 {
     SilentStatusLine status;
-    QuietPrompter prompter;
+    SilentPrompter prompter;
     QElapsedTimer t;
     t.start();
     NoteBank bank(status, prompter);

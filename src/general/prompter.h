@@ -18,3 +18,18 @@ public:
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
                                             const QString &defaultText) = 0;
 };
+
+// For callers that ask nobody: shows nothing, every question answered Yes,
+// every input box cancelled.
+class SilentPrompter : public Prompter
+{
+public:
+    void showInfo(const QString &) override {}
+    void showError(const QString &) override {}
+    bool askYesNo(const QString &) override { return true; }
+    bool askOkCancel(const QString &) override { return true; }
+    std::optional<QString> inputBox(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+};

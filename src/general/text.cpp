@@ -99,7 +99,7 @@ QString trimControl(const QString &text)
     return (start == 0 && end == text.size()) ? text : text.mid(start, end - start);
 }
 
-QByteArray trimControl(QByteArrayView bytes)
+QByteArrayView trimmedView(QByteArrayView bytes)
 {
     qsizetype start = 0;
     qsizetype end = bytes.size();
@@ -107,7 +107,12 @@ QByteArray trimControl(QByteArrayView bytes)
         ++start;
     while (end > start && static_cast<unsigned char>(bytes.at(end - 1)) < 33)
         --end;
-    return bytes.sliced(start, end - start).toByteArray();
+    return bytes.sliced(start, end - start);
+}
+
+QByteArray trimControl(QByteArrayView bytes)
+{
+    return trimmedView(bytes).toByteArray();
 }
 
 QString asciiLower(const QString &text)

@@ -34,6 +34,8 @@ QString bareFileName(const QString &path);
 // Trims every character below code 33 at both ends (spaces, tabs, line ends, NUL).
 QString trimControl(const QString &text);
 QByteArray trimControl(QByteArrayView bytes);
+// The same as a view into bytes.
+QByteArrayView trimmedView(QByteArrayView bytes);
 
 // Lowers A-Z only; every other character stays as it is.
 QString asciiLower(const QString &text);

@@ -22,19 +22,6 @@ QList<QByteArrayView> splitDetailsLines(const QByteArray &text)
     return lines;
 }
 
-namespace {
-QByteArrayView trimmedView(QByteArrayView bytes)
-{
-    qsizetype start = 0;
-    qsizetype end = bytes.size();
-    while (start < end && static_cast<unsigned char>(bytes.at(start)) < 33)
-        ++start;
-    while (end > start && static_cast<unsigned char>(bytes.at(end - 1)) < 33)
-        --end;
-    return bytes.sliced(start, end - start);
-}
-}
-
 DetailsFieldViews parseDetailsViews(QByteArrayView line)
 {
     QByteArrayView parts[4];
