@@ -16,6 +16,8 @@
 #include "shell/transportwidgets.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QMenu>
 
@@ -29,6 +31,7 @@ TransportBinding::TransportBinding(MainWindow &window)
                                 *m_widgets, this);
     m_widgets->slider()->setPlayer(&m_transport->player());
     bindActions();
+    qApp->installEventFilter(this);
 }
 
 TransportBinding::~TransportBinding()
@@ -108,6 +111,22 @@ void TransportBinding::bindActions()
         t.finishBeforeQuit();
         t.writeLameSettings();
     });
+}
+
+bool TransportBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    // On X11 a keypad key never matches a keypad shortcut (the platform
+    // offers it without the keypad flag), so Num * reaches the focused
+    // widget as a plain key press: it is taken here for aRecordNew.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Asterisk && (key->modifiers() & Qt::KeypadModifier)
+            && static_cast<QWidget *>(watched)->window() == &m_window) {
+            m_window.actions()[QStringLiteral("aRecordNew")]->trigger();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TransportBinding::showSoundInit()

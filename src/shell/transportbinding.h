@@ -26,6 +26,9 @@ public:
     // The warm-up window of the first activation, modally.
     void showSoundInit();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void bindActions();
 
