@@ -260,7 +260,7 @@ bool NoteOperations::saveSelectedRows(const QString &fileName, const QStringList
 
 QString NoteOperations::dialogStartFolder(const QString &stored, const QString &location)
 {
-    if (!stored.isEmpty() && stored != QLatin1String("filled by FormActivate"))
+    if (!stored.isEmpty() && stored != dialogPlaceholder)
         return stored;
     const qsizetype sep = location.indexOf(QStringLiteral("::"));
     if (sep >= 0 && location.left(sep) == QLatin1String("win")) {

@@ -11,6 +11,9 @@ class NoteBank;
 class Prompter;
 class StatusLine;
 
+// Start folders of the file dialogs until the first activation fills them.
+inline const QString dialogPlaceholder = QStringLiteral("filled by FormActivate");
+
 struct NoteOperationSettings
 {
     bool askNoteDeletion = true;  // "Ask on note &deletion"

@@ -6,6 +6,8 @@
 #include "general/text.h"
 #include "shell/mainsettings.h"
 #include "general/messagetext.h"
+#include "notebank/importer.h"
+#include "notebank/importfoldersettings.h"
 #include "shell/startup.h"
 
 #include <QDir>
@@ -17,7 +19,9 @@ MainController::MainController(StatusLine &status, Prompter &prompter, QObject *
     , m_status(status)
     , m_prompter(prompter)
     , m_settings(mainWindowName, mainWindowEntries())
+    , m_importSettings(importFoldersWindowName, importFoldersEntries())
     , m_bank(status, prompter)
+    , m_operations(m_bank, prompter, status, m_shell)
     , m_recent(m_settings)
     , m_programFolder(::programFolder())
 {
@@ -27,6 +31,21 @@ MainController::MainController(StatusLine &status, Prompter &prompter, QObject *
 }
 
 MainController::~MainController() = default;
+
+NoteOperations &MainController::operations()
+{
+    NoteOperationSettings &s = m_operations.settings;
+    s.askNoteDeletion = m_settings.flag(QStringLiteral("mmAskNoteDeletion.Checked"));
+    s.askMultiDelete = m_settings.flag(QStringLiteral("mmAskMultiDelete.Checked"));
+    s.exportWithTitle = m_settings.flag(QStringLiteral("mmExportWithTitle.Checked"));
+    s.closing = m_isClosing;
+    return m_operations;
+}
+
+QStringList MainController::importFolderRows() const
+{
+    return m_importSettings.lines(importFoldersEntry);
+}
 
 QString MainController::initSoundPath() const
 {
@@ -70,6 +89,7 @@ MainController::Start MainController::formCreate()
 
     loadConfig();
     m_encoderPath = locateEncoder(m_programFolder);
+    m_operations.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
     locateNoteBank();
     m_created = true;
     return Start::Running;
@@ -79,6 +99,9 @@ void MainController::loadConfig()
 {
     QDir().mkpath(appConfigFolder());
     m_settings.setFileName(appConfigJson());
+    // The import folders window keeps its list in the same file; read here
+    // for the import on start, written by that window.
+    m_importSettings.setFileName(appConfigJson());
     if (m_settings.read() == JsonPropStorage::ReadResult::Damaged) {
         const QString copy = m_settings.damagedCopyPath();
         m_pendingNotice = copy.isEmpty()
@@ -117,6 +140,11 @@ bool MainController::formActivate()
     m_bank.setFoldersToHide(m_settings.text(QStringLiteral("foldersToHide.Text")));
     m_bank.setListHiddenFolders(m_settings.flag(QStringLiteral("fmListHiddenFolders.Checked")));
 
+    // Waiting recordings come in before the lists are first built; no notice here.
+    m_importSettings.read();
+    if (m_settings.flag(QStringLiteral("mmImportOnStart.Checked")))
+        Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
+
     m_bank.scanNoteFiles();
     m_bank.reloadFolderList();
     m_bank.loadNoteDetails();
@@ -127,12 +155,9 @@ bool MainController::formActivate()
     m_bank.showFolder(m_bank.selectedFolderName());
     m_bank.refreshNoteList();
 
-    const QString desktop = specialFolder(QStringLiteral("desktop"));
     for (const char *dialog : {"exportTo.InitialDir", "saveNotes.InitialDir", "fdStorePath.InitialDir"}) {
         const QString name = QString::fromLatin1(dialog);
-        const QString start = m_settings.text(name);
-        if (start.isEmpty() || start == dialogPlaceholder)
-            m_settings.setValue(name, desktop);
+        m_settings.setValue(name, NoteOperations::dialogStartFolder(m_settings.text(name), QStringLiteral("win::desktop")));
     }
 
     m_started = true;
@@ -171,6 +196,9 @@ void MainController::formClose()
 {
     m_isClosing = true;
     Q_EMIT aboutToClose();
+    // On the way out the Trash is emptied without a question or a pause.
+    if (m_created && m_started && m_settings.flag(QStringLiteral("mmAutoEmptyTrash.Checked")))
+        operations().emptyTrash();
     m_status.setStatusText(QStringLiteral("Closing application ..."));
     m_tick.stop();
     if (m_created)

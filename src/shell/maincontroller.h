@@ -7,6 +7,8 @@
 #include "general/jsonpropstorage.h"
 #include "general/runonce.h"
 #include "notebank/notebank.h"
+#include "notebank/noteoperations.h"
+#include "shell/desktopservicesshell.h"
 #include "shell/recentbanks.h"
 #include "shell/singleinstance.h"
 
@@ -26,6 +28,10 @@ public:
 
     JsonPropStorage &settings() { return m_settings; }
     NoteBank &bank() { return m_bank; }
+    // The note operations with the settings that steer them.
+    NoteOperations &operations();
+    // The stored list of import folders ("  <path>=  yes|no" rows).
+    QStringList importFolderRows() const;
     RecentNoteBanks &recent() { return m_recent; }
 
     // Where init.mp3, samples/ and lame are looked for; the executable's folder by default.
@@ -87,7 +93,10 @@ private:
     StatusLine &m_status;
     Prompter &m_prompter;
     JsonPropStorage m_settings;
+    JsonPropStorage m_importSettings;
     NoteBank m_bank;
+    DesktopServicesShell m_shell;
+    NoteOperations m_operations;
     RecentNoteBanks m_recent;
     std::unique_ptr<SingleInstance> m_instance;
     RunOnceLog m_runOnce;

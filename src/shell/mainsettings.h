@@ -4,8 +4,7 @@
 
 #include "general/jsonpropstorage.h"
 
-// Start folders of the three dialogs until the first activation fills them.
-inline const QString dialogPlaceholder = QStringLiteral("filled by FormActivate");
+#include "notebank/noteoperations.h" // dialogPlaceholder
 inline const QString mainWindowName = QStringLiteral("Form1");
 
 QList<StoredEntry> mainWindowEntries();

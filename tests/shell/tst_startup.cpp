@@ -178,6 +178,79 @@ private Q_SLOTS:
         QCOMPARE(readFile(user.home.filePath("afile")), QByteArray("not a folder"));
     }
 
+    void importOnStart_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("on (built in)") << "" << true;
+        QTest::newRow("off") << "0" << false;
+    }
+    void importOnStart()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, imported);
+        FreshUser user;
+        const QString inbox = user.home.filePath("phone");
+        writeFile(inbox + "/memo.mp3", "ID3");
+        writeFile(user.config(), "{}");
+        user.store("cbFreshInstall", "Checked", "0");
+        if (!flag.isEmpty())
+            user.store("mmImportOnStart", "Checked", flag);
+        QJsonObject root = QJsonDocument::fromJson(readFile(user.config())).object();
+        QJsonObject app = root.value("TApplication").toObject();
+        app.insert("importFoldersForm",
+                   QJsonObject{{"importFolders", QJsonObject{{"Strings", QJsonObject{{"Count", "1"},
+                                                                                      {"Item0", "  " + inbox + "=  no"}}}}}});
+        root.insert("TApplication", app);
+        writeFile(user.config(), QJsonDocument(root).toJson());
+
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(!QFileInfo::exists(inbox + "/memo.mp3"), imported);
+        QCOMPARE(run.controller.bank().folderCount(unfiledFolder), imported ? 1 : 0);
+        QVERIFY(run.prompter.infos.isEmpty()); // no notice for the import on start
+        run.quit();
+        // The import folders window's entries stay in the file.
+        QVERIFY(readFile(user.config()).contains("importFoldersForm"));
+    }
+
+    void emptyTrashOnExit_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("erased");
+        QTest::newRow("off (built in)") << "" << false;
+        QTest::newRow("on") << "1" << true;
+    }
+    void emptyTrashOnExit()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, erased);
+        FreshUser user;
+        const QString note = user.bank() + "/recording.20230101.100000.000.mp3";
+        writeFile(note, "ID3");
+        writeFile(user.bank() + "/details.txt", "recording.20230101.100000.000.mp3\tOld\t\t[ Trash ]\n");
+        writeFile(user.config(), "{}");
+        user.store("cbFreshInstall", "Checked", "0");
+        user.store("mmAskQuit", "Checked", "0");
+        if (!flag.isEmpty())
+            user.store("mmAutoEmptyTrash", "Checked", flag);
+        Run run(user);
+        QVERIFY(run.start());
+        run.quit();
+        QCOMPARE(!QFileInfo::exists(note), erased);
+        QVERIFY(run.prompter.questions.isEmpty()); // on the way out nothing is asked
+        QVERIFY(run.prompter.errors.isEmpty());
+    }
+
+    void accentTableAtStart()
+    {
+        FreshUser user;
+        writeFile(user.home.filePath("config/com.brisquel.murmelbox/unaccent.txt"), "\xc3\xa7\nc\n");
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(run.controller.operations().accents.cleanedTitle("ça va"), QStringLiteral("ca va"));
+    }
+
     void samplesNeverOverwrite()
     {
         FreshUser user;
