@@ -22,7 +22,7 @@ NoteOperations::NoteOperations(NoteBank &bank, Prompter &prompter, StatusLine &s
     : m_bank(bank)
     , m_prompter(prompter)
     , m_status(status)
-    , m_shell(shell)
+    , m_shell(&shell)
 {
 }
 
@@ -233,7 +233,7 @@ bool NoteOperations::saveListText(const QString &fileName, const QStringList &ro
         m_prompter.showError(QStringLiteral("The list could not be saved:|%1|%2").arg(fileName, error));
         return false;
     }
-    m_shell.shellExplore(QFileInfo(fileName).absolutePath());
+    m_shell->shellExplore(QFileInfo(fileName).absolutePath());
     return true;
 }
 

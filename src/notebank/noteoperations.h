@@ -31,6 +31,7 @@ public:
     AccentTable accents;
 
     bool loadAccentTable(const QString &path) { return accents.loadAccentTable(path); }
+    void setDesktopShell(DesktopShell &shell) { m_shell = &shell; }
 
     bool retitleSelectedNotes();
     bool trashSelectedNotes();
@@ -64,5 +65,5 @@ private:
     NoteBank &m_bank;
     Prompter &m_prompter;
     StatusLine &m_status;
-    DesktopShell &m_shell;
+    DesktopShell *m_shell;
 };

@@ -32,6 +32,15 @@ public:
     NoteOperations &operations();
     // The stored list of import folders ("  <path>=  yes|no" rows).
     QStringList importFolderRows() const;
+    Prompter &prompter() { return m_prompter; }
+    StatusLine &statusLine() { return m_status; }
+    // The desktop's file manager; tests put their own in.
+    DesktopShell &desktopShell() { return *m_desktopShell; }
+    void setDesktopShell(DesktopShell &shell)
+    {
+        m_desktopShell = &shell;
+        m_operations.setDesktopShell(shell);
+    }
     RecentNoteBanks &recent() { return m_recent; }
 
     // Where init.mp3, samples/ and lame are looked for; the executable's folder by default.
@@ -96,6 +105,7 @@ private:
     JsonPropStorage m_importSettings;
     NoteBank m_bank;
     DesktopServicesShell m_shell;
+    DesktopShell *m_desktopShell = &m_shell;
     NoteOperations m_operations;
     RecentNoteBanks m_recent;
     std::unique_ptr<SingleInstance> m_instance;
