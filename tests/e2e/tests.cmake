@@ -6,3 +6,7 @@ add_dependencies(tst_e2e_startup murmelbox)
 # Num *, speech, Enter, F3, Esc, with screenshots (skipped without them).
 murmelbox_test(tst_e2e_recording SOURCES e2e/tst_e2e_recording.cpp e2e/x11close.cpp LIBS xcb LABELS e2e audio)
 add_dependencies(tst_e2e_recording murmelbox)
+# One program at a time on the shared display (keys go to the active window),
+# and one speaker into the shared microphone.
+set_tests_properties(tst_e2e_startup PROPERTIES RESOURCE_LOCK display)
+set_tests_properties(tst_e2e_recording PROPERTIES RESOURCE_LOCK "display;sound_server")

@@ -8,3 +8,5 @@ murmelbox_test(tst_transport SOURCES shell/tst_transport.cpp LIBS murmelbox_ui L
 target_include_directories(tst_transport PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/audio)
 # The encoder settings and warm-up windows and the recording view's small parts, offscreen.
 murmelbox_test(tst_audiowindows SOURCES audio-ui/tst_audiowindows.cpp LIBS murmelbox_ui LABELS ui)
+# It speaks into the shared virtual microphone.
+set_tests_properties(tst_transport PROPERTIES RESOURCE_LOCK sound_server)
