@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -159,6 +160,45 @@ private Q_SLOTS:
         QCOMPARE(widgets().trayPicture(), TrayPicture::tiDefault);
         for (const char *holder : {"tiDefault", "tiRecord", "tiPlayback", "tiBusy"})
             QVERIFY(!child<QToolButton>(holder)->icon().isNull());
+    }
+
+    void lameParametersOpenModally()
+    {
+        openWindow();
+        QString title;
+        QTimer::singleShot(100, this, [&title] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                title = box->windowTitle();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        action("mmLameParameters")->trigger();
+        QCOMPARE(title, QStringLiteral("Encoder settings"));
+        QFile config(window->controller().settings().fileName());
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(config.readAll().contains("\"LameSettingsForm\""));
+    }
+
+    void recordingInputMenu()
+    {
+        openWindow();
+        auto *menu = window->findChild<QMenu *>(QStringLiteral("mmRecordingInput"));
+        QVERIFY(menu);
+        Q_EMIT menu->aboutToShow();
+        const QList<QAction *> items = menu->actions();
+        QVERIFY(!items.isEmpty());
+        QCOMPARE(items.first()->text(), QStringLiteral("Sound server default"));
+        QVERIFY(items.first()->isChecked());
+        if (items.size() < 2)
+            return;
+        items.at(1)->trigger();
+        QCOMPARE(transport().recordingInput(), items.at(1)->data().toByteArray());
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(menu->actions().at(1)->isChecked());
+        QVERIFY(!menu->actions().first()->isChecked());
+        QFile config(window->controller().settings().fileName());
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        QVERIFY(config.readAll().contains("mmRecordingInput"));
     }
 
     void escCascade_data()
