@@ -8,7 +8,7 @@
 #include "general/runonce.h"
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
-#include "shell/desktopservicesshell.h"
+#include "shell/qtdesktopshell.h"
 #include "shell/recentbanks.h"
 #include "shell/singleinstance.h"
 
@@ -104,7 +104,7 @@ private:
     JsonPropStorage m_settings;
     JsonPropStorage m_importSettings;
     NoteBank m_bank;
-    DesktopServicesShell m_shell;
+    QtDesktopShell m_shell;
     DesktopShell *m_desktopShell = &m_shell;
     NoteOperations m_operations;
     RecentNoteBanks m_recent;

@@ -6,6 +6,7 @@
 #include "shell/foldercommands.h"
 #include "shell/mainactions.h"
 #include "shell/mediapanel.h"
+#include "shell/notecommandbinding.h"
 #include "shell/placement.h"
 #include "shell/transportbinding.h"
 
@@ -43,6 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     bindSettings();
     bindCommands();
     m_transport = new TransportBinding(*this);
+    new NoteCommandBinding(*this);
 }
 
 MainWindow::~MainWindow()

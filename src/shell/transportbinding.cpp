@@ -11,7 +11,6 @@
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 #include "shell/positionslider.h"
-#include "shell/qtdesktopshell.h"
 #include "shell/transport.h"
 #include "shell/transportwidgets.h"
 
@@ -25,7 +24,6 @@ TransportBinding::TransportBinding(MainWindow &window)
     : QObject(&window)
     , m_window(window)
     , m_widgets(new TransportWidgets(window))
-    , m_desktop(new QtDesktopShell)
 {
     m_transport = new Transport(window.controller(), window.statusLine(), window.prompter(), *m_widgets, *m_widgets,
                                 *m_widgets, this);
@@ -34,10 +32,7 @@ TransportBinding::TransportBinding(MainWindow &window)
     qApp->installEventFilter(this);
 }
 
-TransportBinding::~TransportBinding()
-{
-    delete m_desktop;
-}
+TransportBinding::~TransportBinding() = default;
 
 void TransportBinding::bindActions()
 {
@@ -148,7 +143,7 @@ void TransportBinding::mmLameParametersClick()
     TLameSettingsForm form(m_transport->lame(), &m_transport->lameStorage(), &m_window);
     form.setLongHelpRoutine([this] {
         runLameLongHelp(m_window.controller().encoderPath(), appConfigFile(QStringLiteral("lame-longhelp.txt")),
-                        *m_desktop, this);
+                        m_window.controller().desktopShell(), this);
     });
     form.exec();
     m_transport->writeLameSettings();

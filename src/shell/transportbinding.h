@@ -7,7 +7,6 @@
 
 class InputMenu;
 class MainWindow;
-class QtDesktopShell;
 class Transport;
 class TransportWidgets;
 
@@ -36,5 +35,4 @@ private:
     TransportWidgets *m_widgets;
     Transport *m_transport;
     InputMenu *m_inputMenu = nullptr;
-    QtDesktopShell *m_desktop;
 };

@@ -117,10 +117,10 @@ private Q_SLOTS:
         row("mmRecentNoteBanks", "&Recent note banks", "", true, -1);
         row("mmRecentNotebank1", "(empty)", "", false, -1);
         row("mmClearRecentNoteBanks", "Clear list", "", true, -1);
-        row("mmImportNotes", "Check notes to import", "", false, -1);
-        row("mmExportNotes", "&Export selected note(s)", "Ctrl+E", false, -1);
-        row("mmExportNoteList", "&Save list as textfile", "Ctrl+S", false, -1);
-        row("mmEmptyTrash", "Empty tras&h", "", false, -1);
+        row("mmImportNotes", "Check notes to import", "", true, -1);
+        row("mmExportNotes", "&Export selected note(s)", "Ctrl+E", true, -1);
+        row("mmExportNoteList", "&Save list as textfile", "Ctrl+S", true, -1);
+        row("mmEmptyTrash", "Empty tras&h", "", true, -1);
         row("mmTray", "&Minimize to tray", "Ctrl+M", false, -1);
         row("mmQuit", "&Quit", "Alt+F4", true, -1);
         row("mmRecordNew", "Record new", "Num+*", true, -1);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         row("nmAbort", "Abort", "Esc", false, -1);
         row("nmSelectAllNotes", "Select all", "Ctrl+A", true, -1);
         row("nmEditDetails", "Edit all details", "F4", false, -1);
-        row("nmMoveToTrash", "Delete (move to trash)", "Del", false, -1);
+        row("nmMoveToTrash", "Delete (move to trash)", "Del", true, -1);
         row("fhAddFolder", "&Add new ...", "Ctrl+N", true, -1);
         row("fmShowHideFolder", "&Hide this folder", "F8", true, 0);
         row("fmListHiddenFolders", "&See hidden folders in list", "", true, 0);
