@@ -37,6 +37,21 @@ public:
         }
     }
 
+protected:
+    // The date column shows the date only; the note's path after the TAB is
+    // how operations find the note, never something to look at.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 0) {
+            const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
+            if (tab >= 0)
+                option->text.truncate(tab);
+            while (option->text.endsWith(QLatin1Char(' ')))
+                option->text.chop(1);
+        }
+    }
+
 private:
     PaneNavigation &m_navigation;
 };
