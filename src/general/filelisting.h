@@ -1,8 +1,13 @@
 #pragma once
 #include <QString>
+#include <QByteArrayList>
 #include <QStringList>
 
 // Names of the plain files (or links to them) directly inside folder, in
 // directory order; accept filters by name before anything else is asked of
 // the file system. Empty when the folder cannot be read.
 QStringList listFilesIn(const QString &folder, bool (*accept)(const QString &name) = nullptr);
+
+// The same names as the file system gives them (bytes, not decoded); accept
+// sees the raw name.
+QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArrayView name) = nullptr);

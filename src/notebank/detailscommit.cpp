@@ -100,10 +100,12 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
         bool foldersChanged = false;
         for (const TableUpdate &u : *updates) {
             const auto old = m_details.constFind(u.fileName);
-            const QString oldFolder = old == m_details.constEnd() ? unfiledFolder : old->folder;
-            foldersChanged = foldersChanged || oldFolder != u.record.folder;
-            m_details.insert(u.fileName, u.record);
+            const QString oldFolder = old == m_details.constEnd() ? unfiledFolder : m_folderNames.at(old->folder);
+            const int folder = internFolder(u.folder);
+            foldersChanged = foldersChanged || oldFolder != m_folderNames.at(folder);
+            m_details.insert(u.fileName, Record{u.caption, u.description, folder});
         }
+        m_noteFolderIdsValid = false;
         if (foldersChanged || !m_searchText.isEmpty() || m_lastListedFolder != m_currentFolderName) {
             recountFolders();
             buildNoteList(m_currentFolderName);

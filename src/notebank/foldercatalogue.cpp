@@ -151,13 +151,14 @@ void NoteBank::recountFolders()
     scanNoteFilesOnce();
     m_folders.beginBulkUpdate();
     resetFolderCounts();
-    // Count in plain integers first: one grid update per folder, not per note.
+    // Count per folder number first, then per name: one grid update per folder, not per note.
+    QList<int> perId(m_folderNames.size() + 1, 0); // the last: notes without a record
+    for (int id : noteFolderIds())
+        ++perId[id < 0 ? perId.size() - 1 : id];
     QHash<QString, int> counts;
-    for (const QString &name : std::as_const(*m_noteNames)) {
-        const auto it = m_details.constFind(name);
-        const QString folder = it == m_details.constEnd() ? unfiledFolder : it->folder;
-        ++counts[trimControl(folder)];
-    }
+    for (qsizetype id = 0; id < perId.size(); ++id)
+        if (perId.at(id) > 0)
+            counts[trimControl(id + 1 == perId.size() ? unfiledFolder : m_folderNames.at(id))] += perId.at(id);
     const int allRow = m_folders.rowOfKey(folderKey(allNotesFolder));
     int allCount = 0;
     for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {

@@ -7,6 +7,7 @@
 #include "general/text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -20,10 +21,8 @@ NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
 {
     m_noteList.setTitles({QStringLiteral("      Created"), QStringLiteral("      Title / Short summary")});
     m_noteList.setRowMaker([this](int i) {
-        const QString &name = m_listedNames.at(i);
-        const auto it = m_details.constFind(name);
-        const QString caption = it == m_details.constEnd() || it->caption.isEmpty() ? QStringLiteral("...") : it->caption;
-        return std::pair{noteRowKeyInBank(name), QStringLiteral("   ") + caption};
+        const QByteArray &name = m_listedNames.at(i);
+        return std::pair{noteRowKeyInBank(QFile::decodeName(name)), QStringLiteral("   ") + shownCaption(name)};
     });
 }
 
@@ -69,11 +68,12 @@ void NoteBank::openNoteBank(const QString &path)
 
 void NoteBank::scanNoteFiles()
 {
-    QStringList names = listFilesIn(m_path, isNoteFileName);
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return compareNamesDescending(a, b) < 0; });
+    // Newest first: descending byte order of the bare names.
+    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes);
+    std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
     m_noteNames = std::move(names);
     m_noteFiles.reset();
+    m_noteFolderIdsValid = false;
     m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
     Q_EMIT noteCountChanged(int(m_noteNames->size()));
 }
@@ -90,8 +90,8 @@ const QStringList &NoteBank::noteFiles()
     if (!m_noteFiles) {
         QStringList paths;
         paths.reserve(m_noteNames->size());
-        for (const QString &name : std::as_const(*m_noteNames))
-            paths.append(notePathInBank(name));
+        for (const QByteArray &name : std::as_const(*m_noteNames))
+            paths.append(notePathInBank(QFile::decodeName(name)));
         m_noteFiles = std::move(paths);
     }
     return *m_noteFiles;
@@ -117,54 +117,85 @@ bool NoteBank::loadNoteDetails()
 
 bool NoteBank::loadDetailsFrom(const QByteArray &text)
 {
-    m_details = {};
+    m_details = {}; // before the text its records point into goes
+    m_folderIdsByStoredName = {};
+    m_detailsText = text;
     m_detailsComplete = false;
-    const QList<QByteArrayView> lines = splitDetailsLines(text);
+    m_noteFolderIdsValid = false;
+    const QList<QByteArrayView> lines = splitDetailsLines(m_detailsText);
     m_details.reserve(lines.size());
-    // Many records share a few folder names: keep one copy of each.
-    QHash<QByteArray, QString> folderNames;
-    auto folderName = [&folderNames](QByteArrayView bytes) {
-        const QByteArray key = QByteArray::fromRawData(bytes.data(), bytes.size());
-        auto it = folderNames.constFind(key);
-        if (it == folderNames.constEnd())
-            it = folderNames.insert(bytes.toByteArray(), normaliseFolderName(QString::fromUtf8(bytes)));
-        return *it;
-    };
+    auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
     for (QByteArrayView line : lines) {
         if (isBlankLine(line))
             continue;
         const DetailsFieldViews f = parseDetailsViews(line);
-        const QString name = QString::fromUtf8(f.fileName);
+        const QByteArray name = view(f.fileName);
         if (m_details.contains(name)) {
             reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
                                        "Records after it were not loaded.")
-                            .arg(name));
+                            .arg(QString::fromUtf8(name)));
             return false;
         }
-        m_details.insert(name, Record{QString::fromUtf8(f.caption), QString::fromUtf8(f.description),
-                                      folderName(f.folder)});
+        m_details.insert(name, Record{view(f.caption), view(f.description), internFolder(f.folder)});
     }
     m_detailsComplete = true;
     return true;
 }
 
+int NoteBank::internFolder(QByteArrayView storedFolder)
+{
+    const auto known = m_folderIdsByStoredName.constFind(QByteArray::fromRawData(storedFolder.data(), storedFolder.size()));
+    if (known != m_folderIdsByStoredName.constEnd())
+        return *known;
+    // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
+    const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
+    auto id = m_folderIdsByName.constFind(name);
+    if (id == m_folderIdsByName.constEnd()) {
+        id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
+        m_folderNames.append(name);
+    }
+    m_folderIdsByStoredName.insert(storedFolder.toByteArray(), *id);
+    return *id;
+}
+
+const QList<int> &NoteBank::noteFolderIds()
+{
+    scanNoteFilesOnce();
+    if (!m_noteFolderIdsValid) {
+        m_noteFolderIds.resize(m_noteNames->size());
+        for (qsizetype i = 0; i < m_noteNames->size(); ++i) {
+            const auto it = m_details.constFind(m_noteNames->at(i));
+            m_noteFolderIds[i] = it == m_details.constEnd() ? -1 : it->folder;
+        }
+        m_noteFolderIdsValid = true;
+    }
+    return m_noteFolderIds;
+}
+
 NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
 {
-    const auto it = m_details.constFind(fileName);
+    const auto it = m_details.constFind(fileName.toUtf8());
     if (it == m_details.constEnd())
         return {fileName, QStringLiteral("..."), QString(), QString()};
-    return {fileName, it->caption.isEmpty() ? QStringLiteral("...") : it->caption, it->description, it->folder};
+    return {fileName, it->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(it->caption),
+            QString::fromUtf8(it->description), m_folderNames.at(it->folder)};
 }
 
 bool NoteBank::hasNoteDetails(const QString &fileName) const
 {
-    return m_details.contains(fileName);
+    return m_details.contains(fileName.toUtf8());
 }
 
 QString NoteBank::getNoteCaption(const QString &path) const
 {
-    const auto it = m_details.constFind(bareFileName(path));
-    return it == m_details.constEnd() ? QString() : it->caption;
+    const auto it = m_details.constFind(bareFileName(path).toUtf8());
+    return it == m_details.constEnd() ? QString() : QString::fromUtf8(it->caption);
+}
+
+QString NoteBank::shownCaption(const QByteArray &name) const
+{
+    const auto it = m_details.constFind(name);
+    return it == m_details.constEnd() || it->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(it->caption);
 }
 
 namespace {
@@ -238,8 +269,7 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
 
     QList<TableUpdate> updates;
     auto noteUpdate = [&updates](const DetailsFields &f) {
-        const NoteDetails d = toNoteDetails(f);
-        updates.append({d.fileName, Record{d.caption, d.description, normaliseFolderName(d.folder)}});
+        updates.append({f.fileName, f.caption, f.description, f.folder});
     };
 
     QByteArray out;

@@ -117,6 +117,8 @@ public:
     static QString folderCaption(const QString &folder);
     static QString noteRowKey(const QString &path);
     QString noteRowKeyInBank(const QString &name) const;
+    // The caption shown for a note: its title, or "..." without one.
+    QString shownCaption(const QByteArray &name) const;
     static bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
 
 Q_SIGNALS:
@@ -132,22 +134,29 @@ Q_SIGNALS:
     void noteCountChanged(int count);
 
 private:
+    // A record as read; caption and description stay UTF-8 bytes until asked for.
     struct Record
     {
-        QString caption;
-        QString description;
-        QString folder;
+        QByteArray caption;
+        QByteArray description;
+        int folder; // in m_folderNames
     };
 
     struct TableUpdate
     {
-        QString fileName;
-        Record record;
+        QByteArray fileName;
+        QByteArray caption;
+        QByteArray description;
+        QByteArray folder;
     };
 
     bool writeFolderNames(const QStringList &names);
     bool commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates);
     bool loadDetailsFrom(const QByteArray &text);
+    // The number of a folder name (normalised) as records store it.
+    int internFolder(QByteArrayView storedFolder);
+    // Per note file (in m_noteNames order) the folder number of its record, -1 without one.
+    const QList<int> &noteFolderIds();
     void rebuildAfterFolderChange();
     void reportError(const QString &message) const;
     static int currentRow(const QItemSelectionModel &selection);
@@ -158,11 +167,22 @@ private:
     Prompter &m_prompter;
 
     QString m_path;
-    // Bare names of the note files, newest first; absent until the first scan.
-    std::optional<QStringList> m_noteNames;
+    // Bare names of the note files as the file system gives them, newest
+    // first; absent until the first scan.
+    std::optional<QByteArrayList> m_noteNames;
     // Their full paths, made when first asked for.
     mutable std::optional<QStringList> m_noteFiles;
-    QHash<QString, Record> m_details;
+    // Keyed by the file name's bytes. Records read from the file point into
+    // m_detailsText rather than holding copies, which makes loading a large
+    // bank cheap; m_detailsText is never changed while they do.
+    QHash<QByteArray, Record> m_details;
+    QByteArray m_detailsText;
+    // The distinct folders of the records: many records, a few names.
+    QStringList m_folderNames;
+    QHash<QByteArray, int> m_folderIdsByStoredName;
+    QHash<QString, int> m_folderIdsByName;
+    QList<int> m_noteFolderIds;
+    bool m_noteFolderIdsValid = false;
     // True when the table holds every record of details.txt as last written
     // by us, so a rewrite can update the changed records instead of reloading.
     bool m_detailsComplete = false;
@@ -181,6 +201,6 @@ private:
     QString m_currentFolderName = allNotesFolder;
     QString m_currentFolderCaption;
     QString m_lastListedFolder;
-    QStringList m_listedNames; // the names the note list's rows stand for
+    QByteArrayList m_listedNames; // the names the note list's rows stand for
     QString m_searchText;
 };

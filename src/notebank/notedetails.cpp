@@ -133,3 +133,18 @@ bool isNoteFileName(const QString &name)
     return name.size() >= 14 && matchesAt(0, QLatin1StringView("recording."))
         && matchesAt(name.size() - 4, QLatin1StringView(".mp3"));
 }
+
+bool isNoteFileNameBytes(QByteArrayView name)
+{
+    auto matchesAt = [&name](qsizetype at, QByteArrayView part) {
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            char c = name.at(at + i);
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + ('a' - 'A'));
+            if (c != part.at(i))
+                return false;
+        }
+        return true;
+    };
+    return name.size() >= 14 && matchesAt(0, "recording.") && matchesAt(name.size() - 4, ".mp3");
+}

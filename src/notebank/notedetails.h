@@ -65,3 +65,4 @@ void appendNoteDateText(QString &out, QStringView nameOrPath);
 
 // The note-name mask "recording.*.mp3", letter case ignored.
 bool isNoteFileName(const QString &name);
+bool isNoteFileNameBytes(QByteArrayView name);

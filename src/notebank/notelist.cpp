@@ -7,16 +7,17 @@
 
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
-bool containsFolded(const QString &text, const QString &needle)
+// On UTF-8 bytes this is the same as on characters: only ASCII letters fold.
+bool containsFolded(QByteArrayView text, QByteArrayView needle)
 {
     const qsizetype n = needle.size();
     for (qsizetype start = 0; start + n <= text.size(); ++start) {
         qsizetype k = 0;
         while (k < n) {
-            char16_t c = text.at(start + k).unicode();
-            if (c >= u'A' && c <= u'Z')
-                c += u'a' - u'A';
-            if (c != needle.at(k).unicode())
+            char c = text.at(start + k);
+            if (c >= 'A' && c <= 'Z')
+                c = char(c + ('a' - 'A'));
+            if (c != needle.at(k))
                 break;
             ++k;
         }
@@ -101,20 +102,28 @@ void NoteBank::buildNoteList(const QString &folder)
     scanNoteFilesOnce();
     const int row = currentNoteRow();
     const int topRow = m_noteTopRow;
-    const QString search = asciiLower(m_searchText);
-    const QString untitled = QStringLiteral("...");
+    const QByteArray search = asciiLower(m_searchText).toUtf8();
+    const QByteArray untitled = "...";
 
     m_noteList.beginBulkUpdate();
     m_noteList.clear();
     m_listedNames = *m_noteNames; // shared, so rows stay valid across a rescan
+    const QList<int> &folderIds = noteFolderIds();
+    // Whether the folder shows a note is decided once per folder name.
+    QList<char> shown(m_folderNames.size());
+    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
+        shown[id] = folderShowsNote(folder, m_folderNames.at(id));
+    const bool shownWithoutRecord = folderShowsNote(folder, QString());
     for (int i = 0; i < m_listedNames.size(); ++i) {
-        const auto it = m_details.constFind(m_listedNames.at(i));
-        const bool hasRecord = it != m_details.constEnd();
-        if (!folderShowsNote(folder, hasRecord ? it->folder : QString()))
+        const int id = folderIds.at(i);
+        if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
             continue;
-        if (!search.isEmpty()
-            && !containsFolded(hasRecord && !it->caption.isEmpty() ? it->caption : untitled, search))
-            continue;
+        if (!search.isEmpty()) {
+            const auto it = m_details.constFind(m_listedNames.at(i));
+            const bool titled = it != m_details.constEnd() && !it->caption.isEmpty();
+            if (!containsFolded(titled ? it->caption : untitled, search))
+                continue;
+        }
         // Rows are made when first read: a view shows a screenful of a long list.
         m_noteList.appendMadeLaterRow(i);
     }
