@@ -83,13 +83,18 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
             QFile::remove(pending);
             return false;
         }
-    }
-
-    if (!replaceFile(pending, details)) {
+        if (!replaceFile(pending, details)) {
+            reportError(QStringLiteral("The note details could not be replaced:|%1|Nothing was changed.").arg(details));
+            QFile::remove(pending);
+            QFile::remove(backup); // a link to the file that stays in use
+            return false;
+        }
+    } else if (!replaceFile(pending, details)) {
         reportError(QStringLiteral("The note details could not be replaced:|%1|Nothing was changed.").arg(details));
         QFile::remove(pending);
         return false;
     }
+    m_committedText = newText;
 
     pruneBackups(backupFolderPath(), QStringLiteral("details.2*txt"), 10);
 

@@ -120,6 +120,7 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
     m_details = {}; // before the text its records point into goes
     m_folderIdsByStoredName = {};
     m_detailsText = text;
+    m_committedText = text;
     m_detailsComplete = false;
     m_noteFolderIdsValid = false;
     const QList<QByteArrayView> lines = splitDetailsLines(m_detailsText);
@@ -246,10 +247,15 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
     };
     QHash<QByteArray, qsizetype> pending;
     QByteArray key;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        lowered(names.at(i).toUtf8(), key);
-        pending.insert(key, i);
+    QStringList unique; // a name given twice (or in two letter cases) gets one record
+    for (const QString &name : std::as_const(names)) {
+        lowered(name.toUtf8(), key);
+        if (pending.contains(key))
+            continue;
+        pending.insert(key, unique.size());
+        unique.append(name);
     }
+    names = unique;
     QList<bool> done(names.size(), false);
 
     if (!QDir().mkpath(backupFolderPath())) {
@@ -275,16 +281,19 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
     QByteArray out;
     out.reserve(current->size() + 256);
     for (QByteArrayView line : splitDetailsLines(*current)) {
-        const DetailsFieldViews f = parseDetailsViews(line);
+        // Most lines are copied: their name is all that is looked at.
+        const qsizetype tab = line.indexOf('\t');
+        const QByteArrayView name = trimmedView(tab < 0 ? line : line.first(tab));
         auto hit = pending.end();
-        if (!f.fileName.isEmpty()) {
-            lowered(f.fileName, key);
+        if (!name.isEmpty()) {
+            lowered(name, key);
             hit = pending.find(key);
         }
         if (hit == pending.end() || done.at(*hit)) {
             out.append(line);
         } else {
             done[*hit] = true;
+            const DetailsFieldViews f = parseDetailsViews(line);
             // An empty argument keeps the stored field; any other is taken trimmed,
             // so a single space empties the field.
             const DetailsFields record{f.fileName.toByteArray(),
@@ -303,7 +312,8 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         out += joinDetails(record) + '\n';
         noteUpdate(record);
     }
-    return commitDetails(out, &updates);
+    // The table can take the changes in place only while it still matches the file.
+    return commitDetails(out, *current == m_committedText ? &updates : nullptr);
 }
 
 bool NoteBank::writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,

@@ -177,6 +177,8 @@ private:
     // bank cheap; m_detailsText is never changed while they do.
     QHash<QByteArray, Record> m_details;
     QByteArray m_detailsText;
+    // details.txt as this bank last read or wrote it; another writer shows as a difference.
+    QByteArray m_committedText;
     // The distinct folders of the records: many records, a few names.
     QStringList m_folderNames;
     QHash<QByteArray, int> m_folderIdsByStoredName;

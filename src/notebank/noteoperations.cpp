@@ -85,10 +85,8 @@ bool NoteOperations::moveSelectedNoteToFolder(const QString &folder)
     const QString path = m_bank.selectedNotePath();
     if (path.isEmpty())
         return false;
-    const bool ok = m_bank.setNoteField(path, QStringLiteral("folder"), folder);
-    m_bank.recountFolders();
-    m_bank.refreshNoteList();
-    return ok;
+    // The rewrite recounts and rebuilds the list.
+    return m_bank.setNoteField(path, QStringLiteral("folder"), folder);
 }
 
 QStringList NoteOperations::moveToFolderChoices() const
@@ -134,9 +132,13 @@ int NoteOperations::emptyTrash()
         pause.exec();
     }
     int erased = 0;
-    for (const QString &name : m_bank.listNotesInFolder(trashFolder, true))
+    for (const QString &name : m_bank.listNotesInFolder(trashFolder, true)) {
+        // Only note files of the bank itself: a hand-edited record may name anything.
+        if (!isNoteFileName(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            continue;
         if (QFile::remove(m_bank.notePathInBank(name)))
             ++erased; // one that cannot go stays, with its record
+    }
     m_bank.cleanUpDetails();
     m_bank.saveFolderGridPosition();
     m_bank.scanNoteFiles();

@@ -215,6 +215,26 @@ private Q_SLOTS:
         QCOMPARE(f.status.statusHistory, QStringList{"Emptying trash ..."});
     }
 
+    void emptyTrashErasesNoteFilesOnly()
+    {
+        OpsFixture f;
+        QDir().mkpath(f.path("recording.x"));
+        const QString outside = QFileInfo(f.dir.path()).absolutePath() + "/outside-" + QFileInfo(f.dir.path()).fileName()
+            + ".mp3";
+        QFile victim(outside);
+        QVERIFY(victim.open(QIODevice::WriteOnly));
+        victim.close();
+        f.write("details.txt", f.details()
+                                   + ("recording.x/../../" + QFileInfo(outside).fileName() + "\tEvil\t\t[ Trash ]\n"
+                                      + "folders.txt\t\t\t[ Trash ]\n")
+                                         .toUtf8());
+        f.load();
+        QCOMPARE(f.ops.emptyTrash(), 1); // note 5 only
+        QVERIFY(QFileInfo::exists(outside));
+        QVERIFY(QFileInfo::exists(f.path("folders.txt")));
+        QFile::remove(outside);
+    }
+
     void exportNames_data()
     {
         QTest::addColumn<QString>("title");

@@ -239,6 +239,34 @@ private Q_SLOTS:
         QCOMPARE(f.read(QStringLiteral("backup/") + backups.first()), before);
     }
 
+    void repeatedNamesGetOneRecord()
+    {
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tOld\n").toUtf8());
+        QVERIFY(f.bank.writeNoteDetails({n(2), n(1), f.path(n(2)), n(2).toUpper(), f.path(n(1))}, QStringLiteral("T"),
+                                        QString(), QString()));
+        QCOMPARE(f.details(), (n(1) + "\tT\t\t\n" + n(2).toUpper() + "\tT\t\t\n").toUtf8());
+        QVERIFY(f.prompter.errors.isEmpty());
+    }
+
+    // Another writer (the command line, a sync tool) changed the file after it
+    // was read: a rewrite must not keep showing the old records.
+    void rewriteAfterAnotherWriter()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.touch(n(2));
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tOne\n" + n(2) + "\tTwo\n").toUtf8());
+        f.load();
+        BankFixture other;
+        other.bank.setNoteBankPath(f.dir.path());
+        QVERIFY(other.bank.loadNoteDetails());
+        QVERIFY(other.bank.writeOneNoteDetails(n(2), QStringLiteral("Changed elsewhere"), QString(), QString()));
+        QVERIFY(f.bank.writeOneNoteDetails(n(1), QStringLiteral("Changed here"), QString(), QString()));
+        QCOMPARE(f.bank.getNoteDetails(n(2)).caption, QStringLiteral("Changed elsewhere"));
+        QCOMPARE(f.noteValues(), (QStringList{"Changed elsewhere", "Changed here"}));
+    }
+
     // The table after a rewrite must equal the table read afresh from the file.
     void tableAfterRewriteMatchesFile()
     {
