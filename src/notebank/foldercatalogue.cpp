@@ -229,7 +229,7 @@ void NoteBank::restoreFolderGridPosition()
     Q_EMIT folderTopRowRestored(m_folderTopRow);
 }
 
-void NoteBank::rebuildAfterFolderChange()
+void NoteBank::reloadAll()
 {
     saveFolderGridPosition();
     scanNoteFiles();
@@ -287,7 +287,7 @@ bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
     }
     m_status.setStatusText(QStringLiteral("Updating references ..."));
     const bool ok = renameFolderInDetails(oldName, name);
-    rebuildAfterFolderChange();
+    reloadAll();
     m_status.clearStatusText();
     return ok;
 }
@@ -339,7 +339,7 @@ bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
     }
     m_status.setStatusText(QStringLiteral("Moving notes to Unfiled ..."));
     const bool ok = renameFolderInDetails(name, targetFolder);
-    rebuildAfterFolderChange();
+    reloadAll();
     m_status.clearStatusText();
     return ok;
 }

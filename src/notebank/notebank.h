@@ -82,6 +82,9 @@ public:
     bool unhideAllFolders();
     void saveFolderGridPosition();
     void restoreFolderGridPosition();
+    // After files changed: rescan, folder rows, records and list, with the
+    // folder grid keeping its place.
+    void reloadAll();
     bool selectFolderRow(const QString &folder);
 
     QString foldersToHide() const { return m_foldersToHide; }
@@ -157,7 +160,6 @@ private:
     int internFolder(QByteArrayView storedFolder);
     // Per note file (in m_noteNames order) the folder number of its record, -1 without one.
     const QList<int> &noteFolderIds();
-    void rebuildAfterFolderChange();
     void reportError(const QString &message) const;
     static int currentRow(const QItemSelectionModel &selection);
     static void selectRow(QItemSelectionModel &selection, int row);

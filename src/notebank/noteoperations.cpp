@@ -126,10 +126,11 @@ int NoteOperations::emptyTrash()
 {
     m_status.setStatusText(QStringLiteral("Emptying trash ..."));
     if (!settings.closing && QCoreApplication::instance()) {
-        // A short pause so the status can be read; the window keeps painting.
+        // A short pause so the status can be read; the window keeps painting
+        // but takes no commands meanwhile.
         QEventLoop pause;
         QTimer::singleShot(300, &pause, &QEventLoop::quit);
-        pause.exec();
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
     }
     int erased = 0;
     for (const QString &name : m_bank.listNotesInFolder(trashFolder, true)) {
@@ -140,12 +141,7 @@ int NoteOperations::emptyTrash()
             ++erased; // one that cannot go stays, with its record
     }
     m_bank.cleanUpDetails();
-    m_bank.saveFolderGridPosition();
-    m_bank.scanNoteFiles();
-    m_bank.reloadFolderList();
-    m_bank.loadNoteDetails();
-    m_bank.refreshNoteList();
-    m_bank.restoreFolderGridPosition();
+    m_bank.reloadAll();
     m_status.clearStatusText();
     return erased;
 }
