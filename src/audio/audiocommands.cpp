@@ -38,6 +38,8 @@ int recordNoteForSeconds(NoteBank &bank, StatusLine &status, Prompter &prompter,
     Recorder recorder(engine, bank, lame ? *lame : builtIn, encoder, status, prompter, transport, view);
 
     recorder.aRecordNewExecute();
+    if (!recorder.isRecording())
+        return 1; // the device did not start; the prompter has the reason
     runEventsFor(seconds * 1000);
     if (!recorder.saveRecording())
         return 1;

@@ -18,6 +18,11 @@ const QString encoderName = QStringLiteral("lame");
 
 } // namespace
 
+bool encodedCompletely(const EncoderResult &result, const QString &mp3Path)
+{
+    return result.outcome == EncoderOutcome::Finished && result.exitCode == 0 && QFileInfo(mp3Path).size() > 0;
+}
+
 QString EncoderRunner::locateEncoder() const
 {
     if (!m_encoderPath.isEmpty()) {
@@ -99,10 +104,13 @@ EncoderResult EncoderRunner::run(const QStringList &parameters, const QString &w
     if (process.state() != QProcess::NotRunning)
         loop.exec();
 
-    if (timedOut && process.state() != QProcess::NotRunning) {
+    if (process.state() != QProcess::NotRunning) {
+        // Either the time-out, or the loop was left early because the
+        // program is quitting (which ends every event loop at once): the
+        // encoder has not finished, and what it wrote so far is no MP3.
         process.kill();
         process.waitForFinished(5000);
-        result.outcome = EncoderOutcome::TimedOut;
+        result.outcome = timedOut ? EncoderOutcome::TimedOut : EncoderOutcome::Interrupted;
         return result;
     }
     result.exitCode = process.exitCode();

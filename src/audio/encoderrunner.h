@@ -8,11 +8,12 @@
 #include <QStringList>
 
 enum class EncoderOutcome {
-    Finished,     // the process ended on its own (exit code not examined)
+    Finished,     // the process ended on its own; see exitCode
     NotFound,     // no encoder beside the program nor on the PATH
     FailedToStart,
     Crashed,
     TimedOut,     // killed after the time-out
+    Interrupted,  // the program began to quit while it ran; it was stopped
 };
 
 struct EncoderResult
@@ -22,6 +23,11 @@ struct EncoderResult
     int exitCode = 0;
     QString errorText; // the system's reason when it did not start
 };
+
+// True only when the encoder ended on its own with exit code 0 and left a
+// non-empty file at mp3Path: anything less is no note, however much of an
+// MP3 is lying there.
+bool encodedCompletely(const EncoderResult &result, const QString &mp3Path);
 
 class EncoderRunner
 {

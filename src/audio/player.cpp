@@ -5,6 +5,7 @@
 #include "audio/mediaengine.h"
 #include "audio/recorder.h"
 #include "general/prompter.h"
+#include "general/shortpause.h"
 #include "general/statusline.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
@@ -64,9 +65,24 @@ void Player::playNote(const QString &requestedPath)
     QCoreApplication::processEvents();
 
     m_engine.mciCommand(QStringLiteral("close currentNote"));
-    m_engine.mciCommand(QStringLiteral("open \"") + QDir::toNativeSeparators(path) +
-                        QStringLiteral("\" type mpegvideo alias currentNote wait"));
-    m_noteLengthMs = m_engine.mciLength(noteAlias);
+    const QString opened = m_engine.mciCommand(QStringLiteral("open \"") + QDir::toNativeSeparators(path) +
+                                               QStringLiteral("\" type mpegvideo alias currentNote wait"));
+    const qint64 length = opened.startsWith(QLatin1String("Error: ")) ? 0 : m_engine.mciLength(noteAlias);
+    if (length <= 0) {
+        // Undecodable, or no sound in it: nothing would ever play or end.
+        // The previous note is closed already, so the player is idle now.
+        m_engine.mciCommand(QStringLiteral("close currentNote"));
+        if (m_isPlaying || m_sliderDragging) {
+            m_sliderDragging = false;
+            resetPlayback();
+        } else {
+            m_view.showPlaybackStatus(PlaybackStatus::Hidden);
+            m_status.clearStatusText();
+        }
+        m_prompter.showError(QStringLiteral("Corrupted (zero length) file"));
+        return;
+    }
+    m_noteLengthMs = length;
     m_isPlaying = true;
     // A resume pending for the previous note must not move this one.
     m_resumeCountdown = 0;
@@ -88,8 +104,12 @@ void Player::playNote(const QString &requestedPath)
 
 void Player::stopPlayback()
 {
-    if (!m_isPlaying)
-        return;
+    if (m_isPlaying)
+        resetPlayback();
+}
+
+void Player::resetPlayback()
+{
     m_engine.mciCommand(QStringLiteral("stop currentNote"));
     m_engine.mciCommand(QStringLiteral("close currentNote"));
     m_isPlaying = false;
@@ -217,7 +237,10 @@ void Player::tickTimer()
             showPlaybackProgress();
     }
 
-    if (m_engine.mciMode(noteAlias) == QStringLiteral("stopped") && m_resumeCountdown == 0)
+    // Only "playing" and "paused" mean the note is still there; "stopped"
+    // is its end, and an error (the device is gone) ends it as well.
+    const QString mode = m_engine.mciMode(noteAlias);
+    if (mode != QLatin1String("playing") && mode != QLatin1String("paused") && m_resumeCountdown == 0)
         stopPlayback();
 
     // No import while a recording is being filed: it rebuilds the same lists.
@@ -226,7 +249,7 @@ void Player::tickTimer()
         m_lastImportCheck = QDateTime::currentDateTime();
         m_status.setStatusText(QStringLiteral("Checking for new notes ..."));
         QCoreApplication::processEvents();
-        QThread::msleep(50);
+        shortPause(50);
         if (m_importAndRefresh)
             m_importAndRefresh();
         m_status.clearStatusText();

@@ -76,6 +76,9 @@ public:
     void setFirstTimeRoutine(std::function<void()> showFirstTime) { m_showFirstTime = std::move(showFirstTime); }
 
 private:
+    // stopPlayback's work, whatever the state.
+    void resetPlayback();
+
     MediaEngine &m_engine;
     NoteBank &m_bank;
     StatusLine &m_status;

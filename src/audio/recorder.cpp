@@ -6,7 +6,9 @@
 #include "audio/mediacommand.h"
 #include "audio/mediaengine.h"
 #include "audio/player.h"
+#include "audio/waverecorddevice.h"
 #include "general/prompter.h"
+#include "general/shortpause.h"
 #include "general/statusline.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
@@ -22,6 +24,17 @@ namespace {
 QString quoted(const QString &path)
 {
     return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+bool isError(const QString &reply)
+{
+    return reply.startsWith(QLatin1String("Error: "));
+}
+
+// The engine's reason without the "Error: " in front.
+QString errorReason(const QString &reply)
+{
+    return reply.mid(7);
 }
 
 const QString conversionFailedText = QStringLiteral(
@@ -70,6 +83,7 @@ void Recorder::aRecordNewExecute()
         return;
     }
     m_starting = true;
+    Q_EMIT busyChanged(true);
     m_status.setStatusText(QStringLiteral("Preparing recorder ..."));
     m_view.setRecTimer(QStringLiteral("--:--:--.---"));
     m_view.setRecordingStatus(QStringLiteral("WAIT"));
@@ -78,10 +92,24 @@ void Recorder::aRecordNewExecute()
 
     // The sound is written into the bank while it is recorded, so saving is a rename.
     m_engine.setCaptureFolder(m_bank.noteBankPath());
-    m_engine.mciCommand(QStringLiteral("open new type waveaudio alias rec"));
-    m_engine.mciCommand(QStringLiteral("set rec alignment 4 bitspersample 16 samplespersec 44100 channels 2 "
-                                       "bytespersec 176400 time format milliseconds format tag pcm"));
-    m_engine.mciCommand(QStringLiteral("record rec"));
+    QString reply = m_engine.mciCommand(QStringLiteral("open new type waveaudio alias rec"));
+    if (!isError(reply)) {
+        m_engine.mciCommand(QStringLiteral("set rec alignment 4 bitspersample 16 samplespersec 44100 channels 2 "
+                                           "bytespersec 176400 time format milliseconds format tag pcm"));
+        reply = m_engine.mciCommand(QStringLiteral("record rec"));
+        if (isError(reply))
+            m_engine.mciCommand(QStringLiteral("close rec"));
+    }
+    if (isError(reply)) {
+        // No device, or nowhere to write: say so instead of showing a
+        // recording that captures nothing.
+        m_starting = false;
+        m_view.showRecordingIndicator(false);
+        backToStopped();
+        m_prompter.showError(QStringLiteral("The recording could not be started.|") + errorReason(reply));
+        Q_EMIT busyChanged(false);
+        return;
+    }
 
     m_isRecording = true;
     m_starting = false;
@@ -145,9 +173,32 @@ bool Recorder::saveRecording()
 
     const QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
     const QString mp3Path = newNotePath();
+    const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
     m_lastNotePath = mp3Path;
-    m_engine.mciCommand(QStringLiteral("save rec ") + quoted(wavPath));
+    const WaveRecordDevice *device = m_engine.recordDevice();
+    const QString capture = device ? device->captureFileName() : QString();
+    const QString saved = m_engine.mciCommand(QStringLiteral("save rec ") + quoted(wavPath));
     m_engine.mciCommand(QStringLiteral("close rec"));
+
+    if (isError(saved)) {
+        // There is no complete WAV to encode. Whatever was written is kept:
+        // a WAV in place under the name of a failed conversion, a capture
+        // file where it is (the next start recovers it).
+        const QFileInfo wav(wavPath);
+        if (wav.isFile() && wav.size() > 0)
+            QFile::rename(wavPath, failedWavPath);
+        QString text = QStringLiteral("The recording could not be saved.|") + errorReason(saved);
+        if (QFileInfo::exists(failedWavPath))
+            text += QStringLiteral("||What was recorded was kept as|") + QDir::toNativeSeparators(failedWavPath);
+        else if (!capture.isEmpty() && QFileInfo::exists(capture))
+            text += QStringLiteral("||What was recorded stays in|") + QDir::toNativeSeparators(capture) +
+                    QStringLiteral("|and becomes a note at the next start.");
+        leaveFinishSequence();
+        m_prompter.showError(text);
+        Q_EMIT recordingFinished(mp3Path, false);
+        Q_EMIT busyChanged(false);
+        return false;
+    }
 
     m_transport.setTrayIcon(TrayPicture::tiBusy);
     m_status.setStatusText(QStringLiteral("Compressing to mp3 ..."));
@@ -155,16 +206,12 @@ bool Recorder::saveRecording()
     processMessages();
 
     const EncoderResult run = m_encoder.run(m_lame.buildLameParameters(), wavPath, mp3Path);
-    const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
 
     if (run.outcome == EncoderOutcome::NotFound || run.outcome == EncoderOutcome::FailedToStart) {
         // Nothing was encoded: keep the sound under a name the next
         // recording does not overwrite, and leave the recorder usable.
         QFile::rename(wavPath, failedWavPath);
-        m_isRecording = false;
-        m_view.showRecordingIndicator(false);
-        m_finishing = false;
-        backToStopped();
+        leaveFinishSequence();
         const QString reason = run.outcome == EncoderOutcome::NotFound
                                    ? QStringLiteral("It was found neither beside Murmelbox nor on the PATH.")
                                    : run.errorText;
@@ -173,15 +220,17 @@ bool Recorder::saveRecording()
                                  .arg(QDir::toNativeSeparators(run.program), reason,
                                       QDir::toNativeSeparators(failedWavPath)));
         Q_EMIT recordingFinished(mp3Path, false);
+        Q_EMIT busyChanged(false);
         return false;
     }
-    if (run.outcome == EncoderOutcome::TimedOut)
-        QFile::remove(mp3Path); // half an MP3 is no note
 
-    const bool converted = QFileInfo::exists(mp3Path);
+    // An encoder that crashed, failed, was stopped or left an empty file has
+    // made no note, whatever it wrote: the WAV is the recording.
+    const bool converted = encodedCompletely(run, mp3Path);
     if (converted) {
         QFile::remove(wavPath);
     } else {
+        QFile::remove(mp3Path);
         m_prompter.showError(conversionFailedText);
         QFile::rename(wavPath, failedWavPath);
     }
@@ -208,7 +257,16 @@ bool Recorder::saveRecording()
     m_finishing = false;
     backToStopped();
     Q_EMIT recordingFinished(mp3Path, converted);
+    Q_EMIT busyChanged(false);
     return true;
+}
+
+void Recorder::leaveFinishSequence()
+{
+    m_isRecording = false;
+    m_view.showRecordingIndicator(false);
+    m_finishing = false;
+    backToStopped();
 }
 
 void Recorder::aAbortRecordingExecute()
@@ -227,8 +285,10 @@ void Recorder::aAbortRecordingExecute()
 
     m_status.setStatusText(QStringLiteral("Recording aborted!"));
     processMessages();
-    // Long enough to read; the window does not take new commands meanwhile.
-    QThread::msleep(300);
+    // Long enough to read; the window stays painted but takes no new
+    // commands meanwhile.
+    shortPause(300);
 
     backToStopped();
+    Q_EMIT busyChanged(false);
 }

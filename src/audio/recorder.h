@@ -36,6 +36,9 @@ public:
     bool isRecording() const { return m_isRecording; }
     // A finish sequence is running (saving, encoding or filing).
     bool isFinishing() const { return m_finishing; }
+    // From the first step of a start until the recording is filed, kept or
+    // aborted: the bank it goes into must stay the open one.
+    bool isBusy() const { return m_starting || m_isRecording || m_finishing; }
     QDateTime recordingStarted() const { return m_recordingStarted; }
 
     // Starts a recording; while one runs, finishes it instead.
@@ -44,7 +47,8 @@ public:
     // during playback on to its Esc cascade).
     void aStopAndSaveRecordingExecute();
     // The finish sequence; false when it was refused (not recording, or a
-    // finish already running) or the encoder could not be started.
+    // finish already running), the WAV could not be saved or the encoder
+    // could not be started.
     bool saveRecording();
     void aAbortRecordingExecute();
     // recTimer := time since the start; the tick calls it every 100 ms.
@@ -59,10 +63,14 @@ public:
 Q_SIGNALS:
     // A finish sequence filed a note (converted) or kept the WAV (not converted).
     void recordingFinished(const QString &mp3Path, bool converted);
+    // isBusy() changed.
+    void busyChanged(bool busy);
 
 private:
     void processMessages();
     void backToStopped();
+    // The recorder is idle again after a finish sequence that filed nothing.
+    void leaveFinishSequence();
     QString newNotePath() const;
 
     MediaEngine &m_engine;

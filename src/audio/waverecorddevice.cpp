@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cstdio>
+
 CaptureFile::CaptureFile(QObject *parent)
     : QIODevice(parent)
 {
@@ -149,15 +151,41 @@ int WaveRecordDevice::save(const QString &path)
     m_capture.reset();
 
     // The capture file lives in the target's folder as a rule, so a rename
-    // is enough and finishing a long recording costs no copy.
-    QFile::remove(path);
-    if (!QFile::rename(captured, path)) {
-        const bool copied = QFile::copy(captured, path);
-        QFile::remove(captured);
-        if (!copied)
-            return mciErrCannotWrite;
-    }
+    // is enough and finishing a long recording costs no copy. The capture
+    // is removed only once the WAV stands in its place; until then it is
+    // the recording (and an old file at path stays as it was).
+    if (!putInPlace(captured, path))
+        return mciErrCannotWrite;
     return complete ? 0 : mciErrCannotWrite;
+}
+
+bool WaveRecordDevice::putInPlace(const QString &captured, const QString &path)
+{
+    // rename(2) replaces an existing target in one step: there is never a
+    // moment without either file.
+    if (std::rename(QFile::encodeName(captured).constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+
+    // Another file system: a copy beside the target first, then the same
+    // one-step replacement.
+    QTemporaryFile staged(path + QStringLiteral(".XXXXXX"));
+    if (!staged.open())
+        return false;
+    QFile source(captured);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray block;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        if (staged.write(block) != block.size())
+            return false;
+    }
+    if (source.error() != QFileDevice::NoError || !staged.flush())
+        return false;
+    if (std::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    staged.setAutoRemove(false);
+    QFile::remove(captured);
+    return true;
 }
 
 qint64 WaveRecordDevice::lengthMs() const

@@ -61,7 +61,8 @@ public:
     int record();
     int stop();
     // Stops capturing and writes everything captured so far as a WAV file at
-    // path, overwriting it. A later record starts a new, empty capture.
+    // path, overwriting it. A later record starts a new, empty capture. When
+    // the WAV cannot be put at path, the capture file stays where it is.
     int save(const QString &path);
 
     bool isRecording() const { return m_source != nullptr; }
@@ -75,6 +76,8 @@ Q_SIGNALS:
 
 private:
     void discardCapture();
+    // Moves the finished capture file to path; false leaves both as they were.
+    static bool putInPlace(const QString &captured, const QString &path);
 
     QAudioDevice m_input;
     QString m_captureFolder;

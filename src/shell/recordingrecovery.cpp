@@ -78,8 +78,10 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
         const QString wav = mp3.chopped(4) + QStringLiteral(".recovered.wav");
         if (!QFile::rename(capture, wav))
             continue;
-        encoder.run(lame.buildLameParameters(), wav, mp3);
-        if (!QFileInfo::exists(mp3)) {
+        const EncoderResult run = encoder.run(lame.buildLameParameters(), wav, mp3);
+        if (!encodedCompletely(run, mp3)) {
+            // Half an MP3 is no note; the WAV is the recording.
+            QFile::remove(mp3);
             const QString kept = mp3.chopped(4) + QStringLiteral(".failed.wav");
             QFile::rename(wav, kept);
             result.keptWavs.append(kept);

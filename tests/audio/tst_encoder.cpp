@@ -9,9 +9,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(EncoderOutcome)
 
 class TestEncoder : public QObject
 {
@@ -27,6 +30,9 @@ private Q_SLOTS:
     void eventsRunWhileEncoding();
     void hungEncoderTimesOut();
     void timeoutGrowsWithTheRecording();
+    void quittingInterruptsTheEncoder();
+    void completeEncodingNeedsExitCodeZeroAndAFile_data();
+    void completeEncodingNeedsExitCodeZeroAndAFile();
 
 private:
     QTemporaryDir m_dir;
@@ -184,6 +190,58 @@ void TestEncoder::timeoutGrowsWithTheRecording()
     const int threeSeconds = EncoderRunner::timeoutMsForWav(m_wav);
     QCOMPARE(threeSeconds, 30000 + 2 * 3000);
     QCOMPARE(EncoderRunner::timeoutMsForWav(m_dir.filePath("absent.wav")), 30000);
+}
+
+void TestEncoder::quittingInterruptsTheEncoder()
+{
+    // The program quits (every event loop ends) while the encoder still
+    // writes: what it wrote so far is no MP3.
+    EncoderRunner runner;
+    runner.setEncoderPath(writeScript(m_dir.filePath("endless-lame"),
+                                      "for a; do last=$a; done\nprintf partial > \"$last\"\nexec sleep 60\n"));
+    const QString mp3 = m_dir.filePath("quit.mp3");
+    EncoderResult r;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        r = runner.run({}, m_wav, mp3);
+        ran = true;
+    });
+    QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    QVERIFY(ran);
+    QCOMPARE(r.outcome, EncoderOutcome::Interrupted);
+    QVERIFY(QFileInfo(mp3).size() > 0);
+    QVERIFY(!encodedCompletely(r, mp3));
+}
+
+void TestEncoder::completeEncodingNeedsExitCodeZeroAndAFile_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<EncoderOutcome>("outcome");
+    QTest::addColumn<bool>("complete");
+    const QByteArray last = "for a; do last=$a; done\n";
+    QTest::newRow("exit code 0, MP3 written") << last + "printf frames > \"$last\"\n" << EncoderOutcome::Finished << true;
+    QTest::newRow("exit code 1, MP3 written") << last + "printf frames > \"$last\"\nexit 1\n" << EncoderOutcome::Finished
+                                              << false;
+    QTest::newRow("exit code 0, empty MP3") << last + ": > \"$last\"\n" << EncoderOutcome::Finished << false;
+    QTest::newRow("exit code 0, no MP3") << QByteArray("exit 0\n") << EncoderOutcome::Finished << false;
+    QTest::newRow("crash after writing") << last + "printf frames > \"$last\"\nkill -SEGV $$\n"
+                                         << EncoderOutcome::Crashed << false;
+}
+
+void TestEncoder::completeEncodingNeedsExitCodeZeroAndAFile()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(EncoderOutcome, outcome);
+    QFETCH(bool, complete);
+    EncoderRunner runner;
+    runner.setEncoderPath(writeScript(m_dir.filePath(QString("fake-lame-%1").arg(QTest::currentDataTag()).replace(' ', '-')),
+                                      script));
+    const QString mp3 = m_dir.filePath(QString("%1.mp3").arg(QTest::currentDataTag()));
+    QFile::remove(mp3);
+    const EncoderResult r = runner.run({}, m_wav, mp3);
+    QCOMPARE(r.outcome, outcome);
+    QCOMPARE(encodedCompletely(r, mp3), complete);
 }
 
 QTEST_GUILESS_MAIN(TestEncoder)

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void recordingEqualsInjectedSpeech();
     void recordingStreamsToAFileWhileItRuns();
     void closeWithoutSaveLeavesNothing();
+    void saveKeepsTheCaptureUntilTheWavIsInPlace_data();
+    void saveKeepsTheCaptureUntilTheWavIsInPlace();
 
     void playerLengthPositionSeekStopEnd();
     void playedSoundReachesTheSpeaker();
@@ -284,6 +286,61 @@ void TestMediaEngine::closeWithoutSaveLeavesNothing()
         runEventsFor(200);
     } // the engine ends with the device open
     QVERIFY(QDir(bank.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestMediaEngine::saveKeepsTheCaptureUntilTheWavIsInPlace_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("removeCapture");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("over an older file") << "old.wav" << false << true;
+    QTest::newRow("into a missing folder") << "missing/new.wav" << false << false;
+    QTest::newRow("capture file gone, older file at the target") << "old.wav" << true << false;
+}
+
+void TestMediaEngine::saveKeepsTheCaptureUntilTheWavIsInPlace()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, removeCapture);
+    QFETCH(bool, saves);
+    QTemporaryDir bank;
+    const QByteArray older("an older recording");
+    {
+        QFile f(bank.filePath("old.wav"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(older);
+    }
+    MediaEngine engine;
+    engine.setCaptureFolder(bank.path());
+    engine.mciCommand("open new type waveaudio alias rec");
+    engine.mciCommand(setCommand);
+    QCOMPARE(engine.mciCommand("record rec"), QString());
+    runEventsFor(400);
+    const QString capture = engine.recordDevice()->captureFileName();
+    QVERIFY(QFileInfo::exists(capture));
+    if (removeCapture)
+        QVERIFY(QFile::remove(capture));
+
+    const QString path = bank.filePath(target);
+    QCOMPARE(engine.mciCommand("save rec " + quoted(path)), saves ? QString() : err(mciErrCannotWrite));
+    engine.mciCommand("close rec");
+
+    if (saves) {
+        const auto info = readWavInfo(path);
+        QVERIFY(info);
+        QVERIFY2(info->durationMs() >= 200, qPrintable(QString::number(info->durationMs())));
+        QVERIFY(!QFileInfo::exists(capture));
+        return;
+    }
+    // A failed save never costs the older file nor what was captured.
+    QFile old(bank.filePath("old.wav"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), older);
+    if (!removeCapture) {
+        const auto info = readWavInfo(capture);
+        QVERIFY(info);
+        QVERIFY2(info->durationMs() >= 200, qPrintable(QString::number(info->durationMs())));
+    }
 }
 
 void TestMediaEngine::playerLengthPositionSeekStopEnd()

@@ -94,6 +94,20 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
+// A stand-in encoder: a shell script that gets the encoder's arguments.
+QString writeEncoder(const QString &path, const QByteArray &body)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\nfor a; do last=$a; done\n" + body);
+    f.close();
+    f.setPermissions(f.permissions() | QFile::ExeOwner);
+    return path;
+}
+
+const QString conversionFailed = QStringLiteral(
+    "Could not convert recording to mp3.\r\nCheck your LAME settings.\r\n\r\n(original wav file remains intact)");
+
 const QRegularExpression noteName(QStringLiteral("^recording\\.\\d{8}\\.\\d{6}\\.\\d{3}\\.mp3$"));
 
 } // namespace
@@ -112,6 +126,11 @@ private Q_SLOTS:
     void conversionFailureKeepsTheWav();
     void encoderThatCannotStart();
     void failedAppendKeepsTheMp3();
+    void unfinishedEncodingKeepsTheWav_data();
+    void unfinishedEncodingKeepsTheWav();
+    void recorderThatCannotStart();
+    void failedSaveSkipsTheEncoder();
+    void pausesKeepTimersRunning();
 
     void playShowsTheNote();
     void keyboardSeekClamps();
@@ -120,6 +139,9 @@ private Q_SLOTS:
     void endOfNote();
     void playErrors();
     void noteOfLengthZero();
+    void unplayableNoteIsRefused_data();
+    void unplayableNoteIsRefused();
+    void closedDeviceEndsPlayback();
     void recordingStopsPlaybackAndPlayWaits();
     void tickCounters();
     void commandLineCalls();
@@ -348,6 +370,136 @@ void TestRecorderPlayer::failedAppendKeepsTheMp3()
     QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
 }
 
+void TestRecorderPlayer::unfinishedEncodingKeepsTheWav_data()
+{
+    QTest::addColumn<QByteArray>("encoder");
+    QTest::addColumn<bool>("quitWhileEncoding");
+    QTest::newRow("exit code 1 after writing") << QByteArray("printf frames > \"$last\"\nexit 1\n") << false;
+    QTest::newRow("crash after writing") << QByteArray("printf frames > \"$last\"\nkill -SEGV $$\n") << false;
+    QTest::newRow("empty MP3") << QByteArray(": > \"$last\"\n") << false;
+    QTest::newRow("program quits while encoding") << QByteArray("printf frames > \"$last\"\nexec sleep 60\n") << true;
+}
+
+void TestRecorderPlayer::unfinishedEncodingKeepsTheWav()
+{
+    QFETCH(QByteArray, encoder);
+    QFETCH(bool, quitWhileEncoding);
+    QTemporaryDir tools;
+    Rig rig;
+    rig.encoder.setEncoderPath(writeEncoder(tools.filePath("lame"), encoder));
+    rig.recorder.aRecordNewExecute();
+    QVERIFY(rig.recorder.isRecording());
+    runEventsFor(400);
+    if (quitWhileEncoding) {
+        // Quitting ends every event loop, the encoder's wait included.
+        QTimer::singleShot(0, [&] { rig.recorder.saveRecording(); });
+        QTimer::singleShot(300, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    } else {
+        rig.recorder.saveRecording();
+    }
+
+    const QString mp3 = rig.recorder.lastNotePath();
+    const QString failed = bareFileName(mp3).chopped(4) + ".failed.wav";
+    QCOMPARE(rig.fx.prompter.errors, QStringList{conversionFailed});
+    QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", failed}));
+    const auto info = readWavInfo(rig.fx.path(failed));
+    QVERIFY(info);
+    QVERIFY2(info->durationMs() >= 300, qPrintable(QString::number(info->durationMs())));
+    QCOMPARE(rig.fx.bank.noteList().rowCount(), 0);
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
+}
+
+void TestRecorderPlayer::recorderThatCannotStart()
+{
+    Rig rig;
+    // Nowhere to write the sound.
+    QVERIFY(QDir(rig.fx.dir.path()).removeRecursively());
+    rig.recorder.aRecordNewExecute();
+
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isBusy());
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    const QString error = rig.fx.prompter.errors.first();
+    QVERIFY2(error.contains("could not be started") && error.contains(mciErrorText(mciErrCannotWrite)),
+             qPrintable(error));
+    QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.states, QStringList{"stopped"});
+    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::tiDefault});
+    QVERIFY(rig.views.saveEnabled.isEmpty());
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+    QCOMPARE(rig.engine.mciMode("rec"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
+
+    // The command line's record says so by its exit code.
+    QCOMPARE(recordNoteForSeconds(rig.fx.bank, rig.fx.status, rig.fx.prompter, 1), 1);
+    QCOMPARE(rig.fx.prompter.errors.size(), 2);
+}
+
+void TestRecorderPlayer::failedSaveSkipsTheEncoder()
+{
+    Rig rig;
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(500);
+    // A folder in the way: the WAV cannot take its name.
+    QVERIFY(QDir(rig.fx.dir.path()).mkpath("newRecording.wav/inside"));
+    QVERIFY(!rig.recorder.saveRecording());
+
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    const QString error = rig.fx.prompter.errors.first();
+    QVERIFY2(error.contains("could not be saved") && error.contains("capture-"), qPrintable(error));
+    QVERIFY(!rig.views.recordingStatus.contains("COMPRESSING"));
+    QVERIFY(!QFileInfo::exists(rig.recorder.lastNotePath()));
+    // What was captured stays for the next start to recover; no note, no record.
+    const QStringList captures = QDir(rig.fx.dir.path()).entryList({"capture-*.wav.part"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(captures.size(), 1);
+    const auto info = readWavInfo(rig.fx.path(captures.first()));
+    QVERIFY(info);
+    QVERIFY2(info->durationMs() >= 300, qPrintable(QString::number(info->durationMs())));
+    QCOMPARE(rig.fx.details(), QByteArray());
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.indicator.last(), false);
+}
+
+void TestRecorderPlayer::pausesKeepTimersRunning()
+{
+    // The window stays painted through the short pauses: timers fire while
+    // they last (a blocked thread would run one at most, just before).
+    Rig rig;
+    int firedInPause = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(5);
+
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(300);
+    connect(&probe, &QTimer::timeout, [&] {
+        if (rig.fx.status.statusHistory.last() == QLatin1String("Recording aborted!") && rig.views.states.size() == 1)
+            ++firedInPause;
+    });
+    probe.start();
+    rig.recorder.aAbortRecordingExecute();
+    probe.stop();
+    QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
+
+    firedInPause = 0;
+    int imports = 0;
+    probe.disconnect();
+    connect(&probe, &QTimer::timeout, [&] {
+        if (rig.fx.status.statusHistory.last() == QLatin1String("Checking for new notes ...") && imports == 0)
+            ++firedInPause;
+    });
+    rig.player.setImportRoutine([&] { ++imports; });
+    rig.player.setImportAlways(true);
+    rig.player.setLastImportCheck(QDateTime::currentDateTime().addSecs(-60));
+    probe.start();
+    rig.player.tickTimer();
+    probe.stop();
+    QCOMPARE(imports, 1);
+    QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
+}
+
 void TestRecorderPlayer::playShowsTheNote()
 {
     Rig rig;
@@ -529,27 +681,59 @@ void TestRecorderPlayer::playErrors()
 
 void TestRecorderPlayer::noteOfLengthZero()
 {
+    // Nothing divides by zero while the length reads 0.
     Rig rig;
+    rig.player.showPlaybackProgress();
+    QCOMPARE(rig.player.noteLengthMs(), 0);
+    QCOMPARE(rig.fx.status.panels[3], QStringLiteral("  0%"));
+    QCOMPARE(Player::sliderPositionAt(300, 425, 0), 0);
+}
+
+void TestRecorderPlayer::unplayableNoteIsRefused_data()
+{
+    QTest::addColumn<bool>("anotherPlaying");
+    QTest::newRow("nothing playing") << false;
+    QTest::newRow("another note playing") << true;
+}
+
+void TestRecorderPlayer::unplayableNoteIsRefused()
+{
+    QFETCH(bool, anotherPlaying);
+    Rig rig;
+    const QString good = putNote(rig, "Milk");
+    if (anotherPlaying) {
+        rig.player.playNote(good);
+        QVERIFY(rig.player.isPlaying());
+    }
     rig.fx.write("recording.20200101.000000.000.mp3", QByteArray("not a sound\n").repeated(100));
     rig.player.playNote(rig.fx.path("recording.20200101.000000.000.mp3"));
-    // The player believes it plays; nothing divides by zero.
+
+    QCOMPARE(rig.fx.prompter.errors, QStringList{"Corrupted (zero length) file"});
+    QVERIFY(!rig.player.isPlaying());
+    QCOMPARE(rig.views.states, anotherPlaying ? (QStringList{"playing", "stopped"}) : QStringList());
+    using P = PlaybackStatus;
+    QCOMPARE(rig.views.playback, anotherPlaying ? (QList<P>{P::Opening, P::Playing, P::Opening, P::Hidden})
+                                                : (QList<P>{P::Opening, P::Hidden}));
+    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
+    QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
+    // The next tick finds nothing to end.
+    rig.player.tickTimer();
+    QCOMPARE(rig.views.states.size(), anotherPlaying ? 2 : 0);
+}
+
+void TestRecorderPlayer::closedDeviceEndsPlayback()
+{
+    Rig rig;
+    const QString note = putNote(rig, "Milk");
+    rig.player.playNote(note);
     QVERIFY(rig.player.isPlaying());
-    QCOMPARE(rig.player.noteLengthMs(), 0);
-    QCOMPARE(rig.views.sliderTexts.mid(0, 2), (QStringList{"00:00:00", "00:00:00"}));
-    rig.player.showPlaybackProgress();
-    QCOMPARE(rig.fx.status.panels[3], QStringLiteral("  0%"));
-    for (int i = 0; i < 6; ++i)
-        rig.player.tickTimer();
-    QVERIFY(rig.player.isPlaying());
-    rig.player.sliderMouseDown(Qt::LeftButton, 300, 425);
-    QCOMPARE(rig.player.sliderDragPositionMs(), 0);
-    rig.player.sliderMouseUp(400, 425);
-    QVERIFY(rig.player.isPlaying());
-    rig.player.seekRelative(50);
-    QCOMPARE(rig.player.playPositionMs(), 10);
-    QCOMPARE(rig.fx.status.panels[3], QStringLiteral("  0%"));
-    rig.player.stopPlayback();
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    // The device goes away under the player: its mode query now fails.
+    rig.engine.mciCommand("close currentNote");
+    rig.player.tickTimer();
+    QVERIFY(!rig.player.isPlaying());
+    QCOMPARE(rig.views.states, (QStringList{"playing", "stopped"}));
+    QVERIFY(!rig.views.sliderEnabled);
+    QCOMPARE(rig.views.playChecked.last(), false);
 }
 
 void TestRecorderPlayer::recordingStopsPlaybackAndPlayWaits()

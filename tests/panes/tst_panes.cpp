@@ -272,6 +272,9 @@ private Q_SLOTS:
     void doubleClickAsksToPlay()
     {
         clickRow(window->folderGrid(), 0);
+        // Only the request is checked here: the fixture's notes hold no
+        // sound, and playing one would stop at an error box.
+        disconnect(window->noteGrid(), &NoteGrid::playRequested, nullptr, nullptr);
         QSignalSpy play(window->noteGrid(), &NoteGrid::playRequested);
         const QPoint p = window->noteGrid()->visualRect(bank().noteList().index(0, 1)).center();
         QTest::mousePress(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
