@@ -183,10 +183,12 @@ void MainController::onTick()
 
 bool MainController::formCloseQuery()
 {
-    if (m_isClosing)
-        return true;
+    // The guard speaks even on the way out: a recording being saved and
+    // encoded is never cut short, however the close was asked for.
     if (m_quitGuard && !m_quitGuard())
         return false;
+    if (m_isClosing)
+        return true;
     if (m_settings.flag(QStringLiteral("mmAskQuit.Checked")))
         return m_prompter.askYesNo(messageText(QStringLiteral("confirm.quit")));
     return true;
@@ -194,6 +196,11 @@ bool MainController::formCloseQuery()
 
 void MainController::formClose()
 {
+    // A close that arrives while the exit actions run (they may process
+    // events) finds them done or under way.
+    if (m_closeRan)
+        return;
+    m_closeRan = true;
     m_isClosing = true;
     Q_EMIT aboutToClose();
     // On the way out the Trash is emptied without a question or a pause.

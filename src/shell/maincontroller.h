@@ -58,7 +58,7 @@ public:
     bool formActivate();
     // FormCloseQuery: false keeps the program running.
     bool formCloseQuery();
-    // FormClose: exit actions and the settings write.
+    // FormClose: exit actions and the settings write; runs once.
     void formClose();
     // FormDestroy: writes the settings when the window was never closed.
     void formDestroy();
@@ -68,8 +68,8 @@ public:
     void setClosing() { m_isClosing = true; }
     bool hasStarted() const { return m_started; }
 
-    // Asked before the quit question; false refuses the close. The recorder
-    // puts its "recording in progress" check here.
+    // Asked before the quit question, also while closing; false refuses the
+    // close. The transport refuses while a recording is being finished.
     void setQuitGuard(std::function<bool()> guard) { m_quitGuard = std::move(guard); }
 
     // Switches to another bank and remembers it among the recent ones.
@@ -117,6 +117,7 @@ private:
     std::function<bool()> m_quitGuard;
     int m_firstTimeCountdown = 0;
     bool m_isClosing = false;
+    bool m_closeRan = false;
     bool m_created = false;
     bool m_started = false;
     bool m_written = false;

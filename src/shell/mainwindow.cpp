@@ -1,5 +1,6 @@
 #include "shell/mainwindow.h"
 
+#include "audio/recorder.h"
 #include "panes/foldergrid.h"
 #include "panes/notegrid.h"
 #include "panes/panenavigation.h"
@@ -8,6 +9,7 @@
 #include "shell/mediapanel.h"
 #include "shell/notecommandbinding.h"
 #include "shell/placement.h"
+#include "shell/transport.h"
 #include "shell/transportbinding.h"
 
 #include <QAction>
@@ -45,6 +47,17 @@ MainWindow::MainWindow(QWidget *parent)
     bindCommands();
     m_transport = new TransportBinding(*this);
     new NoteCommandBinding(*this);
+    // A recording is filed into the bank that was open when it started:
+    // no other bank is opened until it is filed, kept or aborted.
+    connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
+        (*m_actions)[QStringLiteral("aChangeStoreFolder")]->setEnabled(!recordingBusy());
+        refreshRecentSlots();
+    });
+}
+
+bool MainWindow::recordingBusy() const
+{
+    return m_transport && m_transport->transport().recorder().isBusy();
 }
 
 MainWindow::~MainWindow()
@@ -147,7 +160,10 @@ void MainWindow::bindCommands()
     connect(a[QStringLiteral("aChangeStoreFolder")], &QAction::triggered, this, &MainWindow::aChangeStoreFolderExecute);
     for (int i = 0; i < RecentNoteBanks::slotCount; ++i)
         connect(a[QStringLiteral("mmRecentNotebank%1").arg(i + 1)], &QAction::triggered, this,
-                [this, i] { m_controller->openRecentNoteBank(i); });
+                [this, i] {
+                    if (!recordingBusy())
+                        m_controller->openRecentNoteBank(i);
+                });
     connect(a[QStringLiteral("mmClearRecentNoteBanks")], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
     connect(a[QStringLiteral("mmQuit")], &QAction::triggered, this, &QWidget::close);
     connect(a[QStringLiteral("mmShowMediaControls")], &QAction::triggered, this, [&settings](bool on) {
@@ -265,7 +281,7 @@ void MainWindow::refreshRecentSlots()
         item->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setToolTip(slot.hint);
         item->setStatusTip(slot.hint);
-        item->setEnabled(slot.enabled);
+        item->setEnabled(slot.enabled && !recordingBusy());
         item->setVisible(slot.visible);
     }
 }
@@ -273,8 +289,11 @@ void MainWindow::refreshRecentSlots()
 void MainWindow::aChangeStoreFolderExecute()
 {
     const QString start = m_controller->settings().text(QStringLiteral("storeFolderPath.Text"));
+    if (recordingBusy())
+        return;
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open note bank"), start);
-    if (!folder.isEmpty())
+    // A recording may have started while the dialog was open.
+    if (!folder.isEmpty() && !recordingBusy())
         m_controller->openNoteBank(folder);
 }
 

@@ -61,6 +61,8 @@ private:
     void folderMenuPopup(const QPoint &pos);
     void noteMenuPopup(const QPoint &pos);
     void aChangeStoreFolderExecute();
+    // A recording is starting, running or being finished.
+    bool recordingBusy() const;
 
     StatusBarLine m_statusLine;
     MessageBoxPrompter m_prompter;

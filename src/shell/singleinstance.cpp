@@ -5,6 +5,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 SingleInstance::SingleInstance(QObject *parent)
     : SingleInstance(defaultServerPath(), parent)
 {
@@ -27,10 +29,16 @@ SingleInstance::SingleInstance(const QString &serverPath, QObject *parent)
 
 QString SingleInstance::defaultServerPath()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("murmelbox.instance"));
+    return serverPathIn(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+}
+
+QString SingleInstance::serverPathIn(const QString &runtimeFolder)
+{
+    if (!runtimeFolder.isEmpty())
+        return QDir(runtimeFolder).filePath(QStringLiteral("murmelbox.instance"));
+    // The temporary folder is shared by every user of the machine: the
+    // name carries the user, so one user's copy never turns away another's.
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("murmelbox-%1.instance").arg(::getuid()));
 }
 
 bool SingleInstance::anotherCopyAnswers() const
@@ -48,7 +56,11 @@ bool SingleInstance::claim()
         return true;
     // Two copies started at the same moment must not both take the socket.
     QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.tryLock(3000);
+    if (!lock.tryLock(3000)) {
+        // Another copy holds it and is claiming the socket right now (a
+        // lock left by a copy that died is taken over by tryLock).
+        return false;
+    }
     if (anotherCopyAnswers())
         return false;
     QLocalServer::removeServer(m_path); // left behind by a copy that crashed

@@ -14,6 +14,9 @@ public:
     explicit SingleInstance(const QString &serverPath, QObject *parent = nullptr);
 
     static QString defaultServerPath();
+    // The socket path in a runtime folder; without one, a per-user name in
+    // the temporary folder.
+    static QString serverPathIn(const QString &runtimeFolder);
     QString serverPath() const { return m_path; }
 
     // True when this copy is now the one copy; false when another one answers.

@@ -12,6 +12,8 @@
 #include "shell/maincontroller.h"
 #include "shell/recordingrecovery.h"
 
+#include <QTimer>
+
 namespace {
 const QString inputEntry = QStringLiteral("mmRecordingInput.Hint");
 // 50 ms of sound: enough for a steady peak, small to read ten times a second.
@@ -39,7 +41,17 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
     connect(m_recorder.get(), &Recorder::recordingFinished, this, [this](const QString &mp3, bool converted) {
         if (converted)
             Q_EMIT noteRecorded(mp3);
+        if (m_closeWhenFinished) {
+            // The close that had to wait: asked again once the finish
+            // sequence has returned.
+            m_closeWhenFinished = false;
+            QTimer::singleShot(0, this, [this] {
+                if (m_escape.closeWindow)
+                    m_escape.closeWindow();
+            });
+        }
     });
+    controller.setQuitGuard([this] { return mayCloseNow(); });
 }
 
 Transport::~Transport() = default;
@@ -180,6 +192,16 @@ void Transport::aTogglePlayLastExecute()
 void Transport::seekRelative(int percent)
 {
     m_player->seekRelative(percent);
+}
+
+bool Transport::mayCloseNow()
+{
+    if (!m_recorder->isFinishing())
+        return true;
+    // Saving and encoding go on; quitting now would lose the recording or
+    // half-file it. The window closes when the note is filed.
+    m_closeWhenFinished = true;
+    return false;
 }
 
 bool Transport::finishBeforeQuit()

@@ -67,6 +67,9 @@ public:
     // Quitting: a running recording is finished and filed first. True when
     // a note was filed.
     bool finishBeforeQuit();
+    // The window's quit guard: false while a recording is being finished;
+    // the window is then closed again (closeWindow hook) once it is filed.
+    bool mayCloseNow();
     // Writes the encoder window's entries.
     bool writeLameSettings();
 
@@ -99,4 +102,5 @@ private:
     EscapeHooks m_escape;
     double m_inputLevel = 0;
     bool m_quitFinished = false;
+    bool m_closeWhenFinished = false;
 };

@@ -1,7 +1,11 @@
 #include "general/paths.h"
 #include "recordingstatusline.h"
 #include "scriptedprompter.h"
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/wavfile.h"
 #include "shell/maincontroller.h"
+#include "shell/recordingrecovery.h"
 #include "shell/singleinstance.h"
 
 #include <QCoreApplication>
@@ -10,10 +14,13 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 const QStringList sampleNames{"sample.20240101.090000.000.mp3", "sample.20240101.090100.000.mp3"};
@@ -345,6 +352,92 @@ private Q_SLOTS:
         QVERIFY(closingSeen);
         QCOMPARE(storedAtHook, QStringLiteral("1"));
         QCOMPARE(user.stored("mmAskQuit", "Checked"), QStringLiteral("0")); // written after the hook
+    }
+
+    void closeWaitsForTheGuardAndRunsOnce()
+    {
+        FreshUser user;
+        Run run(user);
+        QVERIFY(run.start());
+        // On the way out (the tray's quit) the guard still has its say.
+        run.controller.setClosing();
+        bool guardSays = false;
+        run.controller.setQuitGuard([&] { return guardSays; });
+        QVERIFY(!run.controller.formCloseQuery());
+        guardSays = true;
+        QVERIFY(run.controller.formCloseQuery());
+        QVERIFY(run.prompter.questions.isEmpty());
+
+        int exits = 0;
+        connect(&run.controller, &MainController::aboutToClose, this, [&] {
+            ++exits;
+            // A second close arriving while the exit actions run.
+            run.controller.formClose();
+        });
+        run.controller.formClose();
+        run.controller.formClose();
+        QCOMPARE(exits, 1);
+    }
+
+    void recoveryKeepsWhatTheEncoderDidNotFinish_data()
+    {
+        QTest::addColumn<QByteArray>("encoder");
+        QTest::newRow("exit code 1 after writing") << QByteArray("printf frames > \"$last\"\nexit 1\n");
+        QTest::newRow("crash after writing") << QByteArray("printf frames > \"$last\"\nkill -SEGV $$\n");
+        QTest::newRow("empty MP3") << QByteArray(": > \"$last\"\n");
+    }
+    void recoveryKeepsWhatTheEncoderDidNotFinish()
+    {
+        QFETCH(QByteArray, encoder);
+        QTemporaryDir bankDir;
+        const QString fake = bankDir.filePath("tools/lame");
+        writeFile(fake, "#!/bin/sh\nfor a; do last=$a; done\n" + encoder);
+        QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+        const QString bankPath = bankDir.filePath("bank");
+        const QString capture = bankPath + "/capture-AbCdEf.wav.part";
+        const QByteArray pcm(44100 * 4, '\x10');
+        writeFile(capture, wavHeader(recordingFormat, 0) + pcm);
+
+        RecordingStatusLine status;
+        ScriptedPrompter prompter;
+        NoteBank bank(status, prompter);
+        bank.setNoteBankPath(bankPath);
+        LameSettings lame;
+        EncoderRunner runner;
+        runner.setEncoderPath(fake);
+        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, false, 0);
+
+        QVERIFY(result.notes.isEmpty());
+        QCOMPARE(result.keptWavs.size(), 1);
+        QVERIFY(result.keptWavs.first().endsWith(".failed.wav"));
+        const auto info = readWavInfo(result.keptWavs.first());
+        QVERIFY(info);
+        QCOMPARE(info->dataBytes, qint64(pcm.size()));
+        QVERIFY(QDir(bankPath).entryList({"*.mp3"}, QDir::Files).isEmpty());
+        QVERIFY(!QFileInfo::exists(bankPath + "/details.txt"));
+    }
+
+    void instanceSocketPerUser()
+    {
+        QCOMPARE(SingleInstance::serverPathIn("/run/user/1000"), QStringLiteral("/run/user/1000/murmelbox.instance"));
+        // Without a runtime folder the shared temporary folder is used: the name carries the user.
+        const QString shared = SingleInstance::serverPathIn(QString());
+        QCOMPARE(QFileInfo(shared).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(QFileInfo(shared).fileName(), QStringLiteral("murmelbox-%1.instance").arg(::getuid()));
+    }
+
+    void claimNeedsTheLock()
+    {
+        // A copy that holds the lock is claiming the socket right now.
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath("murmelbox.instance");
+        QLockFile other(path + ".lock");
+        QVERIFY(other.tryLock(0));
+        SingleInstance instance(path);
+        QVERIFY(!instance.claim());
+        QVERIFY(!instance.isClaimed());
+        other.unlock();
+        QVERIFY(instance.claim());
     }
 
     void askQuitOffSurvivesRestart()

@@ -1,6 +1,7 @@
 // Recording and playback in the real main window, offscreen, with the real
 // media engine and encoder against the private sound server.
 
+#include "audio/encoderrunner.h"
 #include "audio/player.h"
 #include "audio/recorder.h"
 #include "audiotestenv.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 #include <cmath>
@@ -448,6 +450,82 @@ private Q_SLOTS:
         QVERIFY(details.open(QIODevice::ReadOnly));
         QVERIFY(details.readAll().contains((QFileInfo(mp3).fileName() + QStringLiteral("\t(new recording)")).toUtf8()));
         QVERIFY(QDir(bankPath).entryList({QStringLiteral("capture-*")}).isEmpty());
+    }
+
+    void closeWhileFinishingWaitsForTheNote()
+    {
+        needSound();
+        openWindow();
+        // A slower encoder, so that a close can arrive while it runs.
+        QTemporaryDir tools;
+        const QString slow = tools.filePath("lame");
+        {
+            QFile f(slow);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nsleep 1\nexec lame \"$@\"\n");
+        }
+        QFile::setPermissions(slow, QFile::permissions(slow) | QFile::ExeOwner);
+        transport().encoder().setEncoderPath(slow);
+        int exits = 0;
+        connect(&window->controller(), &MainController::aboutToClose, this, [&] { ++exits; });
+
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        audiotest::runEventsFor(600);
+        QList<bool> closes;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (transport().recorder().isFinishing() && closes.isEmpty())
+                closes.append(window->close());
+        });
+        closer.start();
+        keyTo(QApplication::focusWidget(), Qt::Key_Return); // finish and save
+        closer.stop();
+
+        QCOMPARE(closes, QList<bool>{false});
+        QCOMPARE(exits, 0);
+        QVERIFY(window->isVisible());
+        const QString mp3 = transport().recorder().lastNotePath();
+        QVERIFY(QFileInfo(mp3).size() > 0);
+        // The close is asked again once the note is filed.
+        QCoreApplication::processEvents();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(exits, 1);
+        QFile details(bank().notePathInBank(QStringLiteral("details.txt")));
+        QVERIFY(details.open(QIODevice::ReadOnly));
+        QVERIFY(details.readAll().contains(QFileInfo(mp3).fileName().toUtf8()));
+    }
+
+    void noOtherBankWhileRecording()
+    {
+        needSound();
+        openWindow();
+        const QString first = bank().noteBankPath();
+        QTemporaryDir other;
+        window->controller().openNoteBank(other.path());
+        window->controller().openNoteBank(first);
+        QAction *recentOther = action(QStringLiteral("mmRecentNotebank2")); // the other bank, second in the list
+        QAction *openBank = action(QStringLiteral("aChangeStoreFolder"));
+        QVERIFY(recentOther->isEnabled() && openBank->isEnabled());
+
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(!recentOther->isEnabled());
+        QVERIFY(!openBank->isEnabled());
+        QVERIFY(!action(QStringLiteral("mmOpenNoteBank"))->isEnabled());
+        // Even a command that reaches the handler opens nothing.
+        Q_EMIT recentOther->triggered(false);
+        QCOMPARE(bank().noteBankPath(), first);
+
+        audiotest::runEventsFor(400);
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!transport().recorder().isBusy());
+        QCOMPARE(QFileInfo(transport().recorder().lastNotePath()).absolutePath(), QFileInfo(first).absoluteFilePath());
+        QVERIFY(recentOther->isEnabled());
+        QVERIFY(openBank->isEnabled());
+        recentOther->trigger();
+        QCOMPARE(QFileInfo(bank().noteBankPath()).absoluteFilePath(), QFileInfo(other.path()).absoluteFilePath());
     }
 
     void interruptedRecordingIsRecovered()
