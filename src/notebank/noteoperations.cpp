@@ -5,18 +5,16 @@
 #include "general/messagetext.h"
 #include "general/paths.h"
 #include "general/prompter.h"
+#include "general/shortpause.h"
 #include "general/statusline.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTimer>
 
 NoteOperations::NoteOperations(NoteBank &bank, Prompter &prompter, StatusLine &status, DesktopShell &shell)
     : m_bank(bank)
@@ -125,13 +123,8 @@ bool NoteOperations::moveSelectedNotesToTypedFolder(const QString &typed)
 int NoteOperations::emptyTrash()
 {
     m_status.setStatusText(QStringLiteral("Emptying trash ..."));
-    if (!settings.closing && QCoreApplication::instance()) {
-        // A short pause so the status can be read; the window keeps painting
-        // but takes no commands meanwhile.
-        QEventLoop pause;
-        QTimer::singleShot(300, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    if (!settings.closing)
+        shortPause(300); // so the status can be read
     int erased = 0;
     for (const QString &name : m_bank.listNotesInFolder(trashFolder, true)) {
         // Only note files of the bank itself: a hand-edited record may name anything.
