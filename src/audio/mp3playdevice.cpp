@@ -5,6 +5,8 @@
 #include <QAudioSink>
 #include <QFileInfo>
 
+#include <utility>
+
 DecoderFeed::DecoderFeed(Mp3Decoder &decoder, QObject *parent)
     : QIODevice(parent)
     , m_decoder(decoder)
@@ -137,7 +139,11 @@ void Mp3PlayDevice::releaseSink()
 {
     if (!m_sink)
         return;
-    m_sink->stop();
-    delete m_sink;
-    m_sink = nullptr;
+    // Deleted from the event loop: the sound server's thread may still have
+    // notifications for this sink on their way, and deleting it at once from
+    // inside a key or timer handler has been seen to crash in Qt's sink.
+    QAudioSink *sink = std::exchange(m_sink, nullptr);
+    sink->disconnect(this);
+    sink->stop();
+    sink->deleteLater();
 }
