@@ -77,8 +77,33 @@ double openBankMs(const QString &path)
     return t.nsecsElapsed() / 1e6;
 }
 
-double paintedWindowMs()
+// How long the audio warm-up window was up: it is shown at the first
+// activation on purpose and waits by design, so it is not the window's cost.
+class WarmUpClock : public QObject
 {
+public:
+    double shownMs = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->objectName() == QLatin1String("soundInitForm")) {
+            if (event->type() == QEvent::Show)
+                m_clock.start();
+            else if (event->type() == QEvent::Hide && m_clock.isValid())
+                shownMs += m_clock.nsecsElapsed() / 1e6;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+double paintedWindowMs(double *warmUpMs)
+{
+    WarmUpClock warmUp;
+    qApp->installEventFilter(&warmUp);
     QElapsedTimer t;
     t.start();
     auto window = std::make_unique<MainWindow>();
@@ -88,7 +113,9 @@ double paintedWindowMs()
     window->formActivate();
     const QPixmap painted = window->grab();
     benchmark::DoNotOptimize(painted.size());
-    const double ms = t.nsecsElapsed() / 1e6;
+    const double ms = t.nsecsElapsed() / 1e6 - warmUp.shownMs;
+    qApp->removeEventFilter(&warmUp);
+    *warmUpMs += warmUp.shownMs;
     window->controller().setClosing();
     return ms;
 }
@@ -99,11 +126,13 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     storeSettingsFor(bank);
     double bankMs = 0;
     double windowMs = 0;
+    double warmUpMs = 0;
     for (auto _ : state) {
         bankMs += openBankMs(bank);
-        windowMs += paintedWindowMs();
+        windowMs += paintedWindowMs(&warmUpMs);
     }
     const double n = double(state.iterations());
+    state.counters["warm_up_ms"] = warmUpMs / n; // left out of window_ms
     state.counters["bank_ms"] = bankMs / n;
     state.counters["window_ms"] = windowMs / n;
     state.counters["added_ms"] = (windowMs - bankMs) / n;

@@ -4,6 +4,7 @@
 #include "audio/lamesettings.h"
 #include "audio/recorder.h"
 #include "audio/wavfile.h"
+#include "general/filelisting.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
 
@@ -11,16 +12,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
 {
     QStringList found;
     if (bankPath.isEmpty())
         return found;
     const QDir bank(bankPath);
-    // The recording device's capture file name.
-    const QFileInfoList files =
-        bank.entryInfoList({QStringLiteral("capture-*.wav.part")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &file : files) {
+    // The recording device's capture file names; a bank of many notes is
+    // listed without asking the file system about each of them.
+    QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
+        return name.startsWith("capture-") && name.endsWith(".wav.part");
+    });
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : std::as_const(names)) {
+        const QFileInfo file(bank.filePath(QFile::decodeName(name)));
         if (file.lastModified().msecsTo(now) >= minAgeMs)
             found.append(file.absoluteFilePath());
     }
