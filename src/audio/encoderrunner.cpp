@@ -23,18 +23,23 @@ bool encodedCompletely(const EncoderResult &result, const QString &mp3Path)
     return result.outcome == EncoderOutcome::Finished && result.exitCode == 0 && QFileInfo(mp3Path).size() > 0;
 }
 
+QString findEncoder(const QString &programFolder)
+{
+    if (!programFolder.isEmpty()) {
+        const QFileInfo beside(QDir(programFolder).filePath(encoderName));
+        if (beside.isFile() && beside.isExecutable())
+            return beside.absoluteFilePath();
+    }
+    return QStandardPaths::findExecutable(encoderName);
+}
+
 QString EncoderRunner::locateEncoder() const
 {
     if (!m_encoderPath.isEmpty()) {
         const QFileInfo explicitOne(m_encoderPath);
         return explicitOne.isFile() && explicitOne.isExecutable() ? explicitOne.absoluteFilePath() : QString();
     }
-    if (QCoreApplication::instance()) {
-        const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()).filePath(encoderName));
-        if (beside.isFile() && beside.isExecutable())
-            return beside.absoluteFilePath();
-    }
-    return QStandardPaths::findExecutable(encoderName);
+    return findEncoder(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString());
 }
 
 int EncoderRunner::timeoutMsForWav(const QString &wavPath)

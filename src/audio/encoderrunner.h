@@ -29,6 +29,10 @@ struct EncoderResult
 // MP3 is lying there.
 bool encodedCompletely(const EncoderResult &result, const QString &mp3Path);
 
+// lame in the program's folder when it is there, else lame on the PATH;
+// empty when there is none.
+QString findEncoder(const QString &programFolder);
+
 class EncoderRunner
 {
 public:

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "audio/encoderrunner.h"
 #include "general/paths.h"
 #include "general/text.h"
 
@@ -30,11 +31,9 @@ QString shippedPath(const QString &folder, const QString &name)
 
 QString locateEncoder(const QString &folder)
 {
-    const QString beside = QDir(folder).filePath(QStringLiteral("lame"));
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("lame"));
-    return onPath.isEmpty() ? beside : onPath;
+    // Without any, the path beside the program: the error then names where it was looked for.
+    const QString found = findEncoder(folder);
+    return found.isEmpty() ? QDir(folder).filePath(QStringLiteral("lame")) : found;
 }
 
 QString defaultNoteBankPath()
