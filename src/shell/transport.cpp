@@ -52,6 +52,9 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
         }
     });
     controller.setQuitGuard([this] { return mayCloseNow(); });
+    // Settings are followed as they change, not read on every tick.
+    connect(&controller.settings(), &JsonPropStorage::valueChanged, this, &Transport::applyRecorderSettings);
+    applyRecorderSettings();
 }
 
 Transport::~Transport() = default;
@@ -67,6 +70,7 @@ void Transport::applyRecorderSettings()
     const JsonPropStorage &s = m_controller.settings();
     m_recorder->setKeepAbortedRec(s.flag(QStringLiteral("mmKeepAbortedRec.Checked")));
     m_recorder->setRecordToUnfiled(s.flag(QStringLiteral("mmRecordToUnfiled.Checked")));
+    m_player->setImportAlways(s.flag(QStringLiteral("mmImportAlways.Checked")));
 }
 
 void Transport::startUp()
@@ -90,7 +94,6 @@ void Transport::startUp()
 
 void Transport::tick()
 {
-    m_player->setImportAlways(m_controller.settings().flag(QStringLiteral("mmImportAlways.Checked")));
     m_player->tickTimer();
     if (m_recorder->isRecording() && !m_recorder->isFinishing() && m_player->tickCount() % 4 == 0) {
         const WaveRecordDevice *rec = m_engine->recordDevice();
