@@ -3,6 +3,7 @@
 // microphone, Enter; the new note holds the speech; F3 plays it to the
 // virtual speaker; Esc stops. Screenshots of recording and playback.
 
+#include "freshprogram.h"
 #include "x11close.h"
 
 #include <QDir>
@@ -14,26 +15,6 @@
 #include <QtTest>
 
 namespace {
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-QString findWindow(const QString &title, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QString ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-        if (!ids.isEmpty())
-            return ids.split('\n').first();
-        QTest::qWait(200);
-    }
-    return {};
-}
-
 void key(const QString &window, const QString &name)
 {
     run("xdotool", {"windowactivate", "--sync", window});
@@ -93,29 +74,10 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("PULSE_SERVER")
             || qEnvironmentVariableIsEmpty("MURMELBOX_TEST_SPEECH_WAV"))
             QSKIP("needs the virtual display and the sound server that scripts/test starts");
-        QTemporaryDir user;
-        const QString home = user.filePath("home");
-        const QString runtime = user.filePath("run");
-        QDir().mkpath(home);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *var : {"QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            env.remove(var);
-        env.insert("HOME", home);
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QCoreApplication::applicationDirPath() + "/murmelbox");
-        QVERIFY(program.waitForStarted());
-        auto stop = qScopeGuard([&] {
-            if (program.state() != QProcess::NotRunning) {
-                program.kill();
-                program.waitForFinished();
-            }
-        });
+        FreshProgram fresh;
+        QVERIFY(fresh.start());
+        const QString &home = fresh.home;
+        QProcess &program = fresh.program;
         const QString window = findWindow("Murmelbox 1.0", 20000);
         QVERIFY(!window.isEmpty());
         // The first activation with its warm-up notice is over when the notice is gone.
@@ -155,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(details.readAll().contains((note + "\t(new recording)\t").toUtf8()));
 
         // The MP3 holds the speech: decoded, it is loud and about as long.
-        const QString decoded = user.filePath("decoded.wav");
+        const QString decoded = fresh.user.filePath("decoded.wav");
         QCOMPARE(QProcess::execute("lame", {"--quiet", "--decode", bank + "/" + note, decoded}), 0);
         const QByteArray pcm = wavData(decoded);
         QVERIFY2(peakOf(pcm) > 3000, qPrintable(QString::number(peakOf(pcm))));

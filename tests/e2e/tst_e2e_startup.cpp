@@ -1,3 +1,4 @@
+#include "freshprogram.h"
 #include "x11close.h"
 
 #include <QDir>
@@ -9,29 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-QString run(const QString &program, const QStringList &arguments)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The first visible top-level window with exactly this title, or "".
-QString findWindow(const QString &title, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QString ids = run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
-        if (!ids.isEmpty())
-            return ids.split('\n').first();
-        QTest::qWait(200);
-    }
-    return {};
-}
-}
-
 class TestE2eStartup : public QObject
 {
     Q_OBJECT
@@ -41,30 +19,10 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the virtual display that scripts/test starts");
-        QTemporaryDir user;
-        const QString home = user.filePath("home");
-        const QString runtime = user.filePath("run");
-        QDir().mkpath(home);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *var : {"QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            env.remove(var);
-        env.insert("HOME", home);
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QCoreApplication::applicationDirPath() + "/murmelbox");
-        QVERIFY(program.waitForStarted());
-        auto stop = qScopeGuard([&] {
-            if (program.state() != QProcess::NotRunning) {
-                program.kill();
-                program.waitForFinished();
-            }
-        });
+        FreshProgram fresh;
+        QVERIFY(fresh.start());
+        const QString &home = fresh.home;
+        QProcess &program = fresh.program;
 
         const QString window = findWindow("Murmelbox 1.0", 20000);
         QVERIFY2(!window.isEmpty(), "no window titled Murmelbox 1.0");
