@@ -2,6 +2,7 @@
 // opening of the same bank measured in the same iteration. The figure that
 // matters is added_ms: what the window costs on top of opening the bank.
 
+#include "scratchuser.h"
 #include "general/statusline.h"
 #include "notebank/notebank.h"
 #include "shell/mainwindow.h"
@@ -18,12 +19,6 @@
 #include <memory>
 
 namespace {
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 // A bank of n notes, every one with a record, spread over the default folders.
 QString bankOf(int n)
 {
@@ -143,13 +138,7 @@ BENCHMARK(BM_StartupToPaintedWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", scratch().path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", scratch().filePath(QStringLiteral("config")).toUtf8());
-    QDir().mkpath(scratch().filePath(QStringLiteral("run")));
-    QFile::setPermissions(scratch().filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", scratch().filePath(QStringLiteral("run")).toUtf8());
+    becomeScratchUser();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

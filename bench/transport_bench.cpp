@@ -4,6 +4,7 @@
 // the same device in the same iteration. And the idle CPU of the running
 // window with its 25 ms tick over 10 s, against an empty 25 ms timer.
 
+#include "scratchuser.h"
 #include "audio/mediaengine.h"
 #include "audio/waverecorddevice.h"
 #include "panes/notegrid.h"
@@ -24,12 +25,6 @@
 #include <ctime>
 
 namespace {
-
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
 
 MainWindow &window()
 {
@@ -159,13 +154,7 @@ BENCHMARK(BM_NumStarToRecording)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", scratch().path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", scratch().filePath(QStringLiteral("config")).toUtf8());
-    QDir().mkpath(scratch().filePath(QStringLiteral("run")));
-    QFile::setPermissions(scratch().filePath(QStringLiteral("run")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", scratch().filePath(QStringLiteral("run")).toUtf8());
+    becomeScratchUser();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
