@@ -5,6 +5,7 @@
 #include "audio/lamesettings.h"
 #include "audio/mp3decoder.h"
 #include "audio/wavfile.h"
+#include "scriptfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,16 +56,6 @@ QByteArray tone(int ms)
         }
     }
     return pcm;
-}
-
-QString writeScript(const QString &path, const QByteArray &body)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
-    return path;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "audiotestenv.h"
 #include "bankfixture.h"
 #include "general/text.h"
+#include "scriptfile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,12 +98,7 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 // A stand-in encoder: a shell script that gets the encoder's arguments.
 QString writeEncoder(const QString &path, const QByteArray &body)
 {
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/sh\nfor a; do last=$a; done\n" + body);
-    f.close();
-    f.setPermissions(f.permissions() | QFile::ExeOwner);
-    return path;
+    return writeScript(path, "for a; do last=$a; done\n" + body);
 }
 
 const QString conversionFailed = QStringLiteral(
