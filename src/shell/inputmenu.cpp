@@ -1,6 +1,6 @@
 #include "shell/inputmenu.h"
 
-#include "shell/transport.h"
+#include "app/transport.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,12 +4,12 @@
 #include "panes/foldergrid.h"
 #include "panes/notegrid.h"
 #include "panes/panenavigation.h"
-#include "shell/foldercommands.h"
+#include "app/foldercommands.h"
 #include "shell/mainactions.h"
 #include "shell/mediapanel.h"
 #include "shell/notecommandbinding.h"
-#include "shell/placement.h"
-#include "shell/transport.h"
+#include "app/placement.h"
+#include "app/transport.h"
 #include "shell/transportbinding.h"
 
 #include <QAction>
@@ -40,6 +40,7 @@ MainWindow::MainWindow(QWidget *parent)
     setStatusBar(bar);
     m_statusLine.attach(bar);
     m_controller = std::make_unique<MainController>(m_statusLine, m_prompter);
+    m_controller->setDesktopShell(m_desktopShell);
     m_navigation = new PaneNavigation(m_controller->bank(), m_statusLine, m_controller->settings(), this);
     m_actions = new MainActions(this, menuBar(), m_controller->settings());
     buildFrame();

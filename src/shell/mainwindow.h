@@ -3,8 +3,9 @@
 // the media control panel, menus, status bar. Its events go to the
 // MainController; the panes' behaviour lives in PaneNavigation.
 
-#include "shell/maincontroller.h"
+#include "app/maincontroller.h"
 #include "shell/messageboxprompter.h"
+#include "shell/qtdesktopshell.h"
 #include "shell/statusbarline.h"
 
 #include <QMainWindow>
@@ -66,6 +67,7 @@ private:
 
     StatusBarLine m_statusLine;
     MessageBoxPrompter m_prompter;
+    QtDesktopShell m_desktopShell;
     std::unique_ptr<MainController> m_controller;
     PaneNavigation *m_navigation = nullptr;
     MainActions *m_actions = nullptr;

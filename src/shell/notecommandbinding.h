@@ -1,7 +1,7 @@
 #pragma once
 // Hooks the note commands to the window's actions; the file dialogs live here.
 
-#include "shell/notecommands.h"
+#include "app/notecommands.h"
 
 #include <QObject>
 

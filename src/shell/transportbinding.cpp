@@ -1,17 +1,17 @@
 #include "shell/transportbinding.h"
 
-#include "audio/lamesettingsform.h"
+#include "shell/encodersettingswindow.h"
 #include "audio/mediaengine.h"
 #include "audio/player.h"
-#include "audio/soundinitform.h"
+#include "shell/warmupwindow.h"
 #include "general/paths.h"
 #include "panes/notegrid.h"
 #include "shell/inputmenu.h"
-#include "shell/lamehelp.h"
+#include "audio/lamehelp.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 #include "shell/positionslider.h"
-#include "shell/transport.h"
+#include "app/transport.h"
 #include "shell/transportwidgets.h"
 
 #include <QAction>
@@ -127,7 +127,7 @@ bool TransportBinding::eventFilter(QObject *watched, QEvent *event)
 void TransportBinding::showSoundInit()
 {
     const QString init = m_window.controller().initSoundPath();
-    TsoundInitForm form(
+    WarmUpWindow form(
         [this, init] {
             m_transport->engine().mciCommand(QStringLiteral("open \"") + QDir::toNativeSeparators(init) +
                                              QStringLiteral("\" type mpegvideo alias tinySilence"));
@@ -140,7 +140,7 @@ void TransportBinding::showSoundInit()
 
 void TransportBinding::mmLameParametersClick()
 {
-    TLameSettingsForm form(m_transport->lame(), &m_transport->lameStorage(), &m_window);
+    EncoderSettingsWindow form(m_transport->lame(), &m_transport->lameStorage(), &m_window);
     form.setLongHelpRoutine([this] {
         runLameLongHelp(m_window.controller().encoderPath(), appConfigFile(QStringLiteral("lame-longhelp.txt")),
                         m_window.controller().desktopShell(), this);

@@ -6,7 +6,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
 #include "shell/positionslider.h"
-#include "shell/transportstate.h"
+#include "app/transportstate.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,8 +11,8 @@
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
 #include "shell/positionslider.h"
-#include "shell/startup.h"
-#include "shell/transport.h"
+#include "app/startup.h"
+#include "app/transport.h"
 #include "shell/transportbinding.h"
 #include "shell/transportwidgets.h"
 

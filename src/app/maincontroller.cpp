@@ -1,0 +1,244 @@
+#include "app/maincontroller.h"
+
+#include "general/paths.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "general/text.h"
+#include "app/mainsettings.h"
+#include "general/messagetext.h"
+#include "notebank/importer.h"
+#include "notebank/importfoldersettings.h"
+#include "app/startup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <utility>
+
+MainController::MainController(StatusLine &status, Prompter &prompter, QObject *parent)
+    : QObject(parent)
+    , m_status(status)
+    , m_prompter(prompter)
+    , m_settings(mainWindowName, mainWindowEntries())
+    , m_importSettings(importFoldersWindowName, importFoldersEntries())
+    , m_bank(status, prompter)
+    , m_operations(m_bank, prompter, status, m_noDesktop)
+    , m_recent(m_settings)
+    , m_programFolder(::programFolder())
+{
+    m_tick.setInterval(25);
+    connect(&m_tick, &QTimer::timeout, this, &MainController::onTick);
+    bindBankToSettings();
+}
+
+MainController::~MainController() = default;
+
+NoteOperations &MainController::operations()
+{
+    NoteOperationSettings &s = m_operations.settings;
+    s.askNoteDeletion = m_settings.flag(QStringLiteral("mmAskNoteDeletion.Checked"));
+    s.askMultiDelete = m_settings.flag(QStringLiteral("mmAskMultiDelete.Checked"));
+    s.exportWithTitle = m_settings.flag(QStringLiteral("mmExportWithTitle.Checked"));
+    s.closing = m_isClosing;
+    return m_operations;
+}
+
+QStringList MainController::importFolderRows() const
+{
+    return m_importSettings.lines(importFoldersEntry);
+}
+
+QString MainController::initSoundPath() const
+{
+    return shippedPath(m_programFolder, QStringLiteral("init.mp3"));
+}
+
+void MainController::bindBankToSettings()
+{
+    connect(&m_bank, &NoteBank::foldersToHideChanged, this,
+            [this](const QString &set) { m_settings.setValue(QStringLiteral("foldersToHide.Text"), set); });
+    connect(&m_bank, &NoteBank::currentFolderChanged, this,
+            [this](const QString &folder) { m_settings.setValue(QStringLiteral("currentFolder.Text"), folder); });
+    connect(&m_bank, &NoteBank::folderRowTagReset, this,
+            [this] { m_settings.setValue(QStringLiteral("folders.Tag"), 0); });
+    connect(&m_bank, &NoteBank::noteBankOpened, this, [this](const QString &path) {
+        m_settings.setValue(QStringLiteral("storeFolderPath.Text"), path);
+        m_recent.addRecentNoteBank(path);
+    });
+    connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
+        if (name == QLatin1String("fmListHiddenFolders.Checked"))
+            m_bank.setListHiddenFolders(v.toBool());
+        else if (name == QLatin1String("foldersToHide.Text"))
+            m_bank.setFoldersToHide(v.toString());
+    });
+}
+
+MainController::Start MainController::formCreate()
+{
+    setAppName(QStringLiteral("murmelbox"));
+    m_isClosing = false;
+
+    // Before anything is read, decided or written: a refused copy leaves the
+    // bank, the settings file and the running copy as they are.
+    m_instance = std::make_unique<SingleInstance>();
+    if (!m_instance->claim()
+        && !peekStoredFlag(appConfigJson(), mainWindowName, QStringLiteral("mmAllowMulti.Checked"), false)) {
+        m_isClosing = true;
+        m_prompter.showError(QStringLiteral("Murmelbox is already running."));
+        return Start::Refused;
+    }
+
+    loadConfig();
+    m_encoderPath = locateEncoder(m_programFolder);
+    m_operations.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
+    locateNoteBank();
+    m_created = true;
+    return Start::Running;
+}
+
+void MainController::loadConfig()
+{
+    QDir().mkpath(appConfigFolder());
+    m_settings.setFileName(appConfigJson());
+    // The import folders window keeps its list in the same file; read here
+    // for the import on start, written by that window.
+    m_importSettings.setFileName(appConfigJson());
+    if (m_settings.read() == JsonPropStorage::ReadResult::Damaged) {
+        const QString copy = m_settings.damagedCopyPath();
+        m_pendingNotice = copy.isEmpty()
+                              ? QStringLiteral("The settings file was damaged; built-in settings are in use.")
+                              : QStringLiteral("The settings file was damaged and kept as %1; built-in settings "
+                                               "are in use.")
+                                    .arg(QFileInfo(copy).fileName());
+    }
+}
+
+void MainController::locateNoteBank()
+{
+    const QString path =
+        chooseNoteBankFolder(m_settings.text(QStringLiteral("storeFolderPath.Text")), defaultNoteBankPath());
+    m_settings.setValue(QStringLiteral("storeFolderPath.Text"), path);
+    writeSettings();
+    m_bank.setNoteBankPath(path);
+    if (m_settings.flag(QStringLiteral("cbFreshInstall.Checked")))
+        installSamplesOnce();
+}
+
+void MainController::installSamplesOnce()
+{
+    installSamples(shippedPath(m_programFolder, QStringLiteral("samples")), m_bank.noteBankPath());
+    m_settings.setValue(QStringLiteral("folders.Tag"), 3);
+    m_settings.setValue(QStringLiteral("cbFreshInstall.Checked"), false);
+    writeSettings();
+}
+
+bool MainController::formActivate()
+{
+    if (!m_created || m_isClosing || !m_runOnce.firstTime(QStringLiteral("activate")))
+        return false;
+    m_settings.setValue(QStringLiteral("Form1.Position"), QStringLiteral("poDesigned"));
+    m_bank.setNoteBankPath(m_settings.text(QStringLiteral("storeFolderPath.Text")));
+    m_bank.setFoldersToHide(m_settings.text(QStringLiteral("foldersToHide.Text")));
+    m_bank.setListHiddenFolders(m_settings.flag(QStringLiteral("fmListHiddenFolders.Checked")));
+
+    // Waiting recordings come in before the lists are first built; no notice here.
+    m_importSettings.read();
+    if (m_settings.flag(QStringLiteral("mmImportOnStart.Checked")))
+        Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
+
+    m_bank.scanNoteFiles();
+    m_bank.reloadFolderList();
+    m_bank.loadNoteDetails();
+    const int row = m_settings.integer(QStringLiteral("folders.Tag"));
+    if (row >= 0 && row < m_bank.folders().rowCount())
+        m_bank.folderSelection().setCurrentIndex(m_bank.folders().index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_bank.showFolder(m_bank.selectedFolderName());
+    m_bank.refreshNoteList();
+
+    for (const char *dialog : {"exportTo.InitialDir", "saveNotes.InitialDir", "fdStorePath.InitialDir"}) {
+        const QString name = QString::fromLatin1(dialog);
+        m_settings.setValue(name, NoteOperations::dialogStartFolder(m_settings.text(name), QStringLiteral("win::desktop")));
+    }
+
+    m_started = true;
+    Q_EMIT started();
+    if (!m_pendingNotice.isEmpty())
+        m_status.setStatusText(std::exchange(m_pendingNotice, QString()));
+
+    m_firstTimeCountdown = 3;
+    m_tick.start();
+    return true;
+}
+
+void MainController::onTick()
+{
+    if (m_firstTimeCountdown > 0) {
+        // Counted down before the window opens, so it is never offered twice.
+        --m_firstTimeCountdown;
+        if (m_firstTimeCountdown == 0 && m_settings.flag(QStringLiteral("mmShowSplash.Checked")))
+            Q_EMIT firstTimeWindowDue();
+    }
+    Q_EMIT ticked();
+}
+
+bool MainController::formCloseQuery()
+{
+    // The guard speaks even on the way out: a recording being saved and
+    // encoded is never cut short, however the close was asked for.
+    if (m_quitGuard && !m_quitGuard())
+        return false;
+    if (m_isClosing)
+        return true;
+    if (m_settings.flag(QStringLiteral("mmAskQuit.Checked")))
+        return m_prompter.askYesNo(messageText(QStringLiteral("confirm.quit")));
+    return true;
+}
+
+void MainController::formClose()
+{
+    // A close that arrives while the exit actions run (they may process
+    // events) finds them done or under way.
+    if (m_closeRan)
+        return;
+    m_closeRan = true;
+    m_isClosing = true;
+    Q_EMIT aboutToClose();
+    // On the way out the Trash is emptied without a question or a pause.
+    if (m_created && m_started && m_settings.flag(QStringLiteral("mmAutoEmptyTrash.Checked")))
+        operations().emptyTrash();
+    m_status.setStatusText(QStringLiteral("Closing application ..."));
+    m_tick.stop();
+    if (m_created)
+        writeSettings();
+}
+
+void MainController::formDestroy()
+{
+    if (m_created && !m_written)
+        writeSettings();
+}
+
+bool MainController::writeSettings()
+{
+    Q_EMIT collectWindowState();
+    QString error;
+    const bool ok = m_settings.write(&error);
+    if (ok && m_isClosing)
+        m_written = true;
+    // A settings file that cannot be written never keeps the program from going on or ending.
+    if (!ok)
+        m_status.setStatusText(QStringLiteral("Settings not saved: ") + error);
+    return ok;
+}
+
+void MainController::openNoteBank(const QString &path)
+{
+    m_bank.openNoteBank(path);
+}
+
+void MainController::openRecentNoteBank(int index)
+{
+    const QString path = m_recent.slot(index).hint;
+    if (!path.isEmpty())
+        openNoteBank(path);
+}

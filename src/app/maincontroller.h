@@ -1,0 +1,124 @@
+#pragma once
+// The main window's life without the widgets: creation (settings, encoder,
+// note bank, samples, one running copy), the first activation, the quit
+// question and the exit actions. The window forwards its events here and
+// follows the signals; tests drive it headless.
+
+#include "general/desktopshell.h"
+#include "general/jsonpropstorage.h"
+#include "general/runonce.h"
+#include "notebank/notebank.h"
+#include "notebank/noteoperations.h"
+#include "app/recentbanks.h"
+#include "app/singleinstance.h"
+
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class Prompter;
+class StatusLine;
+
+class MainController : public QObject
+{
+    Q_OBJECT
+public:
+    MainController(StatusLine &status, Prompter &prompter, QObject *parent = nullptr);
+    ~MainController() override;
+
+    JsonPropStorage &settings() { return m_settings; }
+    NoteBank &bank() { return m_bank; }
+    // The note operations with the settings that steer them.
+    NoteOperations &operations();
+    // The stored list of import folders ("  <path>=  yes|no" rows).
+    QStringList importFolderRows() const;
+    Prompter &prompter() { return m_prompter; }
+    StatusLine &statusLine() { return m_status; }
+    // The desktop's file manager: none until the window (or a test) puts one in.
+    DesktopShell &desktopShell() { return *m_desktopShell; }
+    void setDesktopShell(DesktopShell &shell)
+    {
+        m_desktopShell = &shell;
+        m_operations.setDesktopShell(shell);
+    }
+    RecentNoteBanks &recent() { return m_recent; }
+
+    // Where init.mp3, samples/ and lame are looked for; the executable's folder by default.
+    void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    QString programFolder() const { return m_programFolder; }
+    QString encoderPath() const { return m_encoderPath; }
+    QString initSoundPath() const;
+
+    enum class Start { Running, Refused };
+    // FormCreate. Refused: another copy runs; the error box has been shown,
+    // nothing was created or written and the window must not be shown.
+    Start formCreate();
+    // FormActivate: the first call in the run does the start-up work; later
+    // ones do nothing. Returns whether it ran.
+    bool formActivate();
+    // FormCloseQuery: false keeps the program running.
+    bool formCloseQuery();
+    // FormClose: exit actions and the settings write; runs once.
+    void formClose();
+    // FormDestroy: writes the settings when the window was never closed.
+    void formDestroy();
+
+    bool isClosing() const { return m_isClosing; }
+    // Set by quit paths that must not ask (the tray's quit).
+    void setClosing() { m_isClosing = true; }
+    bool hasStarted() const { return m_started; }
+
+    // Asked before the quit question, also while closing; false refuses the
+    // close. The transport refuses while a recording is being finished.
+    void setQuitGuard(std::function<bool()> guard) { m_quitGuard = std::move(guard); }
+
+    // Switches to another bank and remembers it among the recent ones.
+    void openNoteBank(const QString &path);
+    void openRecentNoteBank(int index);
+
+    bool writeSettings();
+    int firstTimeCountdown() const { return m_firstTimeCountdown; }
+
+Q_SIGNALS:
+    // Before every settings write: the window puts its size and position in.
+    void collectWindowState();
+    // FormClose has begun (isClosing is set) and the settings are not written
+    // yet: whatever must be finished before the program ends is done here.
+    void aboutToClose();
+    // The first activation has loaded the bank: menus and grids may be used.
+    void started();
+    // The tick timer (25 ms), for the player and the recording clock.
+    void ticked();
+    // Third tick after the first activation, when "Show splash screen" is on.
+    void firstTimeWindowDue();
+
+private:
+    void loadConfig();
+    void locateNoteBank();
+    void installSamplesOnce();
+    void onTick();
+    void bindBankToSettings();
+
+    StatusLine &m_status;
+    Prompter &m_prompter;
+    JsonPropStorage m_settings;
+    JsonPropStorage m_importSettings;
+    NoteBank m_bank;
+    NoDesktopShell m_noDesktop;
+    DesktopShell *m_desktopShell = &m_noDesktop;
+    NoteOperations m_operations;
+    RecentNoteBanks m_recent;
+    std::unique_ptr<SingleInstance> m_instance;
+    RunOnceLog m_runOnce;
+    QTimer m_tick;
+    QString m_programFolder;
+    QString m_encoderPath;
+    QString m_pendingNotice;
+    std::function<bool()> m_quitGuard;
+    int m_firstTimeCountdown = 0;
+    bool m_isClosing = false;
+    bool m_closeRan = false;
+    bool m_created = false;
+    bool m_started = false;
+    bool m_written = false;
+};

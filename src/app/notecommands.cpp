@@ -1,0 +1,93 @@
+#include "app/notecommands.h"
+
+#include "general/desktopshell.h"
+#include "general/messagetext.h"
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "notebank/importer.h"
+#include "app/maincontroller.h"
+
+NoteCommands::NoteCommands(MainController &controller)
+    : m_controller(controller)
+{
+}
+
+void NoteCommands::aEmptyTrashExecute()
+{
+    NoteOperations &ops = m_controller.operations();
+    if (m_controller.isClosing()) {
+        ops.emptyTrash();
+        return;
+    }
+    const qsizetype count = m_controller.bank().listNotesInFolder(trashFolder, true).size();
+    if (count == 0) {
+        m_controller.prompter().showError(QStringLiteral("There seem to be no trashed notes right now."));
+        return;
+    }
+    if (m_controller.prompter().askYesNo(messageText(QStringLiteral("confirm.empty.trash"), {QString::number(count)})))
+        ops.emptyTrash();
+}
+
+int NoteCommands::aImportAndRefreshExecute()
+{
+    NoteBank &bank = m_controller.bank();
+    const int before = bank.folderCount(unfiledFolder);
+    const int imported = Importer(bank, m_controller.prompter()).importFromAllFolders(m_controller.importFolderRows());
+    if (imported == 0)
+        return 0;
+    m_controller.statusLine().setStatusText(QStringLiteral("Loading ..."));
+    bank.resetFolderCounts();
+    bank.scanNoteFiles();
+    bank.loadNoteDetails();
+    bank.buildNoteList(bank.currentFolderName());
+    m_controller.statusLine().clearStatusText();
+    if (m_controller.settings().flag(QStringLiteral("mmNotifyOnImport.Checked"))) {
+        m_controller.statusLine().repaintNow();
+        const int grown = bank.folderCount(unfiledFolder) - before;
+        if (grown > 0)
+            m_controller.prompter().showInfo(QString::number(grown)
+                                             + QStringLiteral(" note(s) imported|(You can find them in Unfiled)"));
+    }
+    return imported;
+}
+
+void NoteCommands::mmImportAlwaysClick()
+{
+    JsonPropStorage &settings = m_controller.settings();
+    if (!settings.flag(QStringLiteral("mmImportAlways.Checked")) || !settings.flag(QStringLiteral("mmNotifyOnImport.Checked")))
+        return;
+    if (m_controller.prompter().askYesNo(messageText(QStringLiteral("confirm.notify.5sec"))))
+        return;
+    settings.setValue(QStringLiteral("mmNotifyOnImport.Checked"), false);
+    m_controller.prompter().showInfo(messageText(QStringLiteral("notifications.off")));
+}
+
+void NoteCommands::nmEditTitleClick()
+{
+    m_controller.operations().retitleSelectedNotes();
+}
+
+void NoteCommands::nmMoveToTrashClick()
+{
+    m_controller.operations().trashSelectedNotes();
+}
+
+void NoteCommands::aExportNotesExecute(const QString &targetFolder)
+{
+    if (targetFolder.isEmpty())
+        return;
+    m_controller.operations().exportNotes(targetFolder, m_controller.bank().selectedNotePaths());
+    m_controller.desktopShell().shellExplore(targetFolder);
+}
+
+void NoteCommands::aSaveListExecute(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    NoteBank &bank = m_controller.bank();
+    NoteOperations &ops = m_controller.operations();
+    if (bank.hasMultiSelection())
+        ops.saveSelectedRows(fileName, bank.selectedNotePaths());
+    else
+        ops.saveWholeList(fileName);
+}

@@ -1,0 +1,236 @@
+#include "app/transport.h"
+
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/mediaengine.h"
+#include "audio/player.h"
+#include "audio/recorder.h"
+#include "audio/waverecorddevice.h"
+#include "general/statusline.h"
+#include "audio/inputlevel.h"
+#include "app/lamesettingsstore.h"
+#include "app/maincontroller.h"
+#include "audio/recordingrecovery.h"
+
+#include <QTimer>
+
+namespace {
+const QString inputEntry = QStringLiteral("mmRecordingInput.Hint");
+// 50 ms of sound: enough for a steady peak, small to read ten times a second.
+constexpr qint64 levelWindowBytes = 44100 * 4 / 20;
+}
+
+Transport::Transport(MainController &controller, StatusLine &status, Prompter &prompter, TransportView &transport,
+                     RecorderView &recorderView, PlayerView &playerView, QObject *parent)
+    : QObject(parent)
+    , m_controller(controller)
+    , m_status(status)
+    , m_engine(std::make_unique<MediaEngine>())
+    , m_encoder(std::make_unique<EncoderRunner>())
+    , m_lame(std::make_unique<LameSettings>())
+    , m_lameStorage(lameSettingsWindowName, lameSettingsEntries())
+    // The input choice sits beside the main window's entries in its section.
+    , m_inputStorage(QStringLiteral("Form1"), {{inputEntry, EntryKind::Text, QString()}})
+{
+    m_recorder = std::make_unique<Recorder>(*m_engine, controller.bank(), *m_lame, *m_encoder, status, prompter,
+                                            transport, recorderView);
+    m_player = std::make_unique<Player>(*m_engine, controller.bank(), status, prompter, transport, playerView);
+    m_recorder->setPlayer(m_player.get());
+    m_player->setRecorder(m_recorder.get());
+    connect(&controller, &MainController::ticked, this, &Transport::tick);
+    connect(m_recorder.get(), &Recorder::recordingFinished, this, [this](const QString &mp3, bool converted) {
+        if (converted)
+            Q_EMIT noteRecorded(mp3);
+        if (m_closeWhenFinished) {
+            // The close that had to wait: asked again once the finish
+            // sequence has returned.
+            m_closeWhenFinished = false;
+            QTimer::singleShot(0, this, [this] {
+                if (m_escape.closeWindow)
+                    m_escape.closeWindow();
+            });
+        }
+    });
+    controller.setQuitGuard([this] { return mayCloseNow(); });
+    // Settings are followed as they change, not read on every tick.
+    connect(&controller.settings(), &JsonPropStorage::valueChanged, this, &Transport::applyRecorderSettings);
+    applyRecorderSettings();
+}
+
+Transport::~Transport() = default;
+
+bool Transport::ready() const
+{
+    // Before the first activation there is no bank to record into.
+    return m_controller.hasStarted();
+}
+
+void Transport::applyRecorderSettings()
+{
+    const JsonPropStorage &s = m_controller.settings();
+    m_recorder->setKeepAbortedRec(s.flag(QStringLiteral("mmKeepAbortedRec.Checked")));
+    m_recorder->setRecordToUnfiled(s.flag(QStringLiteral("mmRecordToUnfiled.Checked")));
+    m_player->setImportAlways(s.flag(QStringLiteral("mmImportAlways.Checked")));
+}
+
+void Transport::startUp()
+{
+    const QString file = m_controller.settings().fileName();
+    m_lameStorage.setFileName(file);
+    m_lameStorage.read();
+    loadLameSettings(m_lameStorage, *m_lame);
+    m_inputStorage.setFileName(file);
+    m_inputStorage.read();
+    m_engine->setInputDeviceId(m_inputStorage.text(inputEntry).toUtf8());
+    m_encoder->setEncoderPath(m_controller.encoderPath());
+
+    applyRecorderSettings();
+    const RecoveryResult recovered = recoverInterruptedRecordings(
+        m_controller.bank(), *m_lame, *m_encoder, m_controller.settings().flag(QStringLiteral("mmRecordToUnfiled.Checked")));
+    const QString notice = recoveryNotice(recovered);
+    if (!notice.isEmpty())
+        m_status.setStatusText(notice);
+}
+
+void Transport::tick()
+{
+    m_player->tickTimer();
+    if (m_recorder->isRecording() && !m_recorder->isFinishing() && m_player->tickCount() % 4 == 0) {
+        const WaveRecordDevice *rec = m_engine->recordDevice();
+        const double level = rec ? pcmPeakLevel(captureTail(rec->captureFileName(), levelWindowBytes)) : 0.0;
+        if (level != m_inputLevel) {
+            m_inputLevel = level;
+            Q_EMIT inputLevelChanged(level);
+        }
+    } else if (m_inputLevel != 0 && !m_recorder->isRecording()) {
+        m_inputLevel = 0;
+        Q_EMIT inputLevelChanged(0);
+    }
+}
+
+void Transport::aRecordNewExecute()
+{
+    if (!ready())
+        return;
+    applyRecorderSettings();
+    m_recorder->aRecordNewExecute();
+}
+
+void Transport::aStopAndSaveRecordingExecute()
+{
+    if (!ready())
+        return;
+    applyRecorderSettings();
+    if (m_recorder->isRecording()) {
+        m_recorder->aStopAndSaveRecordingExecute();
+        return;
+    }
+    if (m_player->isPlaying())
+        aStopWhateverExecute();
+}
+
+void Transport::aAbortRecordingExecute()
+{
+    applyRecorderSettings();
+    m_recorder->aAbortRecordingExecute();
+}
+
+void Transport::aPlayCurrentNoteExecute()
+{
+    if (ready())
+        m_player->aPlayCurrentNoteExecute();
+}
+
+void Transport::aStopPlaybackExecute()
+{
+    m_player->aStopPlaybackExecute();
+}
+
+Transport::EscStep Transport::aStopWhateverExecute()
+{
+    NoteBank &bank = m_controller.bank();
+    if (!bank.searchText().isEmpty()) {
+        bank.clearNoteSearch();
+        return EscStep::ClearSearch;
+    }
+    if (m_escape.moveToFolderPanelVisible && m_escape.moveToFolderPanelVisible()) {
+        if (m_escape.hideMoveToFolderPanel)
+            m_escape.hideMoveToFolderPanel();
+        return EscStep::HideMoveToFolderPanel;
+    }
+    if (m_player->isPlaying()) {
+        m_player->stopPlayback();
+        return EscStep::StopPlayback;
+    }
+    if (m_recorder->isRecording()) {
+        aAbortRecordingExecute();
+        return EscStep::AbortRecording;
+    }
+    if (m_controller.settings().flag(QStringLiteral("mmEscToTray.Checked"))) {
+        if (m_escape.minimizeToTray)
+            m_escape.minimizeToTray();
+        return EscStep::MinimizeToTray;
+    }
+    if (m_escape.closeWindow)
+        m_escape.closeWindow();
+    return EscStep::CloseWindow;
+}
+
+void Transport::aToggleRecordNewExecute()
+{
+    if (m_recorder->isRecording())
+        aStopAndSaveRecordingExecute();
+    else
+        aRecordNewExecute();
+}
+
+void Transport::aTogglePlayLastExecute()
+{
+    if (m_player->isPlaying())
+        aStopPlaybackExecute();
+    else
+        aPlayCurrentNoteExecute();
+}
+
+void Transport::seekRelative(int percent)
+{
+    m_player->seekRelative(percent);
+}
+
+bool Transport::mayCloseNow()
+{
+    if (!m_recorder->isFinishing())
+        return true;
+    // Saving and encoding go on; quitting now would lose the recording or
+    // half-file it. The window closes when the note is filed.
+    m_closeWhenFinished = true;
+    return false;
+}
+
+bool Transport::finishBeforeQuit()
+{
+    if (m_quitFinished || !m_recorder->isRecording() || m_recorder->isFinishing())
+        return false;
+    m_quitFinished = true;
+    applyRecorderSettings();
+    return m_recorder->saveRecording();
+}
+
+bool Transport::writeLameSettings()
+{
+    storeLameSettings(*m_lame, m_lameStorage);
+    return m_lameStorage.fileName().isEmpty() || m_lameStorage.write();
+}
+
+QByteArray Transport::recordingInput() const
+{
+    return m_engine->inputDeviceId();
+}
+
+void Transport::setRecordingInput(const QByteArray &id)
+{
+    m_engine->setInputDeviceId(id);
+    m_inputStorage.setValue(inputEntry, QString::fromUtf8(id));
+    if (!m_inputStorage.fileName().isEmpty())
+        m_inputStorage.write();
+}

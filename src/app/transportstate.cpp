@@ -1,0 +1,35 @@
+#include "app/transportstate.h"
+
+QString allowedTransportCommands(const QString &stateWord)
+{
+    if (stateWord == QLatin1String("stopped"))
+        return QStringLiteral("play,record");
+    if (stateWord == QLatin1String("recording"))
+        return QStringLiteral("abort,save");
+    if (stateWord == QLatin1String("playing"))
+        return QStringLiteral("play,record,stop");
+    return {};
+}
+
+bool isTransportCommandAllowed(const QString &set, const QString &word)
+{
+    return (QLatin1Char(',') + set + QLatin1Char(',')).contains(QLatin1Char(',') + word + QLatin1Char(','));
+}
+
+QList<QPair<QString, bool>> transportEnabling(const QString &stateWord)
+{
+    const QString set = allowedTransportCommands(stateWord);
+    const bool play = isTransportCommandAllowed(set, QStringLiteral("play"));
+    const bool record = isTransportCommandAllowed(set, QStringLiteral("record"));
+    const bool abort = isTransportCommandAllowed(set, QStringLiteral("abort"));
+    const bool save = isTransportCommandAllowed(set, QStringLiteral("save"));
+    const bool stop = isTransportCommandAllowed(set, QStringLiteral("stop"));
+    return {
+        {QStringLiteral("mmRecordNew"), record},     {QStringLiteral("mmSaveRecording"), save},
+        {QStringLiteral("mmAbortRecording"), abort}, {QStringLiteral("mmStartPlaying"), play},
+        {QStringLiteral("mmStopPlaying"), stop},     {QStringLiteral("sbRecord"), record},
+        {QStringLiteral("sbStop"), stop || abort},   {QStringLiteral("sbPlay"), play},
+        {QStringLiteral("nmPlay"), play},            {QStringLiteral("nmRecordNew"), record},
+        {QStringLiteral("nmSaveRecording"), save},   {QStringLiteral("nmAbort"), stop || abort},
+    };
+}

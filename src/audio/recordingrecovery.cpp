@@ -1,0 +1,126 @@
+#include "audio/recordingrecovery.h"
+
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/recorder.h"
+#include "audio/wavfile.h"
+#include "general/filelisting.h"
+#include "general/text.h"
+#include "notebank/notebank.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
+{
+    QStringList found;
+    if (bankPath.isEmpty())
+        return found;
+    const QDir bank(bankPath);
+    // The recording device's capture file names; a bank of many notes is
+    // listed without asking the file system about each of them.
+    QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
+        return name.startsWith("capture-") && name.endsWith(".wav.part");
+    });
+    std::sort(names.begin(), names.end());
+    for (const QByteArray &name : std::as_const(names)) {
+        const QFileInfo file(bank.filePath(QFile::decodeName(name)));
+        if (file.lastModified().msecsTo(now) >= minAgeMs)
+            found.append(file.absoluteFilePath());
+    }
+    return found;
+}
+
+qint64 repairCaptureHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || f.size() < wavHeaderSize)
+        return -1;
+    qint64 data = f.size() - wavHeaderSize;
+    data -= data % recordingFormat.blockAlign();
+    data = std::min<qint64>(data, 0xFFFFFFFFLL - 36);
+    // A frame cut in half by the crash is dropped.
+    if (!f.resize(wavHeaderSize + data))
+        return -1;
+    const QByteArray header = wavHeader(recordingFormat, quint32(data));
+    if (!f.seek(0) || f.write(header) != header.size())
+        return -1;
+    return data;
+}
+
+namespace {
+
+// Named after the moment the recording stopped, so it sorts where it belongs.
+QString recoveredNotePath(const NoteBank &bank, QDateTime moment)
+{
+    QString path;
+    do {
+        path = bank.notePathInBank(QStringLiteral("recording.") +
+                                   formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), moment) +
+                                   QStringLiteral(".mp3"));
+        moment = moment.addMSecs(1);
+    } while (QFileInfo::exists(path));
+    return path;
+}
+
+} // namespace
+
+RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
+                                            bool recordToUnfiled, qint64 minAgeMs)
+{
+    RecoveryResult result;
+    for (const QString &capture : interruptedCaptures(bank.noteBankPath(), minAgeMs)) {
+        const QDateTime stopped = QFileInfo(capture).lastModified();
+        const qint64 data = repairCaptureHeader(capture);
+        if (data == 0) {
+            QFile::remove(capture);
+            continue;
+        }
+        if (data < 0)
+            continue; // unreadable: left alone, never deleted
+        const QString mp3 = recoveredNotePath(bank, stopped);
+        const QString wav = mp3.chopped(4) + QStringLiteral(".recovered.wav");
+        if (!QFile::rename(capture, wav))
+            continue;
+        const EncoderResult run = encoder.run(lame.buildLameParameters(), wav, mp3);
+        if (!encodedCompletely(run, mp3)) {
+            // Half an MP3 is no note; the WAV is the recording.
+            QFile::remove(mp3);
+            const QString kept = mp3.chopped(4) + QStringLiteral(".failed.wav");
+            QFile::rename(wav, kept);
+            result.keptWavs.append(kept);
+            continue;
+        }
+        QFile::remove(wav);
+        bank.appendNoteDetails({bareFileName(mp3), recoveredCaption, QString(),
+                                Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled)});
+        result.notes.append(mp3);
+    }
+    if (!result.notes.isEmpty()) {
+        bank.scanNoteFiles();
+        bank.recountFolders();
+        bank.loadNoteDetails();
+        bank.refreshNoteList();
+    }
+    return result;
+}
+
+QString recoveryNotice(const RecoveryResult &result)
+{
+    const qsizetype filed = result.notes.size();
+    const qsizetype kept = result.keptWavs.size();
+    if (filed == 0 && kept == 0)
+        return {};
+    QString text = filed == 1 ? QStringLiteral("An interrupted recording was recovered as \"%1\".").arg(recoveredCaption)
+                   : filed > 1
+                       ? QStringLiteral("%1 interrupted recordings were recovered as \"%2\".").arg(filed).arg(recoveredCaption)
+                       : QString();
+    if (kept > 0)
+        text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+                QStringLiteral("%1 interrupted recording(s) could not be encoded and were kept as .failed.wav.")
+                    .arg(kept);
+    return text;
+}

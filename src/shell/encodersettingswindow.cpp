@@ -1,0 +1,214 @@
+#include "shell/encodersettingswindow.h"
+
+#include "audio/lamesettings.h"
+#include "general/jsonpropstorage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EncoderSettingsWindow::EncoderSettingsWindow(LameSettings &lame, JsonPropStorage *placement, QWidget *parent)
+    : QDialog(parent)
+    , m_lame(lame)
+    , m_placement(placement)
+{
+    setObjectName(QStringLiteral("LameSettingsForm"));
+    setWindowTitle(QStringLiteral("Encoder settings"));
+    setModal(true);
+    resize(622, 428);
+    build();
+    loadControls();
+}
+
+void EncoderSettingsWindow::build()
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *body = new QHBoxLayout;
+    outer->addLayout(body, 1);
+
+    auto *left = new QLabel(QStringLiteral("the mp3 converter of the free universe"), this);
+    left->setObjectName(QStringLiteral("leftColumn"));
+    left->setWordWrap(true);
+    left->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    left->setFixedWidth(150);
+    left->setMargin(12);
+    left->setStyleSheet(QStringLiteral("background: white; color: grey;"));
+    body->addWidget(left);
+
+    auto *right = new QVBoxLayout;
+    right->setContentsMargins(12, 12, 12, 12);
+    body->addLayout(right, 1);
+
+    m_easy = new QCheckBox(QStringLiteral(" Easy way"), this);
+    m_easy->setObjectName(QStringLiteral("cbEasy"));
+    right->addWidget(m_easy);
+    auto *easyBox = new QFrame(this);
+    easyBox->setFrameShape(QFrame::StyledPanel);
+    auto *easy = new QVBoxLayout(easyBox);
+    auto *qualityRow = new QHBoxLayout;
+    qualityRow->addWidget(new QLabel(QStringLiteral("Compression:"), easyBox));
+    m_quality = new QComboBox(easyBox);
+    m_quality->setObjectName(QStringLiteral("coQuality"));
+    m_quality->addItems(LameSettings::qualityItems());
+    qualityRow->addWidget(m_quality, 1);
+    easy->addLayout(qualityRow);
+    auto *resampleRow = new QHBoxLayout;
+    resampleRow->addWidget(new QLabel(QStringLiteral("Sampling:"), easyBox));
+    m_resample = new QComboBox(easyBox);
+    m_resample->setObjectName(QStringLiteral("coResample"));
+    m_resample->addItems(LameSettings::resampleItems());
+    resampleRow->addWidget(m_resample, 1);
+    easy->addLayout(resampleRow);
+    m_mono = new QCheckBox(QStringLiteral("Make it mono"), easyBox);
+    m_mono->setObjectName(QStringLiteral("cbMono"));
+    easy->addWidget(m_mono);
+    m_slower = new QCheckBox(QStringLiteral("Slower but higher quality noise shaping"), easyBox);
+    m_slower->setObjectName(QStringLiteral("cbSlower"));
+    easy->addWidget(m_slower);
+    right->addWidget(easyBox);
+
+    m_geek = new QCheckBox(QStringLiteral(" Geek way"), this);
+    m_geek->setObjectName(QStringLiteral("cbGeek"));
+    right->addWidget(m_geek);
+    m_geekText = new QPlainTextEdit(this);
+    m_geekText->setObjectName(QStringLiteral("geekText"));
+    m_geekText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_geekText->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #00FF00; background: black; }"));
+    right->addWidget(m_geekText, 1);
+    m_help = new QPushButton(
+        QStringLiteral("Here's some lame --longhelp if you're lost. Yeah I know but what if."), this);
+    m_help->setObjectName(QStringLiteral("lamehelp"));
+    right->addWidget(m_help);
+
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->setObjectName(QStringLiteral("Panel1"));
+    m_bottomBar->setAttribute(Qt::WA_StyledBackground);
+    m_bottomBar->setStyleSheet(QStringLiteral("QWidget#Panel1 { background: #E0E0E0; }"));
+    auto *bottom = new QHBoxLayout(m_bottomBar);
+    m_preview = new QLabel(m_bottomBar);
+    m_preview->setObjectName(QStringLiteral("lamePreview"));
+    m_preview->setWordWrap(true);
+    m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_preview->hide();
+    bottom->addWidget(m_preview, 1);
+    auto *done = new QPushButton(QStringLiteral("Close"), m_bottomBar);
+    done->setObjectName(QStringLiteral("bDone"));
+    bottom->addStretch(0);
+    bottom->addWidget(done);
+    outer->addWidget(m_bottomBar);
+    m_bottomBar->installEventFilter(this);
+    m_preview->installEventFilter(this);
+
+    auto changed = [this] { rethinkLameLine(); };
+    connect(m_easy, &QCheckBox::toggled, this, changed);
+    connect(m_geek, &QCheckBox::toggled, this, changed);
+    connect(m_mono, &QCheckBox::toggled, this, changed);
+    connect(m_quality, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_resample, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_geekText, &QPlainTextEdit::textChanged, this, changed);
+    // No refresh of the preview here; the next composition includes it.
+    connect(m_slower, &QCheckBox::toggled, this, [this] {
+        if (!m_loading)
+            m_lame.setCbSlowerChecked(m_slower->isChecked());
+    });
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (m_longHelp)
+            m_longHelp();
+    });
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void EncoderSettingsWindow::loadControls()
+{
+    m_loading = true;
+    m_easy->setChecked(m_lame.cbEasyChecked());
+    m_geek->setChecked(m_lame.cbGeekChecked());
+    m_mono->setChecked(m_lame.cbMonoChecked());
+    m_slower->setChecked(m_lame.cbSlowerChecked());
+    m_quality->setCurrentIndex(m_lame.coQualityItemIndex() < m_quality->count() ? m_lame.coQualityItemIndex() : -1);
+    m_resample->setCurrentIndex(m_lame.coResampleItemIndex() < m_resample->count() ? m_lame.coResampleItemIndex()
+                                                                                     : -1);
+    m_geekText->setPlainText(m_lame.geekTextLines().join(QLatin1Char('\n')));
+    m_preview->setText(m_lame.lamePreviewCaption());
+    m_loading = false;
+}
+
+void EncoderSettingsWindow::controlsToSettings()
+{
+    m_lame.setCbEasyChecked(m_easy->isChecked());
+    m_lame.setCbGeekChecked(m_geek->isChecked());
+    m_lame.setCbMonoChecked(m_mono->isChecked());
+    m_lame.setCbSlowerChecked(m_slower->isChecked());
+    m_lame.setCoQualityItemIndex(m_quality->currentIndex());
+    m_lame.setCoResampleItemIndex(m_resample->currentIndex());
+    m_lame.setGeekTextLines(m_geekText->toPlainText().split(QLatin1Char('\n')));
+}
+
+void EncoderSettingsWindow::rethinkLameLine()
+{
+    if (m_loading)
+        return;
+    controlsToSettings();
+    m_lame.rethinkLameLine();
+    m_preview->setText(m_lame.lamePreviewCaption());
+}
+
+QString EncoderSettingsWindow::previewText() const
+{
+    return m_preview->text();
+}
+
+bool EncoderSettingsWindow::previewVisible() const
+{
+    return !m_preview->isHidden();
+}
+
+void EncoderSettingsWindow::togglePreview()
+{
+    m_preview->setVisible(m_preview->isHidden());
+}
+
+bool EncoderSettingsWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == m_bottomBar || watched == m_preview)) {
+        togglePreview();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void EncoderSettingsWindow::showEvent(QShowEvent *event)
+{
+    if (m_placement && m_placement->text(QStringLiteral("Position")) == QLatin1String("poDesigned")) {
+        resize(std::max(400, m_placement->integer(QStringLiteral("Width"))),
+               std::max(300, m_placement->integer(QStringLiteral("Height"))));
+        move(m_placement->integer(QStringLiteral("Left")), m_placement->integer(QStringLiteral("Top")));
+    } else if (parentWidget()) {
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
+    rethinkLameLine();
+}
+
+void EncoderSettingsWindow::done(int result)
+{
+    rethinkLameLine();
+    if (m_placement) {
+        // From now on the window reopens where it was left.
+        m_placement->setValue(QStringLiteral("Position"), QStringLiteral("poDesigned"));
+        m_placement->setValue(QStringLiteral("Left"), x());
+        m_placement->setValue(QStringLiteral("Top"), y());
+        m_placement->setValue(QStringLiteral("Width"), width());
+        m_placement->setValue(QStringLiteral("Height"), height());
+    }
+    QDialog::done(result);
+}

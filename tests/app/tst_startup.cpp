@@ -1,0 +1,569 @@
+#include "general/paths.h"
+#include "recordingstatusline.h"
+#include "scriptedprompter.h"
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/wavfile.h"
+#include "app/maincontroller.h"
+#include "audio/recordingrecovery.h"
+#include "app/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+const QStringList sampleNames{"sample.20240101.090000.000.mp3", "sample.20240101.090100.000.mp3"};
+const QDateTime sampleTime(QDate(2024, 1, 1), QTime(9, 0));
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+}
+
+// A fresh user: own HOME, configuration, documents and runtime folder.
+struct FreshUser
+{
+    QTemporaryDir home;
+    QTemporaryDir program; // stands for the executable's folder, with samples/
+    FreshUser()
+    {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+        QDir().mkpath(home.filePath("runtime"));
+        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toUtf8());
+        for (const QString &name : sampleNames) {
+            const QString path = program.filePath("samples/" + name);
+            writeFile(path, "ID3 sample " + name.toUtf8());
+            QFile f(path);
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(sampleTime, QFileDevice::FileModificationTime);
+        }
+    }
+    QString bank() const { return home.filePath("Documents/Murmelbox recordings"); }
+    QString config() const { return home.filePath("config/com.brisquel.murmelbox/appconfig.json"); }
+    QJsonObject form1() const
+    {
+        return QJsonDocument::fromJson(readFile(config())).object().value("TApplication").toObject().value("Form1").toObject();
+    }
+    QString stored(const QString &component, const QString &property) const
+    {
+        return form1().value(component).toObject().value(property).toString();
+    }
+    void store(const QString &component, const QString &property, const QString &value) const
+    {
+        QJsonObject root = QJsonDocument::fromJson(readFile(config())).object();
+        QJsonObject app = root.value("TApplication").toObject();
+        QJsonObject f1 = app.value("Form1").toObject();
+        QJsonObject c = f1.value(component).toObject();
+        c.insert(property, value);
+        f1.insert(component, c);
+        app.insert("Form1", f1);
+        root.insert("TApplication", app);
+        writeFile(config(), QJsonDocument(root).toJson());
+    }
+};
+
+// One run of the program's life without windows.
+struct Run
+{
+    RecordingStatusLine status;
+    ScriptedPrompter prompter;
+    MainController controller{status, prompter};
+    explicit Run(const FreshUser &user) { controller.setProgramFolder(user.program.path()); }
+    bool start()
+    {
+        return controller.formCreate() == MainController::Start::Running && controller.formActivate();
+    }
+    void quit()
+    {
+        if (controller.formCloseQuery())
+            controller.formClose();
+    }
+};
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freshInstall()
+    {
+        FreshUser user;
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(run.controller.bank().noteBankPath(), user.bank());
+        QVERIFY(QFileInfo(user.bank()).isDir());
+        for (const QString &name : sampleNames) {
+            const QFileInfo copy(user.bank() + "/" + QString(name).replace("sample.", "recording."));
+            QVERIFY2(copy.exists(), qPrintable(copy.filePath()));
+            QCOMPARE(copy.lastModified(), sampleTime);
+        }
+        QVERIFY(QFileInfo::exists(user.bank() + "/folders.txt"));
+        QCOMPARE(run.status.panels[0], QStringLiteral("2 notes"));
+        // Row 3: the first user folder after the three system folders.
+        QCOMPARE(run.controller.bank().folderSelection().currentIndex().row(), 3);
+        QCOMPARE(run.controller.bank().selectedFolderName(), QStringLiteral("Important"));
+        QCOMPARE(run.controller.settings().text("Form1.Position"), QStringLiteral("poDesigned"));
+        QCOMPARE(run.controller.settings().text("exportTo.InitialDir"), user.home.filePath("Desktop/"));
+        // Written at once when the bank was chosen and the samples installed.
+        QCOMPARE(user.stored("cbFreshInstall", "Checked"), QStringLiteral("0"));
+        QCOMPARE(user.stored("folders", "Tag"), QStringLiteral("3"));
+        QCOMPARE(user.stored("storeFolderPath", "Text"), user.bank());
+        QCOMPARE(user.stored("Form1", "Position"), QStringLiteral("poScreenCenter"));
+        QVERIFY(run.prompter.errors.isEmpty());
+        run.quit();
+        QCOMPARE(run.prompter.questions, QStringList{"Quit Murmelbox|Are you sure?"});
+        QCOMPARE(user.stored("Form1", "Position"), QStringLiteral("poDesigned"));
+        QCOMPARE(run.status.statusHistory.last(), QStringLiteral("Closing application ..."));
+    }
+
+    void secondStartInstallsNothing()
+    {
+        FreshUser user;
+        {
+            Run first(user);
+            QVERIFY(first.start());
+            first.quit();
+        }
+        const QString copy = user.bank() + "/recording.20240101.090000.000.mp3";
+        QVERIFY(QFile::remove(copy));
+        Run second(user);
+        QVERIFY(second.start());
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(second.status.panels[0], QStringLiteral("1 notes"));
+    }
+
+    void storedBankPath_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("usesStored");
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("missing, can be made") << "HOME/elsewhere/my bank" << true;
+        QTest::newRow("below a file") << "HOME/afile/bank" << false;
+        QTest::newRow("a file") << "HOME/afile" << false;
+    }
+    void storedBankPath()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, usesStored);
+        FreshUser user;
+        writeFile(user.home.filePath("afile"), "not a folder");
+        const QString path = QString(stored).replace("HOME", user.home.path());
+        writeFile(user.config(), "{}");
+        user.store("storeFolderPath", "Text", path);
+        user.store("cbFreshInstall", "Checked", "0");
+        Run run(user);
+        QVERIFY(run.start());
+        const QString expected = usesStored ? path : user.bank();
+        QCOMPARE(run.controller.bank().noteBankPath(), expected);
+        QVERIFY(QFileInfo(expected).isDir());
+        QCOMPARE(user.stored("storeFolderPath", "Text"), expected);
+        QCOMPARE(readFile(user.home.filePath("afile")), QByteArray("not a folder"));
+    }
+
+    void importOnStart_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("imported");
+        QTest::newRow("on (built in)") << "" << true;
+        QTest::newRow("off") << "0" << false;
+    }
+    void importOnStart()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, imported);
+        FreshUser user;
+        const QString inbox = user.home.filePath("phone");
+        writeFile(inbox + "/memo.mp3", "ID3");
+        writeFile(user.config(), "{}");
+        user.store("cbFreshInstall", "Checked", "0");
+        if (!flag.isEmpty())
+            user.store("mmImportOnStart", "Checked", flag);
+        QJsonObject root = QJsonDocument::fromJson(readFile(user.config())).object();
+        QJsonObject app = root.value("TApplication").toObject();
+        app.insert("importFoldersForm",
+                   QJsonObject{{"importFolders", QJsonObject{{"Strings", QJsonObject{{"Count", "1"},
+                                                                                      {"Item0", "  " + inbox + "=  no"}}}}}});
+        root.insert("TApplication", app);
+        writeFile(user.config(), QJsonDocument(root).toJson());
+
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(!QFileInfo::exists(inbox + "/memo.mp3"), imported);
+        QCOMPARE(run.controller.bank().folderCount(unfiledFolder), imported ? 1 : 0);
+        QVERIFY(run.prompter.infos.isEmpty()); // no notice for the import on start
+        run.quit();
+        // The import folders window's entries stay in the file.
+        QVERIFY(readFile(user.config()).contains("importFoldersForm"));
+    }
+
+    void emptyTrashOnExit_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("erased");
+        QTest::newRow("off (built in)") << "" << false;
+        QTest::newRow("on") << "1" << true;
+    }
+    void emptyTrashOnExit()
+    {
+        QFETCH(QString, flag);
+        QFETCH(bool, erased);
+        FreshUser user;
+        const QString note = user.bank() + "/recording.20230101.100000.000.mp3";
+        writeFile(note, "ID3");
+        writeFile(user.bank() + "/details.txt", "recording.20230101.100000.000.mp3\tOld\t\t[ Trash ]\n");
+        writeFile(user.config(), "{}");
+        user.store("cbFreshInstall", "Checked", "0");
+        user.store("mmAskQuit", "Checked", "0");
+        if (!flag.isEmpty())
+            user.store("mmAutoEmptyTrash", "Checked", flag);
+        Run run(user);
+        QVERIFY(run.start());
+        run.quit();
+        QCOMPARE(!QFileInfo::exists(note), erased);
+        QVERIFY(run.prompter.questions.isEmpty()); // on the way out nothing is asked
+        QVERIFY(run.prompter.errors.isEmpty());
+    }
+
+    void accentTableAtStart()
+    {
+        FreshUser user;
+        writeFile(user.home.filePath("config/com.brisquel.murmelbox/unaccent.txt"), "\xc3\xa7\nc\n");
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(run.controller.operations().accents.cleanedTitle("ça va"), QStringLiteral("ca va"));
+    }
+
+    void samplesNeverOverwrite()
+    {
+        FreshUser user;
+        const QString mine = user.bank() + "/recording.20240101.090000.000.mp3";
+        writeFile(mine, "my own note");
+        writeFile(user.bank() + "/details.txt", "recording.20240101.090000.000.mp3\tMine\t\tImportant\n");
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(readFile(mine), QByteArray("my own note"));
+        QCOMPARE(readFile(user.bank() + "/details.txt"),
+                 QByteArray("recording.20240101.090000.000.mp3\tMine\t\tImportant\n"));
+        QVERIFY(QFileInfo::exists(user.bank() + "/recording.20240101.090100.000.mp3"));
+        QCOMPARE(run.controller.bank().getNoteDetails("recording.20240101.090000.000.mp3").caption,
+                 QStringLiteral("Mine"));
+    }
+
+    void damagedSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{\"TApplication\": {");
+        QTest::newRow("not an object") << QByteArray("[1, 2, 3]");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
+    }
+    void damagedSettingsFile()
+    {
+        QFETCH(QByteArray, content);
+        FreshUser user;
+        writeFile(user.config(), content);
+        Run run(user);
+        QVERIFY(run.start());
+        const QStringList kept = QDir(QFileInfo(user.config()).path()).entryList({"appconfig.damaged.*.json"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readFile(QFileInfo(user.config()).path() + "/" + kept.first()), content);
+        const QStringList said = run.status.statusHistory.filter("damaged");
+        QCOMPARE(said.size(), 1);
+        QVERIFY(said.first().contains(kept.first()));
+        QCOMPARE(run.controller.settings().flag("mmAskQuit.Checked"), true); // built-in
+        run.quit();
+        QVERIFY(QJsonDocument::fromJson(readFile(user.config())).isObject());
+        QCOMPARE(user.stored("storeFolderPath", "Text"), user.bank());
+    }
+
+    void quitQuestion_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("asked, yes") << true << false << true << true << 1;
+        QTest::newRow("asked, no") << true << false << false << false << 1;
+        QTest::newRow("not asked when off") << false << false << false << true << 0;
+        QTest::newRow("not asked when closing") << true << true << false << true << 0;
+    }
+    void quitQuestion()
+    {
+        QFETCH(bool, ask);
+        QFETCH(bool, closing);
+        QFETCH(bool, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, questions);
+        FreshUser user;
+        Run run(user);
+        QVERIFY(run.start());
+        run.controller.settings().setValue("mmAskQuit.Checked", ask);
+        if (closing)
+            run.controller.setClosing();
+        run.prompter.answers.enqueue(answer);
+        QCOMPARE(run.controller.formCloseQuery(), closes);
+        QCOMPARE(run.prompter.questions.size(), questions);
+    }
+
+    void quitGuardAndCloseHook()
+    {
+        FreshUser user;
+        Run run(user);
+        QVERIFY(run.start());
+        bool guardSays = false;
+        run.controller.setQuitGuard([&] { return guardSays; });
+        QVERIFY(!run.controller.formCloseQuery());
+        QVERIFY(run.prompter.questions.isEmpty());
+        guardSays = true;
+        QVERIFY(run.controller.formCloseQuery());
+        bool closingSeen = false;
+        QString storedAtHook;
+        connect(&run.controller, &MainController::aboutToClose, this, [&] {
+            closingSeen = run.controller.isClosing();
+            storedAtHook = user.stored("mmAskQuit", "Checked");
+            run.controller.settings().setValue("mmAskQuit.Checked", false);
+        });
+        run.controller.formClose();
+        QVERIFY(closingSeen);
+        QCOMPARE(storedAtHook, QStringLiteral("1"));
+        QCOMPARE(user.stored("mmAskQuit", "Checked"), QStringLiteral("0")); // written after the hook
+    }
+
+    void closeWaitsForTheGuardAndRunsOnce()
+    {
+        FreshUser user;
+        Run run(user);
+        QVERIFY(run.start());
+        // On the way out (the tray's quit) the guard still has its say.
+        run.controller.setClosing();
+        bool guardSays = false;
+        run.controller.setQuitGuard([&] { return guardSays; });
+        QVERIFY(!run.controller.formCloseQuery());
+        guardSays = true;
+        QVERIFY(run.controller.formCloseQuery());
+        QVERIFY(run.prompter.questions.isEmpty());
+
+        int exits = 0;
+        connect(&run.controller, &MainController::aboutToClose, this, [&] {
+            ++exits;
+            // A second close arriving while the exit actions run.
+            run.controller.formClose();
+        });
+        run.controller.formClose();
+        run.controller.formClose();
+        QCOMPARE(exits, 1);
+    }
+
+    void recoveryKeepsWhatTheEncoderDidNotFinish_data()
+    {
+        QTest::addColumn<QByteArray>("encoder");
+        QTest::newRow("exit code 1 after writing") << QByteArray("printf frames > \"$last\"\nexit 1\n");
+        QTest::newRow("crash after writing") << QByteArray("printf frames > \"$last\"\nkill -SEGV $$\n");
+        QTest::newRow("empty MP3") << QByteArray(": > \"$last\"\n");
+    }
+    void recoveryKeepsWhatTheEncoderDidNotFinish()
+    {
+        QFETCH(QByteArray, encoder);
+        QTemporaryDir bankDir;
+        const QString fake = bankDir.filePath("tools/lame");
+        writeFile(fake, "#!/bin/sh\nfor a; do last=$a; done\n" + encoder);
+        QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+        const QString bankPath = bankDir.filePath("bank");
+        const QString capture = bankPath + "/capture-AbCdEf.wav.part";
+        const QByteArray pcm(44100 * 4, '\x10');
+        writeFile(capture, wavHeader(recordingFormat, 0) + pcm);
+
+        RecordingStatusLine status;
+        ScriptedPrompter prompter;
+        NoteBank bank(status, prompter);
+        bank.setNoteBankPath(bankPath);
+        LameSettings lame;
+        EncoderRunner runner;
+        runner.setEncoderPath(fake);
+        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, false, 0);
+
+        QVERIFY(result.notes.isEmpty());
+        QCOMPARE(result.keptWavs.size(), 1);
+        QVERIFY(result.keptWavs.first().endsWith(".failed.wav"));
+        const auto info = readWavInfo(result.keptWavs.first());
+        QVERIFY(info);
+        QCOMPARE(info->dataBytes, qint64(pcm.size()));
+        QVERIFY(QDir(bankPath).entryList({"*.mp3"}, QDir::Files).isEmpty());
+        QVERIFY(!QFileInfo::exists(bankPath + "/details.txt"));
+    }
+
+    void instanceSocketPerUser()
+    {
+        QCOMPARE(SingleInstance::serverPathIn("/run/user/1000"), QStringLiteral("/run/user/1000/murmelbox.instance"));
+        // Without a runtime folder the shared temporary folder is used: the name carries the user.
+        const QString shared = SingleInstance::serverPathIn(QString());
+        QCOMPARE(QFileInfo(shared).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        QCOMPARE(QFileInfo(shared).fileName(), QStringLiteral("murmelbox-%1.instance").arg(::getuid()));
+    }
+
+    void claimNeedsTheLock()
+    {
+        // A copy that holds the lock is claiming the socket right now.
+        QTemporaryDir runtime;
+        const QString path = runtime.filePath("murmelbox.instance");
+        QLockFile other(path + ".lock");
+        QVERIFY(other.tryLock(0));
+        SingleInstance instance(path);
+        QVERIFY(!instance.claim());
+        QVERIFY(!instance.isClaimed());
+        other.unlock();
+        QVERIFY(instance.claim());
+    }
+
+    void askQuitOffSurvivesRestart()
+    {
+        FreshUser user;
+        {
+            Run first(user);
+            QVERIFY(first.start());
+            first.controller.settings().setValue("mmAskQuit.Checked", false);
+            first.quit();
+            QVERIFY(first.prompter.questions.isEmpty());
+        }
+        Run second(user);
+        QVERIFY(second.start());
+        QCOMPARE(second.controller.settings().flag("mmAskQuit.Checked"), false);
+        second.quit();
+        QVERIFY(second.prompter.questions.isEmpty());
+    }
+
+    void changesLostWithoutClose()
+    {
+        FreshUser user;
+        {
+            Run first(user);
+            QVERIFY(first.start());
+            first.controller.settings().setValue("mmStrikeThru.Checked", true);
+            // Killed: neither closed nor destroyed.
+        }
+        QCOMPARE(user.stored("mmStrikeThru", "Checked"), QStringLiteral("0"));
+    }
+
+    void folderTagBeyondRows()
+    {
+        FreshUser user;
+        writeFile(user.config(), "{}");
+        user.store("folders", "Tag", "99");
+        user.store("cbFreshInstall", "Checked", "0");
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(run.controller.bank().folderSelection().currentIndex().row(), 0);
+        QCOMPARE(run.controller.bank().currentFolderName(), QStringLiteral("[ All notes ]"));
+    }
+
+    void welcomeDueOnThirdTick()
+    {
+        FreshUser user;
+        Run run(user);
+        int due = 0;
+        int ticks = 0;
+        int tickAtDue = -1;
+        connect(&run.controller, &MainController::ticked, this, [&] { ++ticks; });
+        connect(&run.controller, &MainController::firstTimeWindowDue, this, [&] {
+            ++due;
+            tickAtDue = ticks + 1;
+        });
+        QVERIFY(run.start());
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 6, 5000);
+        QCOMPARE(due, 1);
+        QCOMPARE(tickAtDue, 3);
+        QVERIFY(!run.controller.formActivate()); // once per run
+    }
+
+    void openedBanksBecomeRecent()
+    {
+        FreshUser user;
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(run.controller.recent().slot(0).hint, QString()); // the start does not list the bank
+        const QString other = user.home.filePath("other bank");
+        QDir().mkpath(other);
+        run.controller.openNoteBank(other);
+        QCOMPARE(run.controller.recent().slot(0).hint, other);
+        QCOMPARE(run.controller.settings().text("storeFolderPath.Text"), other);
+        QCOMPARE(run.controller.settings().integer("folders.Tag"), 0);
+        run.controller.openNoteBank(user.bank());
+        run.controller.openRecentNoteBank(1);
+        QCOMPARE(run.controller.bank().noteBankPath(), other);
+        QCOMPARE(run.controller.recent().slot(0).hint, user.bank()); // order kept
+    }
+
+    void secondCopyRefused()
+    {
+        FreshUser user;
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        holder.start(QCoreApplication::applicationFilePath(), {"--hold-instance"});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
+
+        Run run(user);
+        QCOMPARE(run.controller.formCreate(), MainController::Start::Refused);
+        QCOMPARE(run.prompter.errors, QStringList{"Murmelbox is already running."});
+        QVERIFY(run.controller.isClosing());
+        QVERIFY(!run.controller.formActivate());
+        QVERIFY(!QFileInfo::exists(user.bank()));
+        QVERIFY(!QFileInfo::exists(user.config()));
+        run.controller.formDestroy();
+        QVERIFY(!QFileInfo::exists(user.config()));
+
+        // "Multiple instances" lets it start beside the other copy.
+        writeFile(user.config(), "{}");
+        user.store("mmAllowMulti", "Checked", "1");
+        Run multi(user);
+        QVERIFY(multi.start());
+        QVERIFY(multi.prompter.errors.isEmpty());
+
+        holder.kill();
+        holder.waitForFinished();
+        Run afterwards(user);
+        QVERIFY(afterwards.start()); // a socket left by a killed copy does not refuse
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--hold-instance") == 0) {
+        QCoreApplication app(argc, argv);
+        SingleInstance instance;
+        if (!instance.claim())
+            return 1;
+        QTextStream(stdout) << "holding" << Qt::endl;
+        QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
+    QCoreApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_startup.moc"
