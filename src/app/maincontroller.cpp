@@ -23,10 +23,18 @@ MainController::MainController(StatusLine &status, Prompter &prompter, QObject *
     , m_bank(status, prompter)
     , m_operations(m_bank, prompter, status, m_noDesktop)
     , m_recent(m_settings)
+    , m_ticker(status)
     , m_programFolder(::programFolder())
 {
-    m_tick.setInterval(25);
-    connect(&m_tick, &QTimer::timeout, this, &MainController::onTick);
+    connect(&m_ticker, &Ticker::firstTimeDue, this, [this] {
+        if (m_settings.flag(QStringLiteral("mmShowSplash.Checked")))
+            Q_EMIT firstTimeWindowDue();
+    });
+    m_ticker.setImportAlways(m_settings.flag(QStringLiteral("mmImportAlways.Checked")));
+    connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &value) {
+        if (name == QLatin1String("mmImportAlways.Checked"))
+            m_ticker.setImportAlways(value.toBool());
+    });
     bindBankToSettings();
 }
 
@@ -165,20 +173,10 @@ bool MainController::formActivate()
     if (!m_pendingNotice.isEmpty())
         m_status.setStatusText(std::exchange(m_pendingNotice, QString()));
 
-    m_firstTimeCountdown = 3;
-    m_tick.start();
+    // Counted down from the first activation, so it is never offered twice.
+    m_ticker.setFirstTimeCountdown(3);
+    m_ticker.start();
     return true;
-}
-
-void MainController::onTick()
-{
-    if (m_firstTimeCountdown > 0) {
-        // Counted down before the window opens, so it is never offered twice.
-        --m_firstTimeCountdown;
-        if (m_firstTimeCountdown == 0 && m_settings.flag(QStringLiteral("mmShowSplash.Checked")))
-            Q_EMIT firstTimeWindowDue();
-    }
-    Q_EMIT ticked();
 }
 
 bool MainController::formCloseQuery()
@@ -207,7 +205,7 @@ void MainController::formClose()
     if (m_created && m_started && m_settings.flag(QStringLiteral("mmAutoEmptyTrash.Checked")))
         operations().emptyTrash();
     m_status.setStatusText(QStringLiteral("Closing application ..."));
-    m_tick.stop();
+    m_ticker.stop();
     if (m_created)
         writeSettings();
 }

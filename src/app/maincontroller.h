@@ -11,8 +11,8 @@
 #include "notebank/noteoperations.h"
 #include "app/recentbanks.h"
 #include "app/singleinstance.h"
+#include "app/ticker.h"
 
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -77,7 +77,9 @@ public:
     void openRecentNoteBank(int index);
 
     bool writeSettings();
-    int firstTimeCountdown() const { return m_firstTimeCountdown; }
+    int firstTimeCountdown() const { return m_ticker.firstTimeCountdown(); }
+    // The one 25 ms tick; it runs from the first activation to the close.
+    Ticker &ticker() { return m_ticker; }
 
 Q_SIGNALS:
     // Before every settings write: the window puts its size and position in.
@@ -87,8 +89,6 @@ Q_SIGNALS:
     void aboutToClose();
     // The first activation has loaded the bank: menus and grids may be used.
     void started();
-    // The tick timer (25 ms), for the player and the recording clock.
-    void ticked();
     // Third tick after the first activation, when "Show splash screen" is on.
     void firstTimeWindowDue();
 
@@ -96,7 +96,6 @@ private:
     void loadConfig();
     void locateNoteBank();
     void installSamplesOnce();
-    void onTick();
     void bindBankToSettings();
 
     StatusLine &m_status;
@@ -110,12 +109,11 @@ private:
     RecentNoteBanks m_recent;
     std::unique_ptr<SingleInstance> m_instance;
     RunOnceLog m_runOnce;
-    QTimer m_tick;
+    Ticker m_ticker;
     QString m_programFolder;
     QString m_encoderPath;
     QString m_pendingNotice;
     std::function<bool()> m_quitGuard;
-    int m_firstTimeCountdown = 0;
     bool m_isClosing = false;
     bool m_closeRan = false;
     bool m_created = false;

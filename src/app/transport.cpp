@@ -37,7 +37,9 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
     m_player = std::make_unique<Player>(*m_engine, controller.bank(), status, prompter, transport, playerView);
     m_recorder->setPlayer(m_player.get());
     m_player->setRecorder(m_recorder.get());
-    connect(&controller, &MainController::ticked, this, &Transport::tick);
+    connect(&controller.ticker(), &Ticker::ticked, this, &Transport::tick);
+    // No periodic import while a recording is being filed: it rebuilds the same lists.
+    controller.ticker().setImportBlocked([this] { return m_recorder->isFinishing(); });
     connect(m_recorder.get(), &Recorder::recordingFinished, this, [this](const QString &mp3, bool converted) {
         if (converted)
             Q_EMIT noteRecorded(mp3);
@@ -70,7 +72,6 @@ void Transport::applyRecorderSettings()
     const JsonPropStorage &s = m_controller.settings();
     m_recorder->setKeepAbortedRec(s.flag(QStringLiteral("mmKeepAbortedRec.Checked")));
     m_recorder->setRecordToUnfiled(s.flag(QStringLiteral("mmRecordToUnfiled.Checked")));
-    m_player->setImportAlways(s.flag(QStringLiteral("mmImportAlways.Checked")));
 }
 
 void Transport::startUp()
@@ -92,10 +93,11 @@ void Transport::startUp()
         m_status.setStatusText(notice);
 }
 
-void Transport::tick()
+void Transport::tick(int tickCount)
 {
-    m_player->tickTimer();
-    if (m_recorder->isRecording() && !m_recorder->isFinishing() && m_player->tickCount() % 4 == 0) {
+    m_recorder->tick(tickCount);
+    m_player->tick(tickCount);
+    if (m_recorder->isRecording() && !m_recorder->isFinishing() && tickCount % 4 == 0) {
         const WaveRecordDevice *rec = m_engine->recordDevice();
         const double level = rec ? pcmPeakLevel(captureTail(rec->captureFileName(), levelWindowBytes)) : 0.0;
         if (level != m_inputLevel) {

@@ -86,7 +86,7 @@ Q_SIGNALS:
     void noteRecorded(const QString &mp3Path);
 
 private:
-    void tick();
+    void tick(int tickCount);
     bool ready() const;
     void applyRecorderSettings();
 

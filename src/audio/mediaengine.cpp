@@ -240,23 +240,7 @@ MediaEngine::Reply MediaEngine::close(const QString &alias)
     return {};
 }
 
-qint64 MediaEngine::mciPosition(const QString &alias)
+QString MediaEngine::captureFileName() const
 {
-    return mciNumber(mciCommand(QStringLiteral("status ") + alias + QStringLiteral(" position")));
-}
-
-qint64 MediaEngine::mciLength(const QString &alias)
-{
-    return mciNumber(mciCommand(QStringLiteral("status ") + alias + QStringLiteral(" length")));
-}
-
-QString MediaEngine::mciMode(const QString &alias)
-{
-    return mciCommand(QStringLiteral("status ") + alias + QStringLiteral(" mode"));
-}
-
-qint64 MediaEngine::mciSeek(const QString &alias, qint64 ms)
-{
-    mciCommand(QStringLiteral("seek ") + alias + QStringLiteral(" to ") + QString::number(ms));
-    return mciPosition(alias);
+    return m_rec ? m_rec->captureFileName() : QString();
 }

@@ -14,6 +14,7 @@
 // length and position, "playing"/"paused"/"stopped" (and "recording" for
 // rec) for mode, "Error: " + mciErrorText(code) on failure.
 
+#include "audio/mediacommands.h"
 #include "audio/mediaerrors.h"
 
 #include <QAudioDevice>
@@ -25,19 +26,14 @@
 class WaveRecordDevice;
 class Mp3PlayDevice;
 
-class MediaEngine : public QObject
+class MediaEngine : public QObject, public MediaCommands
 {
     Q_OBJECT
 public:
     explicit MediaEngine(QObject *parent = nullptr);
     ~MediaEngine() override;
 
-    QString mciCommand(const QString &command);
-
-    qint64 mciPosition(const QString &alias);
-    qint64 mciLength(const QString &alias);
-    QString mciMode(const QString &alias);
-    qint64 mciSeek(const QString &alias, qint64 ms);
+    QString mciCommand(const QString &command) override;
 
     // The input the next "open new type waveaudio" records from, by device
     // id; empty means the sound server's default source.
@@ -46,7 +42,8 @@ public:
     // Folder where a recording is written while it runs (the note bank, so
     // that saving is a rename); empty means the system's temporary folder.
     QString captureFolder() const { return m_captureFolder; }
-    void setCaptureFolder(const QString &folder) { m_captureFolder = folder; }
+    void setCaptureFolder(const QString &folder) override { m_captureFolder = folder; }
+    QString captureFileName() const override;
     // The open recording device, for measurements; null when "rec" is closed.
     WaveRecordDevice *recordDevice() const { return m_rec.get(); }
 

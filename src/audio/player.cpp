@@ -2,10 +2,9 @@
 
 #include "audio/audioviews.h"
 #include "audio/mediacommand.h"
-#include "audio/mediaengine.h"
+#include "audio/mediacommands.h"
 #include "audio/recorder.h"
 #include "general/prompter.h"
-#include "general/shortpause.h"
 #include "general/statusline.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
@@ -28,7 +27,7 @@ qint64 roundEven(double v)
 
 } // namespace
 
-Player::Player(MediaEngine &engine, NoteBank &bank, StatusLine &status, Prompter &prompter,
+Player::Player(MediaCommands &engine, NoteBank &bank, StatusLine &status, Prompter &prompter,
                TransportView &transport, PlayerView &view, QObject *parent)
     : QObject(parent)
     , m_engine(engine)
@@ -38,8 +37,6 @@ Player::Player(MediaEngine &engine, NoteBank &bank, StatusLine &status, Prompter
     , m_transport(transport)
     , m_view(view)
 {
-    m_tick.setInterval(25);
-    connect(&m_tick, &QTimer::timeout, this, &Player::tickTimer);
 }
 
 void Player::playNote(const QString &requestedPath)
@@ -172,7 +169,7 @@ void Player::sliderMouseDown(Qt::MouseButton button, int x, int sliderWidth)
     m_isPlaying = false;
     m_engine.mciCommand(QStringLiteral("stop currentNote"));
     m_sliderDragPositionMs = sliderPositionAt(x, sliderWidth, m_noteLengthMs);
-    tickTimer();
+    tick(0); // shows the drag position at once
 }
 
 void Player::sliderMouseMove(int x, int sliderWidth)
@@ -209,14 +206,8 @@ bool Player::sliderKeyDown(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-void Player::tickTimer()
+void Player::tick(int tickCount)
 {
-    if (++m_tickCount > 999999)
-        m_tickCount = 0;
-
-    if (m_recorder && m_recorder->isRecording() && m_tickCount % 4 == 0)
-        m_recorder->refreshElapsedTime();
-
     if (m_resumeCountdown > 0) {
         if (--m_resumeCountdown == 0) {
             m_engine.mciSeek(noteAlias, m_playPositionMs);
@@ -227,13 +218,13 @@ void Player::tickTimer()
     if (m_isPlaying && m_resumeCountdown == 0) {
         m_playPositionMs = m_engine.mciPosition(noteAlias);
         m_view.setSliderPosition(int(m_playPositionMs));
-        if (m_tickCount % 3 == 0)
+        if (tickCount % 3 == 0)
             showPlaybackProgress();
     }
 
     if (m_sliderDragging) {
         m_view.setSliderPosition(int(m_sliderDragPositionMs));
-        if (m_tickCount % 3 == 0)
+        if (tickCount % 3 == 0)
             showPlaybackProgress();
     }
 
@@ -242,29 +233,4 @@ void Player::tickTimer()
     const QString mode = m_engine.mciMode(noteAlias);
     if (mode != QLatin1String("playing") && mode != QLatin1String("paused") && m_resumeCountdown == 0)
         stopPlayback();
-
-    // No import while a recording is being filed: it rebuilds the same lists.
-    const bool finishing = m_recorder && m_recorder->isFinishing();
-    if (m_importAlways && !finishing && m_lastImportCheck.msecsTo(QDateTime::currentDateTime()) / 1000 > 5) {
-        m_lastImportCheck = QDateTime::currentDateTime();
-        m_status.setStatusText(QStringLiteral("Checking for new notes ..."));
-        QCoreApplication::processEvents();
-        shortPause(50);
-        if (m_importAndRefresh)
-            m_importAndRefresh();
-        m_status.clearStatusText();
-    }
-
-    if (m_firstTimeCountdown > 0 && --m_firstTimeCountdown == 0 && m_showFirstTime)
-        m_showFirstTime();
-}
-
-void Player::startTick()
-{
-    m_tick.start();
-}
-
-void Player::stopTick()
-{
-    m_tick.stop();
 }

@@ -1,18 +1,13 @@
 #pragma once
 // The player: plays one note at a time through the "currentNote" device,
 // shows the progress, seeks by keys and by the slider, and notices the end
-// by polling. The window's 25 ms tick lives here too (tickTimer): besides
-// playback it refreshes the recording clock, runs the periodic import and
-// counts down to the welcome window.
+// by polling on the program's tick.
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <Qt>
-#include <functional>
 
-class MediaEngine;
+class MediaCommands;
 class NoteBank;
 class PlayerView;
 class Prompter;
@@ -25,10 +20,10 @@ class Player : public QObject
     Q_OBJECT
 public:
     // Everything passed in must outlive the player.
-    Player(MediaEngine &engine, NoteBank &bank, StatusLine &status, Prompter &prompter, TransportView &transport,
+    Player(MediaCommands &engine, NoteBank &bank, StatusLine &status, Prompter &prompter, TransportView &transport,
            PlayerView &view, QObject *parent = nullptr);
 
-    // The recorder whose state play commands respect and whose clock the tick refreshes.
+    // The recorder whose state play commands respect.
     void setRecorder(Recorder *recorder) { m_recorder = recorder; }
 
     bool isPlaying() const { return m_isPlaying; }
@@ -37,7 +32,6 @@ public:
     int resumeCountdown() const { return m_resumeCountdown; }
     bool sliderDragging() const { return m_sliderDragging; }
     qint64 sliderDragPositionMs() const { return m_sliderDragPositionMs; }
-    int tickCount() const { return m_tickCount; }
 
     // An empty path plays the note selected in the note list.
     void playNote(const QString &path = QString());
@@ -59,34 +53,21 @@ public:
     // Ctrl+Shift+Left/Right seek -/+10 %, Ctrl+Left/Right -/+1 %; true when the key was used.
     bool sliderKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-    // ---- the tick ----
-    void tickTimer();
-    // Starts the 25 ms timer that calls tickTimer (the window does so at its first activation).
-    void startTick();
-    void stopTick();
-    // mmImportAlways: every 5 seconds the import routine runs.
-    bool importAlways() const { return m_importAlways; }
-    void setImportAlways(bool on) { m_importAlways = on; }
-    void setImportRoutine(std::function<void()> importAndRefresh) { m_importAndRefresh = std::move(importAndRefresh); }
-    QDateTime lastImportCheck() const { return m_lastImportCheck; }
-    void setLastImportCheck(const QDateTime &moment) { m_lastImportCheck = moment; }
-    // Ticks left before showFirstTime runs (set to 3 by the first activation).
-    int firstTimeCountdown() const { return m_firstTimeCountdown; }
-    void setFirstTimeCountdown(int ticks) { m_firstTimeCountdown = ticks; }
-    void setFirstTimeRoutine(std::function<void()> showFirstTime) { m_showFirstTime = std::move(showFirstTime); }
+    // The program's tick: a resume after a seek, the position and its
+    // panels (every third tick), the end of the note.
+    void tick(int tickCount);
 
 private:
     // stopPlayback's work, whatever the state.
     void resetPlayback();
 
-    MediaEngine &m_engine;
+    MediaCommands &m_engine;
     NoteBank &m_bank;
     StatusLine &m_status;
     Prompter &m_prompter;
     TransportView &m_transport;
     PlayerView &m_view;
     Recorder *m_recorder = nullptr;
-    QTimer m_tick;
 
     bool m_isPlaying = false;
     qint64 m_noteLengthMs = 0;
@@ -94,10 +75,4 @@ private:
     int m_resumeCountdown = 0;
     bool m_sliderDragging = false;
     qint64 m_sliderDragPositionMs = 0;
-    int m_tickCount = 0;
-    bool m_importAlways = false;
-    QDateTime m_lastImportCheck = QDateTime::currentDateTime();
-    std::function<void()> m_importAndRefresh;
-    int m_firstTimeCountdown = 0;
-    std::function<void()> m_showFirstTime;
 };

@@ -4,9 +4,8 @@
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
 #include "audio/mediacommand.h"
-#include "audio/mediaengine.h"
+#include "audio/mediacommands.h"
 #include "audio/player.h"
-#include "audio/waverecorddevice.h"
 #include "general/prompter.h"
 #include "general/shortpause.h"
 #include "general/statusline.h"
@@ -42,7 +41,7 @@ const QString conversionFailedText = QStringLiteral(
 
 } // namespace
 
-Recorder::Recorder(MediaEngine &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder,
+Recorder::Recorder(MediaCommands &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder,
                    StatusLine &status, Prompter &prompter, TransportView &transport, RecorderView &view,
                    QObject *parent)
     : QObject(parent)
@@ -175,8 +174,7 @@ bool Recorder::saveRecording()
     const QString mp3Path = newNotePath();
     const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
     m_lastNotePath = mp3Path;
-    const WaveRecordDevice *device = m_engine.recordDevice();
-    const QString capture = device ? device->captureFileName() : QString();
+    const QString capture = m_engine.captureFileName();
     const QString saved = m_engine.mciCommand(QStringLiteral("save rec ") + quoted(wavPath));
     m_engine.mciCommand(QStringLiteral("close rec"));
 
@@ -291,4 +289,10 @@ void Recorder::aAbortRecordingExecute()
 
     backToStopped();
     Q_EMIT busyChanged(false);
+}
+
+void Recorder::tick(int tickCount)
+{
+    if (m_isRecording && tickCount % 4 == 0)
+        refreshElapsedTime();
 }

@@ -8,7 +8,7 @@
 
 class EncoderRunner;
 class LameSettings;
-class MediaEngine;
+class MediaCommands;
 class NoteBank;
 class Player;
 class Prompter;
@@ -21,7 +21,7 @@ class Recorder : public QObject
     Q_OBJECT
 public:
     // Everything passed in must outlive the recorder.
-    Recorder(MediaEngine &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder, StatusLine &status,
+    Recorder(MediaCommands &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder, StatusLine &status,
              Prompter &prompter, TransportView &transport, RecorderView &view, QObject *parent = nullptr);
 
     // The player whose playback a new recording stops first.
@@ -53,6 +53,8 @@ public:
     void aAbortRecordingExecute();
     // recTimer := time since the start; the tick calls it every 100 ms.
     void refreshElapsedTime();
+    // The program's tick: the clock is refreshed every fourth one while recording.
+    void tick(int tickCount);
 
     // "[ Unfiled ]" for "[ All notes ]" or when recordToUnfiled is on; else the folder itself.
     static QString filingFolder(const QString &currentFolder, bool recordToUnfiled);
@@ -73,7 +75,7 @@ private:
     void leaveFinishSequence();
     QString newNotePath() const;
 
-    MediaEngine &m_engine;
+    MediaCommands &m_engine;
     NoteBank &m_bank;
     LameSettings &m_lame;
     EncoderRunner &m_encoder;

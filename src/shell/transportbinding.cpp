@@ -95,10 +95,11 @@ void TransportBinding::bindActions()
     }
 
     MainController &c = m_window.controller();
+    connect(&c.ticker(), &Ticker::importDue, this,
+            [this] { m_window.actions()[QStringLiteral("aImportAndRefresh")]->trigger(); });
     connect(&c, &MainController::started, this, [this, &t] {
         showSoundInit();
         t.startUp();
-        t.player().setImportRoutine([this] { m_window.actions()[QStringLiteral("aImportAndRefresh")]->trigger(); });
         if (m_inputMenu)
             m_inputMenu->refresh();
     });

@@ -110,6 +110,92 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void tickerImportAndWelcome()
+    {
+        RecordingStatusLine status;
+        Ticker ticker(status);
+        QList<int> counts;
+        connect(&ticker, &Ticker::ticked, this, [&](int n) { counts.append(n); });
+        for (int i = 0; i < 3; ++i)
+            ticker.tick();
+        QCOMPARE(counts, (QList<int>{1, 2, 3}));
+
+        // The import once more than five whole seconds have passed, with the
+        // status line saying so meanwhile.
+        int imports = 0;
+        connect(&ticker, &Ticker::importDue, this, [&] { ++imports; });
+        ticker.setImportAlways(true);
+        ticker.setLastImportCheck(QDateTime::currentDateTime().addMSecs(-5900));
+        ticker.tick();
+        QCOMPARE(imports, 0);
+        ticker.setLastImportCheck(QDateTime::currentDateTime().addMSecs(-6100));
+        ticker.tick();
+        ticker.tick();
+        QCOMPARE(imports, 1);
+        QCOMPARE(status.statusHistory, QStringList{"Checking for new notes ..."});
+        QCOMPARE(status.panels[1], QStringLiteral("  "));
+        // Not while a recording is being filed, and not when switched off.
+        bool filing = true;
+        ticker.setImportBlocked([&] { return filing; });
+        ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-60));
+        ticker.tick();
+        QCOMPARE(imports, 1);
+        filing = false;
+        ticker.setImportAlways(false);
+        ticker.tick();
+        QCOMPARE(imports, 1);
+
+        // The welcome countdown: due on the third tick after it is set, once.
+        int welcomes = 0;
+        connect(&ticker, &Ticker::firstTimeDue, this, [&] { ++welcomes; });
+        ticker.setFirstTimeCountdown(3);
+        ticker.tick();
+        ticker.tick();
+        QCOMPARE(welcomes, 0);
+        ticker.tick();
+        QCOMPARE(welcomes, 1);
+        for (int i = 0; i < 5; ++i)
+            ticker.tick();
+        QCOMPARE(welcomes, 1);
+    }
+
+    void tickerImportPauseKeepsTimersRunning()
+    {
+        // The window stays painted through the pause before the import:
+        // timers fire while it lasts.
+        RecordingStatusLine status;
+        Ticker ticker(status);
+        int imports = 0;
+        int firedInPause = 0;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(5);
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (!status.statusHistory.isEmpty() && status.statusHistory.last() == QLatin1String("Checking for new notes ...")
+                && imports == 0)
+                ++firedInPause;
+        });
+        connect(&ticker, &Ticker::importDue, this, [&] { ++imports; });
+        ticker.setImportAlways(true);
+        ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-60));
+        probe.start();
+        ticker.tick();
+        probe.stop();
+        QCOMPARE(imports, 1);
+        QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
+    }
+
+    void importAlwaysFollowsTheSetting()
+    {
+        FreshUser user;
+        Run run(user);
+        QVERIFY(!run.controller.ticker().importAlways());
+        run.controller.settings().setValue("mmImportAlways.Checked", true);
+        QVERIFY(run.controller.ticker().importAlways());
+        run.controller.settings().setValue("mmImportAlways.Checked", false);
+        QVERIFY(!run.controller.ticker().importAlways());
+    }
+
     void freshInstall()
     {
         FreshUser user;
@@ -488,10 +574,10 @@ private Q_SLOTS:
         int due = 0;
         int ticks = 0;
         int tickAtDue = -1;
-        connect(&run.controller, &MainController::ticked, this, [&] { ++ticks; });
+        connect(&run.controller.ticker(), &Ticker::ticked, this, [&] { ++ticks; });
         connect(&run.controller, &MainController::firstTimeWindowDue, this, [&] {
             ++due;
-            tickAtDue = ticks + 1;
+            tickAtDue = ticks;
         });
         QVERIFY(run.start());
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 6, 5000);

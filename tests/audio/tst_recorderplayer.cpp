@@ -73,11 +73,25 @@ struct Rig
     Recorder recorder{engine, fx.bank, lame, encoder, fx.status, fx.prompter, views, views};
     Player player{engine, fx.bank, fx.status, fx.prompter, views, views};
 
+    // The program's tick as its owner drives the two: the count, then the
+    // recorder's clock and the player.
+    int ticks = 0;
+    QTimer ticker;
+
     explicit Rig(const QString &folder = allNotesFolder)
     {
         recorder.setPlayer(&player);
         player.setRecorder(&recorder);
         fx.load(folder);
+        ticker.setInterval(25);
+        QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
+    }
+
+    void tick()
+    {
+        ++ticks;
+        recorder.tick(ticks);
+        player.tick(ticks);
     }
 
     QStringList files() const
@@ -168,7 +182,7 @@ void TestRecorderPlayer::recordSpeechIntoANote()
 {
     Rig rig(QStringLiteral("Later"));
     QCOMPARE(rig.fx.bank.currentFolderName(), QStringLiteral("Later"));
-    rig.player.startTick();
+    rig.ticker.start();
 
     QElapsedTimer recording;
     recording.start();
@@ -200,7 +214,7 @@ void TestRecorderPlayer::recordSpeechIntoANote()
     });
     const int statusBefore = int(rig.fx.status.statusHistory.size());
     rig.recorder.aRecordNewExecute(); // while recording: finish
-    rig.player.stopTick();
+    rig.ticker.stop();
 
     QCOMPARE(nestedRecords, 1);
     QCOMPARE(nested, QList<bool>{false});
@@ -478,22 +492,6 @@ void TestRecorderPlayer::pausesKeepTimersRunning()
     rig.recorder.aAbortRecordingExecute();
     probe.stop();
     QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
-
-    firedInPause = 0;
-    int imports = 0;
-    probe.disconnect();
-    connect(&probe, &QTimer::timeout, [&] {
-        if (rig.fx.status.statusHistory.last() == QLatin1String("Checking for new notes ...") && imports == 0)
-            ++firedInPause;
-    });
-    rig.player.setImportRoutine([&] { ++imports; });
-    rig.player.setImportAlways(true);
-    rig.player.setLastImportCheck(QDateTime::currentDateTime().addSecs(-60));
-    probe.start();
-    rig.player.tickTimer();
-    probe.stop();
-    QCOMPARE(imports, 1);
-    QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
 }
 
 void TestRecorderPlayer::playShowsTheNote()
@@ -517,9 +515,9 @@ void TestRecorderPlayer::playShowsTheNote()
     QCOMPARE(rig.views.states, QStringList{"playing"});
     QCOMPARE(rig.fx.status.statusHistory, (QStringList{"Opening file ...", "Playing ..."}));
 
-    rig.player.startTick();
+    rig.ticker.start();
     runEventsFor(700);
-    rig.player.stopTick();
+    rig.ticker.stop();
     const qint64 at = rig.player.playPositionMs();
     QVERIFY2(at >= 500 && at <= length, qPrintable(QString::number(at)));
     QCOMPARE(rig.views.sliderPosition, int(at));
@@ -561,10 +559,10 @@ void TestRecorderPlayer::keyboardSeekClamps()
 
     // The tick resumes after five ticks, at the target.
     for (int i = 0; i < 4; ++i)
-        rig.player.tickTimer();
+        rig.tick();
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("stopped"));
     QVERIFY(rig.player.isPlaying()); // a pending resume is no end
-    rig.player.tickTimer();
+    rig.tick();
     QCOMPARE(rig.player.resumeCountdown(), 0);
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("playing"));
     QVERIFY(rig.player.playPositionMs() >= 10 && rig.player.playPositionMs() < 100);
@@ -587,17 +585,17 @@ void TestRecorderPlayer::quickSeeksAddUp()
     rig.player.playNote(note);
     const qint64 length = rig.player.noteLengthMs();
     runEventsFor(200);
-    rig.player.tickTimer();
+    rig.tick();
     const qint64 from = rig.player.playPositionMs();
     for (int i = 0; i < 3; ++i) {
         QVERIFY(rig.player.sliderKeyDown(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier));
-        rig.player.tickTimer();
+        rig.tick();
     }
     const qint64 step = qint64(std::nearbyint(10 * (length / 100.0)));
     QCOMPARE(rig.player.playPositionMs(), from + 3 * step);
     QCOMPARE(rig.player.resumeCountdown(), 4);
     for (int i = 0; i < 4; ++i)
-        rig.player.tickTimer();
+        rig.tick();
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("playing"));
     const qint64 resumed = rig.engine.mciPosition("currentNote");
     QVERIFY2(qAbs(resumed - (from + 3 * step)) < 60, qPrintable(QString::number(resumed)));
@@ -620,7 +618,7 @@ void TestRecorderPlayer::sliderDrag()
     QCOMPARE(rig.views.sliderPosition, int(rig.player.sliderDragPositionMs()));
     // The device is stopped, but the tick does not take that for the end.
     for (int i = 0; i < 3; ++i)
-        rig.player.tickTimer();
+        rig.tick();
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("stopped"));
     QCOMPARE(rig.views.states, QStringList{"playing"});
 
@@ -647,9 +645,9 @@ void TestRecorderPlayer::endOfNote()
     rig.player.playNote(note);
     rig.engine.mciSeek("currentNote", rig.player.noteLengthMs() - 300);
     rig.engine.mciCommand("play currentNote");
-    rig.player.startTick();
+    rig.ticker.start();
     QVERIFY(waitFor([&] { return !rig.player.isPlaying(); }, 3000));
-    rig.player.stopTick();
+    rig.ticker.stop();
     QCOMPARE(rig.views.states, (QStringList{"playing", "stopped"}));
     QVERIFY(!rig.views.sliderEnabled);
     QCOMPARE(rig.views.sliderPosition, 0);
@@ -713,7 +711,7 @@ void TestRecorderPlayer::unplayableNoteIsRefused()
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
     // The next tick finds nothing to end.
-    rig.player.tickTimer();
+    rig.tick();
     QCOMPARE(rig.views.states.size(), anotherPlaying ? 2 : 0);
 }
 
@@ -725,7 +723,7 @@ void TestRecorderPlayer::closedDeviceEndsPlayback()
     QVERIFY(rig.player.isPlaying());
     // The device goes away under the player: its mode query now fails.
     rig.engine.mciCommand("close currentNote");
-    rig.player.tickTimer();
+    rig.tick();
     QVERIFY(!rig.player.isPlaying());
     QCOMPARE(rig.views.states, (QStringList{"playing", "stopped"}));
     QVERIFY(!rig.views.sliderEnabled);
@@ -760,42 +758,9 @@ void TestRecorderPlayer::tickCounters()
     rig.recorder.aRecordNewExecute();
     const qsizetype clockBefore = rig.views.recTimer.size();
     for (int i = 0; i < 8; ++i)
-        rig.player.tickTimer();
-    QCOMPARE(rig.player.tickCount(), 8);
+        rig.tick();
     QCOMPARE(rig.views.recTimer.size() - clockBefore, 2);
     rig.recorder.aAbortRecordingExecute();
-
-    // The import check once more than five whole seconds have passed.
-    int imports = 0;
-    rig.player.setImportRoutine([&] { ++imports; });
-    rig.player.setImportAlways(true);
-    rig.player.setLastImportCheck(QDateTime::currentDateTime().addMSecs(-5900));
-    rig.fx.status.statusHistory.clear();
-    rig.player.tickTimer();
-    QCOMPARE(imports, 0);
-    rig.player.setLastImportCheck(QDateTime::currentDateTime().addMSecs(-6100));
-    rig.player.tickTimer();
-    rig.player.tickTimer();
-    QCOMPARE(imports, 1);
-    QCOMPARE(rig.fx.status.statusHistory, QStringList{"Checking for new notes ..."});
-    QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
-    rig.player.setImportAlways(false);
-    rig.player.setLastImportCheck(QDateTime::currentDateTime().addSecs(-60));
-    rig.player.tickTimer();
-    QCOMPARE(imports, 1);
-
-    // The welcome window on the third tick after the countdown is set, once.
-    int welcomes = 0;
-    rig.player.setFirstTimeRoutine([&] { ++welcomes; });
-    rig.player.setFirstTimeCountdown(3);
-    rig.player.tickTimer();
-    rig.player.tickTimer();
-    QCOMPARE(welcomes, 0);
-    rig.player.tickTimer();
-    QCOMPARE(welcomes, 1);
-    for (int i = 0; i < 5; ++i)
-        rig.player.tickTimer();
-    QCOMPARE(welcomes, 1);
 }
 
 void TestRecorderPlayer::commandLineCalls()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <QtTest>
 
 // The standard output of a helper program, trimmed.
@@ -17,6 +18,18 @@ inline QString run(const QString &program, const QStringList &arguments)
     p.start(program, arguments);
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Polls until done() holds or the deadline passes; true when it held.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }
 
 // The first visible top-level window with exactly this title, or "".
@@ -30,6 +43,17 @@ inline QString findWindow(const QString &title, int timeoutMs)
         QTest::qWait(200);
     }
     return {};
+}
+
+// The warm-up window of the first activation has come and gone (it is
+// looked for during appearWithinMs; a program that shows none is done).
+inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
+{
+    const auto shown = [] {
+        return !run("xdotool", {"search", "--onlyvisible", "--name", "^soundInitForm$"}).isEmpty();
+    };
+    waitUntil(shown, appearWithinMs);
+    return waitUntil([&] { return !shown(); }, goneWithinMs);
 }
 
 class FreshProgram

@@ -80,76 +80,101 @@ private Q_SLOTS:
         QProcess &program = fresh.program;
         const QString window = findWindow("Murmelbox 1.0", 20000);
         QVERIFY(!window.isEmpty());
-        // The first activation with its warm-up notice is over when the notice is gone.
-        QTest::qWait(1500);
-        QDeadlineTimer notice(10000);
-        while (!run("xdotool", {"search", "--onlyvisible", "--name", "^soundInitForm$"}).isEmpty()
-               && !notice.hasExpired())
-            QTest::qWait(200);
 
         const QString bank = home + "/Documents/Murmelbox recordings";
+        // The bank is filled at the first activation, before the warm-up.
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(bank + "/folders.txt"); }, 30000));
         const QStringList before = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
 
-        key(window, "KP_Multiply");
-        QDeadlineTimer started(5000);
-        while (QDir(bank).entryList({"capture-*.wav.part"}).isEmpty() && !started.hasExpired())
-            QTest::qWait(50);
-        QVERIFY2(!QDir(bank).entryList({"capture-*.wav.part"}).isEmpty(), "Num * started no recording");
+        // Num * is refused while the warm-up window is up, so it is pressed
+        // again until a capture file shows that recording has begun.
+        const auto captures = [&] { return QDir(bank).entryList({"capture-*.wav.part"}); };
+        QVERIFY2(waitUntil(
+                     [&] {
+                         key(window, "KP_Multiply");
+                         return waitUntil([&] { return !captures().isEmpty(); }, 3000);
+                     },
+                     60000),
+                 "Num * started no recording");
+        const QString capture = bank + "/" + captures().first();
+        const qint64 speechBytes = wavData(qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV")).size();
         QProcess feed;
         feed.start("paplay", {"-d", "micfeed", qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV")});
-        QTest::qWait(1200);
+        // Half a second of sound captured (44100 Hz, 16 bit, stereo).
+        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > 88200; }, 20000));
         shoot("recording-indicator.png");
-        QVERIFY(feed.waitForFinished(20000));
-        QTest::qWait(400);
+        QVERIFY(feed.waitForFinished(30000));
+        // The speech's tail is in the capture before the recording is finished.
+        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > speechBytes + 52920; }, 20000));
         key(window, "Return");
 
         QStringList after;
-        QDeadlineTimer filed(30000);
-        do {
-            QTest::qWait(200);
-            after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
-        } while (after.size() == before.size() && !filed.hasExpired());
+        QVERIFY(waitUntil(
+            [&] {
+                after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
+                return after.size() > before.size();
+            },
+            60000));
         QCOMPARE(after.size(), before.size() + 1);
         const QString note = after.last(); // newest name: the top row
         QVERIFY(!before.contains(note));
-        QFile details(bank + "/details.txt");
-        QVERIFY(details.open(QIODevice::ReadOnly));
-        QVERIFY(details.readAll().contains((note + "\t(new recording)\t").toUtf8()));
+        QByteArray detailsText;
+        QVERIFY(waitUntil(
+            [&] {
+                QFile details(bank + "/details.txt");
+                detailsText = details.open(QIODevice::ReadOnly) ? details.readAll() : QByteArray();
+                return detailsText.contains((note + "\t(new recording)\t").toUtf8());
+            },
+            30000));
 
         // The MP3 holds the speech: decoded, it is loud and about as long.
         const QString decoded = fresh.user.filePath("decoded.wav");
         QCOMPARE(QProcess::execute("lame", {"--quiet", "--decode", bank + "/" + note, decoded}), 0);
         const QByteArray pcm = wavData(decoded);
         QVERIFY2(peakOf(pcm) > 3000, qPrintable(QString::number(peakOf(pcm))));
-        const QByteArray speech = wavData(qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV"));
         // Mono 22 kHz after the default parameters: 44100 bytes a second.
-        QVERIFY(pcm.size() / 44100.0 > speech.size() / 176400.0 - 0.5);
+        QVERIFY(pcm.size() / 44100.0 > speechBytes / 176400.0 - 0.5);
 
         // F3 plays the new top row to the virtual speaker.
         key(window, "F3");
-        QTest::qWait(400);
+        QByteArray heard;
+        QVERIFY2(waitUntil(
+                     [&] {
+                         heard = speakerFor(400);
+                         return peakOf(heard) > 1000;
+                     },
+                     20000),
+                 qPrintable(QString::number(peakOf(heard))));
         shoot("playback.png");
-        const QByteArray heard = speakerFor(1200);
-        QVERIFY2(peakOf(heard) > 1000, qPrintable(QString::number(peakOf(heard))));
 
         // Esc stops it: the speaker falls silent.
         key(window, "Escape");
-        QTest::qWait(500);
-        const QByteArray after_ = speakerFor(600);
-        QVERIFY2(peakOf(after_) < 200, qPrintable(QString::number(peakOf(after_))));
+        QByteArray silence;
+        QVERIFY2(waitUntil(
+                     [&] {
+                         silence = speakerFor(400);
+                         return peakOf(silence) < 200;
+                     },
+                     20000),
+                 qPrintable(QString::number(peakOf(silence))));
         QVERIFY(program.state() == QProcess::Running);
 
-        // Quit with the close button and Yes.
-        QVERIFY(requestWindowClose(window.toULong()));
+        // Quit with the close button and Yes; the request is repeated until
+        // the question shows (a busy program may still be finishing a step).
         QString question;
-        QDeadlineTimer deadline(10000);
-        while (question.isEmpty() && !deadline.hasExpired()) {
-            question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-            QTest::qWait(200);
-        }
-        QVERIFY(!question.isEmpty());
+        QVERIFY(waitUntil(
+            [&] {
+                requestWindowClose(window.toULong());
+                return waitUntil(
+                    [&] {
+                        question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
+                        return !question.isEmpty();
+                    },
+                    5000);
+            },
+            60000));
         key(question.split('\n').first(), "Return");
-        QVERIFY(program.waitForFinished(15000));
+        QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
     }
 };

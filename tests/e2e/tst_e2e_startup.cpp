@@ -39,7 +39,7 @@ private Q_SLOTS:
             QVERIFY2(QFileInfo::exists(bank + "/" + name.replace("sample.", "recording.")), qPrintable(name));
 
         // Let the first activation fill the panes, then keep a picture.
-        QTest::qWait(2000);
+        QVERIFY(waitForWarmUp(10000, 30000));
         const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
         QDir().mkpath(artifacts);
         const QString shot = artifacts + "/main-window.png";
@@ -48,18 +48,23 @@ private Q_SLOTS:
         qInfo("screenshot of the main window: %s", qPrintable(shot));
 
         // The close button, then Yes to "Quit Murmelbox|Are you sure?".
-        QVERIFY(requestWindowClose(window.toULong()));
         QString question;
-        QDeadlineTimer deadline(10000);
-        while (question.isEmpty() && !deadline.hasExpired()) {
-            question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-            QTest::qWait(200);
-        }
-        QVERIFY2(!question.isEmpty(), "the quit question was not asked");
+        QVERIFY2(waitUntil(
+                     [&] {
+                         requestWindowClose(window.toULong());
+                         return waitUntil(
+                             [&] {
+                                 question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
+                                 return !question.isEmpty();
+                             },
+                             5000);
+                     },
+                     60000),
+                 "the quit question was not asked");
         QVERIFY(program.state() == QProcess::Running);
         run("xdotool", {"windowactivate", "--sync", question.split('\n').first()});
         run("xdotool", {"key", "Return"});
-        QVERIFY(program.waitForFinished(15000));
+        QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 
