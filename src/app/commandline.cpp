@@ -129,7 +129,7 @@ public:
         }
         QString path = bankOption;
         if (path.isEmpty())
-            path = settings.text(QStringLiteral("storeFolderPath.Text"));
+            path = settings.text(MainEntry::storeFolderPath);
         if (path.isEmpty()) {
             path = specialFolder(QStringLiteral("userdoc")) + QStringLiteral("Murmelbox recordings");
             QDir().mkpath(path);
@@ -138,9 +138,9 @@ public:
             prompter.showError(QStringLiteral("The note bank folder does not exist:|") + path);
             return false;
         }
-        bank.setFoldersToHide(settings.text(QStringLiteral("foldersToHide.Text")));
-        bank.setListHiddenFolders(settings.flag(QStringLiteral("fmListHiddenFolders.Checked")));
-        ops.settings = {false, false, settings.flag(QStringLiteral("mmExportWithTitle.Checked")), true};
+        bank.setFoldersToHide(settings.text(MainEntry::foldersToHide));
+        bank.setListHiddenFolders(settings.flag(MainEntry::fmListHiddenFolders));
+        ops.settings = {false, false, settings.flag(MainEntry::mmExportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
         bank.scanNoteFiles();

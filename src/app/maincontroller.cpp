@@ -27,10 +27,10 @@ MainController::MainController(StatusLine &status, Prompter &prompter, QObject *
     , m_programFolder(::programFolder())
 {
     connect(&m_ticker, &Ticker::firstTimeDue, this, [this] {
-        if (m_settings.flag(QStringLiteral("mmShowSplash.Checked")))
+        if (m_settings.flag(MainEntry::mmShowSplash))
             Q_EMIT firstTimeWindowDue();
     });
-    m_ticker.setImportAlways(m_settings.flag(QStringLiteral("mmImportAlways.Checked")));
+    m_ticker.setImportAlways(m_settings.flag(MainEntry::mmImportAlways));
     connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &value) {
         if (name == QLatin1String("mmImportAlways.Checked"))
             m_ticker.setImportAlways(value.toBool());
@@ -43,9 +43,9 @@ MainController::~MainController() = default;
 NoteOperations &MainController::operations()
 {
     NoteOperationSettings &s = m_operations.settings;
-    s.askNoteDeletion = m_settings.flag(QStringLiteral("mmAskNoteDeletion.Checked"));
-    s.askMultiDelete = m_settings.flag(QStringLiteral("mmAskMultiDelete.Checked"));
-    s.exportWithTitle = m_settings.flag(QStringLiteral("mmExportWithTitle.Checked"));
+    s.askNoteDeletion = m_settings.flag(MainEntry::mmAskNoteDeletion);
+    s.askMultiDelete = m_settings.flag(MainEntry::mmAskMultiDelete);
+    s.exportWithTitle = m_settings.flag(MainEntry::mmExportWithTitle);
     s.closing = m_isClosing;
     return m_operations;
 }
@@ -63,13 +63,13 @@ QString MainController::initSoundPath() const
 void MainController::bindBankToSettings()
 {
     connect(&m_bank, &NoteBank::foldersToHideChanged, this,
-            [this](const QString &set) { m_settings.setValue(QStringLiteral("foldersToHide.Text"), set); });
+            [this](const QString &set) { m_settings.setValue(MainEntry::foldersToHide, set); });
     connect(&m_bank, &NoteBank::currentFolderChanged, this,
-            [this](const QString &folder) { m_settings.setValue(QStringLiteral("currentFolder.Text"), folder); });
+            [this](const QString &folder) { m_settings.setValue(MainEntry::currentFolder, folder); });
     connect(&m_bank, &NoteBank::folderRowTagReset, this,
-            [this] { m_settings.setValue(QStringLiteral("folders.Tag"), 0); });
+            [this] { m_settings.setValue(MainEntry::folders, 0); });
     connect(&m_bank, &NoteBank::noteBankOpened, this, [this](const QString &path) {
-        m_settings.setValue(QStringLiteral("storeFolderPath.Text"), path);
+        m_settings.setValue(MainEntry::storeFolderPath, path);
         m_recent.addRecentNoteBank(path);
     });
     connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
@@ -89,7 +89,7 @@ MainController::Start MainController::formCreate()
     // bank, the settings file and the running copy as they are.
     m_instance = std::make_unique<SingleInstance>();
     if (!m_instance->claim()
-        && !peekStoredFlag(appConfigJson(), mainWindowName, QStringLiteral("mmAllowMulti.Checked"), false)) {
+        && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::mmAllowMulti, false)) {
         m_isClosing = true;
         m_prompter.showError(QStringLiteral("Murmelbox is already running."));
         return Start::Refused;
@@ -123,19 +123,19 @@ void MainController::loadConfig()
 void MainController::locateNoteBank()
 {
     const QString path =
-        chooseNoteBankFolder(m_settings.text(QStringLiteral("storeFolderPath.Text")), defaultNoteBankPath());
-    m_settings.setValue(QStringLiteral("storeFolderPath.Text"), path);
+        chooseNoteBankFolder(m_settings.text(MainEntry::storeFolderPath), defaultNoteBankPath());
+    m_settings.setValue(MainEntry::storeFolderPath, path);
     writeSettings();
     m_bank.setNoteBankPath(path);
-    if (m_settings.flag(QStringLiteral("cbFreshInstall.Checked")))
+    if (m_settings.flag(MainEntry::cbFreshInstall))
         installSamplesOnce();
 }
 
 void MainController::installSamplesOnce()
 {
     installSamples(shippedPath(m_programFolder, QStringLiteral("samples")), m_bank.noteBankPath());
-    m_settings.setValue(QStringLiteral("folders.Tag"), 3);
-    m_settings.setValue(QStringLiteral("cbFreshInstall.Checked"), false);
+    m_settings.setValue(MainEntry::folders, 3);
+    m_settings.setValue(MainEntry::cbFreshInstall, false);
     writeSettings();
 }
 
@@ -143,20 +143,20 @@ bool MainController::formActivate()
 {
     if (!m_created || m_isClosing || !m_runOnce.firstTime(QStringLiteral("activate")))
         return false;
-    m_settings.setValue(QStringLiteral("Form1.Position"), QStringLiteral("poDesigned"));
-    m_bank.setNoteBankPath(m_settings.text(QStringLiteral("storeFolderPath.Text")));
-    m_bank.setFoldersToHide(m_settings.text(QStringLiteral("foldersToHide.Text")));
-    m_bank.setListHiddenFolders(m_settings.flag(QStringLiteral("fmListHiddenFolders.Checked")));
+    m_settings.setValue(MainEntry::Form1Position, QStringLiteral("poDesigned"));
+    m_bank.setNoteBankPath(m_settings.text(MainEntry::storeFolderPath));
+    m_bank.setFoldersToHide(m_settings.text(MainEntry::foldersToHide));
+    m_bank.setListHiddenFolders(m_settings.flag(MainEntry::fmListHiddenFolders));
 
     // Waiting recordings come in before the lists are first built; no notice here.
     m_importSettings.read();
-    if (m_settings.flag(QStringLiteral("mmImportOnStart.Checked")))
+    if (m_settings.flag(MainEntry::mmImportOnStart))
         Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
 
     m_bank.scanNoteFiles();
     m_bank.reloadFolderList();
     m_bank.loadNoteDetails();
-    const int row = m_settings.integer(QStringLiteral("folders.Tag"));
+    const int row = m_settings.integer(MainEntry::folders);
     if (row >= 0 && row < m_bank.folders().rowCount())
         m_bank.folderSelection().setCurrentIndex(m_bank.folders().index(row, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -187,7 +187,7 @@ bool MainController::formCloseQuery()
         return false;
     if (m_isClosing)
         return true;
-    if (m_settings.flag(QStringLiteral("mmAskQuit.Checked")))
+    if (m_settings.flag(MainEntry::mmAskQuit))
         return m_prompter.askYesNo(messageText(QStringLiteral("confirm.quit")));
     return true;
 }
@@ -202,7 +202,7 @@ void MainController::formClose()
     m_isClosing = true;
     Q_EMIT aboutToClose();
     // On the way out the Trash is emptied without a question or a pause.
-    if (m_created && m_started && m_settings.flag(QStringLiteral("mmAutoEmptyTrash.Checked")))
+    if (m_created && m_started && m_settings.flag(MainEntry::mmAutoEmptyTrash))
         operations().emptyTrash();
     m_status.setStatusText(QStringLiteral("Closing application ..."));
     m_ticker.stop();

@@ -1,4 +1,5 @@
 #include "app/notecommands.h"
+#include "app/mainsettings.h"
 
 #include "general/desktopshell.h"
 #include "general/messagetext.h"
@@ -41,7 +42,7 @@ int NoteCommands::aImportAndRefreshExecute()
     bank.loadNoteDetails();
     bank.buildNoteList(bank.currentFolderName());
     m_controller.statusLine().clearStatusText();
-    if (m_controller.settings().flag(QStringLiteral("mmNotifyOnImport.Checked"))) {
+    if (m_controller.settings().flag(MainEntry::mmNotifyOnImport)) {
         m_controller.statusLine().repaintNow();
         const int grown = bank.folderCount(unfiledFolder) - before;
         if (grown > 0)
@@ -54,11 +55,11 @@ int NoteCommands::aImportAndRefreshExecute()
 void NoteCommands::mmImportAlwaysClick()
 {
     JsonPropStorage &settings = m_controller.settings();
-    if (!settings.flag(QStringLiteral("mmImportAlways.Checked")) || !settings.flag(QStringLiteral("mmNotifyOnImport.Checked")))
+    if (!settings.flag(MainEntry::mmImportAlways) || !settings.flag(MainEntry::mmNotifyOnImport))
         return;
     if (m_controller.prompter().askYesNo(messageText(QStringLiteral("confirm.notify.5sec"))))
         return;
-    settings.setValue(QStringLiteral("mmNotifyOnImport.Checked"), false);
+    settings.setValue(MainEntry::mmNotifyOnImport, false);
     m_controller.prompter().showInfo(messageText(QStringLiteral("notifications.off")));
 }
 

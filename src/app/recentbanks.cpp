@@ -1,5 +1,7 @@
 #include "app/recentbanks.h"
 
+#include "app/mainsettings.h"
+
 #include "general/jsonpropstorage.h"
 
 namespace {
@@ -13,7 +15,7 @@ RecentNoteBanks::RecentNoteBanks(JsonPropStorage &settings)
 
 QString RecentNoteBanks::entryName(int index, const QString &property)
 {
-    return QStringLiteral("mmRecentNotebank%1.%2").arg(index + 1).arg(property);
+    return MainEntry::mmRecentNotebank(index + 1, property);
 }
 
 RecentSlot RecentNoteBanks::slot(int index) const

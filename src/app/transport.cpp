@@ -1,4 +1,5 @@
 #include "app/transport.h"
+#include "app/mainsettings.h"
 
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
@@ -15,7 +16,7 @@
 #include <QTimer>
 
 namespace {
-const QString inputEntry = QStringLiteral("mmRecordingInput.Hint");
+const QString &inputEntry = MainEntry::mmRecordingInput;
 // 50 ms of sound: enough for a steady peak, small to read ten times a second.
 constexpr qint64 levelWindowBytes = 44100 * 4 / 20;
 }
@@ -30,7 +31,7 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
     , m_lame(std::make_unique<LameSettings>())
     , m_lameStorage(lameSettingsWindowName, lameSettingsEntries())
     // The input choice sits beside the main window's entries in its section.
-    , m_inputStorage(QStringLiteral("Form1"), {{inputEntry, EntryKind::Text, QString()}})
+    , m_inputStorage(mainWindowName, {{inputEntry, EntryKind::Text, QString()}})
 {
     m_recorder = std::make_unique<Recorder>(*m_engine, controller.bank(), *m_lame, *m_encoder, status, prompter,
                                             transport, recorderView);
@@ -70,8 +71,8 @@ bool Transport::ready() const
 void Transport::applyRecorderSettings()
 {
     const JsonPropStorage &s = m_controller.settings();
-    m_recorder->setKeepAbortedRec(s.flag(QStringLiteral("mmKeepAbortedRec.Checked")));
-    m_recorder->setRecordToUnfiled(s.flag(QStringLiteral("mmRecordToUnfiled.Checked")));
+    m_recorder->setKeepAbortedRec(s.flag(MainEntry::mmKeepAbortedRec));
+    m_recorder->setRecordToUnfiled(s.flag(MainEntry::mmRecordToUnfiled));
 }
 
 void Transport::startUp()
@@ -87,7 +88,7 @@ void Transport::startUp()
 
     applyRecorderSettings();
     const RecoveryResult recovered = recoverInterruptedRecordings(
-        m_controller.bank(), *m_lame, *m_encoder, m_controller.settings().flag(QStringLiteral("mmRecordToUnfiled.Checked")));
+        m_controller.bank(), *m_lame, *m_encoder, m_controller.settings().flag(MainEntry::mmRecordToUnfiled));
     const QString notice = recoveryNotice(recovered);
     if (!notice.isEmpty())
         m_status.setStatusText(notice);
@@ -168,7 +169,7 @@ Transport::EscStep Transport::aStopWhateverExecute()
         aAbortRecordingExecute();
         return EscStep::AbortRecording;
     }
-    if (m_controller.settings().flag(QStringLiteral("mmEscToTray.Checked"))) {
+    if (m_controller.settings().flag(MainEntry::mmEscToTray)) {
         if (m_escape.minimizeToTray)
             m_escape.minimizeToTray();
         return EscStep::MinimizeToTray;

@@ -1,4 +1,5 @@
 #include "app/transportstate.h"
+#include "app/actionnames.h"
 
 QString allowedTransportCommands(const QString &stateWord)
 {
@@ -25,11 +26,11 @@ QList<QPair<QString, bool>> transportEnabling(const QString &stateWord)
     const bool save = isTransportCommandAllowed(set, QStringLiteral("save"));
     const bool stop = isTransportCommandAllowed(set, QStringLiteral("stop"));
     return {
-        {QStringLiteral("mmRecordNew"), record},     {QStringLiteral("mmSaveRecording"), save},
-        {QStringLiteral("mmAbortRecording"), abort}, {QStringLiteral("mmStartPlaying"), play},
-        {QStringLiteral("mmStopPlaying"), stop},     {QStringLiteral("sbRecord"), record},
+        {Action::mmRecordNew, record},     {Action::mmSaveRecording, save},
+        {Action::mmAbortRecording, abort}, {Action::mmStartPlaying, play},
+        {Action::mmStopPlaying, stop},     {QStringLiteral("sbRecord"), record},
         {QStringLiteral("sbStop"), stop || abort},   {QStringLiteral("sbPlay"), play},
-        {QStringLiteral("nmPlay"), play},            {QStringLiteral("nmRecordNew"), record},
-        {QStringLiteral("nmSaveRecording"), save},   {QStringLiteral("nmAbort"), stop || abort},
+        {Action::nmPlay, play},            {Action::nmRecordNew, record},
+        {Action::nmSaveRecording, save},   {Action::nmAbort, stop || abort},
     };
 }

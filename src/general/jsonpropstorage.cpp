@@ -76,17 +76,31 @@ std::pair<QString, QString> JsonPropStorage::keyPath(const QString &name) const
     return {name.left(dot), name.mid(dot + 1)};
 }
 
+void JsonPropStorage::reportUnknown(const QString &name) const
+{
+    // A misspelt name would silently read as empty or off: say so, and stop
+    // a debug build at once.
+    qWarning("unknown settings entry %s of %s", qPrintable(name), qPrintable(m_windowName));
+    Q_ASSERT_X(false, "JsonPropStorage", "unknown settings entry");
+}
+
 QVariant JsonPropStorage::value(const QString &name) const
 {
     const auto it = m_entries.constFind(name);
-    return it == m_entries.constEnd() ? QVariant() : it->value;
+    if (it == m_entries.constEnd()) {
+        reportUnknown(name);
+        return {};
+    }
+    return it->value;
 }
 
 void JsonPropStorage::setValue(const QString &name, const QVariant &value)
 {
     const auto it = m_entries.find(name);
-    if (it == m_entries.end())
+    if (it == m_entries.end()) {
+        reportUnknown(name);
         return;
+    }
     QVariant v = normalised(it->kind, value);
     if (it->kind == EntryKind::Text)
         v = trimControl(v.toString());

@@ -63,6 +63,8 @@ private:
         QVariant builtIn;
         QVariant value;
     };
+    // Reading or setting a name that no entry has is a programming error.
+    void reportUnknown(const QString &name) const;
     // Component and property of an entry name.
     std::pair<QString, QString> keyPath(const QString &name) const;
     std::optional<QJsonObject> loadRoot(bool moveAsideWhenDamaged);

@@ -5,17 +5,23 @@
 #include "general/jsonpropstorage.h"
 
 inline const QString importFoldersWindowName = QStringLiteral("importFoldersForm");
-inline const QString importFoldersEntry = QStringLiteral("importFolders.Strings");
+namespace ImportFoldersEntry {
+inline const QString explainWtf = QStringLiteral("explainWtf.Visible");
+inline const QString importFolders = QStringLiteral("importFolders.Strings");
+inline const QString selectFolder = QStringLiteral("selectFolder.InitialDir");
+} // namespace ImportFoldersEntry
+// The list of import folders.
+inline const QString importFoldersEntry = ImportFoldersEntry::importFolders;
 
 inline QList<StoredEntry> importFoldersEntries()
 {
     return {
-        {QStringLiteral("explainWtf.Visible"), EntryKind::Flag, true},
+        {ImportFoldersEntry::explainWtf, EntryKind::Flag, true},
         {QStringLiteral("Height"), EntryKind::Integer, 485},
         {importFoldersEntry, EntryKind::Lines, QStringList()},
         {QStringLiteral("Left"), EntryKind::Integer, 0},
         {QStringLiteral("Position"), EntryKind::Placement, QStringLiteral("poMainFormCenter")},
-        {QStringLiteral("selectFolder.InitialDir"), EntryKind::Text, QStringLiteral("/")},
+        {ImportFoldersEntry::selectFolder, EntryKind::Text, QStringLiteral("/")},
         {QStringLiteral("Top"), EntryKind::Integer, 0},
         {QStringLiteral("Width"), EntryKind::Integer, 563},
     };

@@ -1,4 +1,5 @@
 #include "panes/foldergrid.h"
+#include "app/mainsettings.h"
 
 #include "general/jsonpropstorage.h"
 #include "notebank/notebank.h"
@@ -39,7 +40,7 @@ public:
         const QString key = m_bank.folders().keyAt(index.row());
         const FolderCellLook look = folderCellLook(key, m_bank.folders().valueAt(index.row()), index.column(),
                                                    m_bank.isFolderHidden(key),
-                                                   m_settings.flag(QStringLiteral("mmStrikeThru.Checked")), highlighted);
+                                                   m_settings.flag(MainEntry::mmStrikeThru), highlighted);
         opt.text = look.text;
         if (look.background)
             opt.backgroundBrush = *look.background;

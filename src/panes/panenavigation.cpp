@@ -1,4 +1,5 @@
 #include "panes/panenavigation.h"
+#include "app/mainsettings.h"
 
 #include "general/jsonpropstorage.h"
 #include "general/statusline.h"
@@ -6,8 +7,8 @@
 #include "notebank/notebank.h"
 
 namespace {
-const QString folderTag = QStringLiteral("folders.Tag");
-const QString noteTag = QStringLiteral("NoteList.Tag");
+const QString folderTag = MainEntry::folders;
+const QString noteTag = MainEntry::NoteList;
 
 int currentRow(const QItemSelectionModel &selection)
 {

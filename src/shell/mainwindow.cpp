@@ -1,4 +1,6 @@
 #include "shell/mainwindow.h"
+#include "app/actionnames.h"
+#include "app/mainsettings.h"
 
 #include "audio/recorder.h"
 #include "panes/foldergrid.h"
@@ -51,7 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
-        (*m_actions)[QStringLiteral("aChangeStoreFolder")]->setEnabled(!recordingBusy());
+        (*m_actions)[Action::aChangeStoreFolder]->setEnabled(!recordingBusy());
         refreshRecentSlots();
     });
 }
@@ -129,9 +131,9 @@ void MainWindow::buildFrame()
     m_noteGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_actions->attachFolderGridKeys(m_folderGrid);
     m_actions->attachNoteGridKeys(m_noteGrid);
-    m_mediaPanel->linkButtons((*m_actions)[QStringLiteral("aRecordNew")],
-                              (*m_actions)[QStringLiteral("aStopAndSaveRecording")],
-                              (*m_actions)[QStringLiteral("aPlayCurrentNote")]);
+    m_mediaPanel->linkButtons((*m_actions)[Action::aRecordNew],
+                              (*m_actions)[Action::aStopAndSaveRecording],
+                              (*m_actions)[Action::aPlayCurrentNote]);
 }
 
 void MainWindow::bindSettings()
@@ -158,33 +160,33 @@ void MainWindow::bindCommands()
     NoteBank &bank = c.bank();
     JsonPropStorage &settings = c.settings();
 
-    connect(a[QStringLiteral("aChangeStoreFolder")], &QAction::triggered, this, &MainWindow::aChangeStoreFolderExecute);
+    connect(a[Action::aChangeStoreFolder], &QAction::triggered, this, &MainWindow::aChangeStoreFolderExecute);
     for (int i = 0; i < RecentNoteBanks::slotCount; ++i)
-        connect(a[QStringLiteral("mmRecentNotebank%1").arg(i + 1)], &QAction::triggered, this,
+        connect(a[Action::mmRecentNotebank(i + 1)], &QAction::triggered, this,
                 [this, i] {
                     if (!recordingBusy())
                         m_controller->openRecentNoteBank(i);
                 });
-    connect(a[QStringLiteral("mmClearRecentNoteBanks")], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
-    connect(a[QStringLiteral("mmQuit")], &QAction::triggered, this, &QWidget::close);
-    connect(a[QStringLiteral("mmShowMediaControls")], &QAction::triggered, this, [&settings](bool on) {
-        settings.setValue(QStringLiteral("mediaControlPanel.Visible"), on);
+    connect(a[Action::mmClearRecentNoteBanks], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
+    connect(a[Action::mmQuit], &QAction::triggered, this, &QWidget::close);
+    connect(a[Action::mmShowMediaControls], &QAction::triggered, this, [&settings](bool on) {
+        settings.setValue(MainEntry::mediaControlPanel, on);
     });
     connect(m_mediaPanel, &MediaControlPanel::closeRequested, this, [&settings] {
-        settings.setValue(QStringLiteral("mediaControlPanel.Visible"), false);
-        settings.setValue(QStringLiteral("mmShowMediaControls.Checked"), false);
+        settings.setValue(MainEntry::mediaControlPanel, false);
+        settings.setValue(MainEntry::mmShowMediaControls, false);
     });
 
-    connect(a[QStringLiteral("nmSelectAllNotes")], &QAction::triggered, m_navigation, &PaneNavigation::nmSelectAllNotesClick);
-    connect(a[QStringLiteral("fhAddFolder")], &QAction::triggered, this, [this, &bank] { fhAddFolder(bank, m_prompter); });
-    connect(a[QStringLiteral("fmShowHideFolder")], &QAction::triggered, this, [&bank] { fmShowHideFolder(bank); });
-    connect(a[QStringLiteral("fmUnhideAll")], &QAction::triggered, this, [&bank] { fmUnhideAll(bank); });
-    connect(a[QStringLiteral("fmListHiddenFolders")], &QAction::triggered, this, [&bank] { fmListHiddenFolders(bank); });
-    connect(a[QStringLiteral("fmDelete")], &QAction::triggered, this, [this, &bank, &settings] {
-        fmDeleteFolder(bank, m_prompter, settings.flag(QStringLiteral("mmAskFolderDeletion.Checked")), false);
+    connect(a[Action::nmSelectAllNotes], &QAction::triggered, m_navigation, &PaneNavigation::nmSelectAllNotesClick);
+    connect(a[Action::fhAddFolder], &QAction::triggered, this, [this, &bank] { fhAddFolder(bank, m_prompter); });
+    connect(a[Action::fmShowHideFolder], &QAction::triggered, this, [&bank] { fmShowHideFolder(bank); });
+    connect(a[Action::fmUnhideAll], &QAction::triggered, this, [&bank] { fmUnhideAll(bank); });
+    connect(a[Action::fmListHiddenFolders], &QAction::triggered, this, [&bank] { fmListHiddenFolders(bank); });
+    connect(a[Action::fmDelete], &QAction::triggered, this, [this, &bank, &settings] {
+        fmDeleteFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), false);
     });
-    connect(a[QStringLiteral("fmDeleteWithNotes")], &QAction::triggered, this, [this, &bank, &settings] {
-        fmDeleteFolder(bank, m_prompter, settings.flag(QStringLiteral("mmAskFolderDeletion.Checked")), true);
+    connect(a[Action::fmDeleteWithNotes], &QAction::triggered, this, [this, &bank, &settings] {
+        fmDeleteFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), true);
     });
 
     connect(m_folderGrid, &FolderGrid::focusNoteGrid, m_noteGrid, [this] { m_noteGrid->setFocus(); });
@@ -194,7 +196,7 @@ void MainWindow::bindCommands()
         QApplication::sendEvent(m_noteGrid, &copy);
     });
     connect(m_noteGrid, &NoteGrid::focusFolderGrid, m_folderGrid, [this] { m_folderGrid->setFocus(); });
-    connect(m_noteGrid, &NoteGrid::playRequested, a[QStringLiteral("aPlayCurrentNote")], &QAction::trigger);
+    connect(m_noteGrid, &NoteGrid::playRequested, a[Action::aPlayCurrentNote], &QAction::trigger);
     connect(m_folderGrid, &QWidget::customContextMenuRequested, this, &MainWindow::folderMenuPopup);
     connect(m_noteGrid, &QWidget::customContextMenuRequested, this, &MainWindow::noteMenuPopup);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_folderGrid->fitNameColumn(); });
@@ -206,9 +208,9 @@ bool MainWindow::create()
         return false;
     m_created = true;
     JsonPropStorage &settings = m_controller->settings();
-    m_mediaPanel->setVisible(settings.flag(QStringLiteral("mediaControlPanel.Visible")));
-    m_splitter->setSizes({std::max(60, settings.integer(QStringLiteral("layoutLeftSide.Width"))),
-                          std::max(200, width() - settings.integer(QStringLiteral("layoutLeftSide.Width")))});
+    m_mediaPanel->setVisible(settings.flag(MainEntry::mediaControlPanel));
+    m_splitter->setSizes({std::max(60, settings.integer(MainEntry::layoutLeftSide)),
+                          std::max(200, width() - settings.integer(MainEntry::layoutLeftSide))});
     applyPlacement();
     // Some window managers never activate a new window; start all the same.
     QTimer::singleShot(1500, this, &MainWindow::formActivate);
@@ -220,12 +222,12 @@ void MainWindow::applyPlacement()
     const JsonPropStorage &s = m_controller->settings();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QRect r = placeMainWindow(QRect(s.integer(QStringLiteral("Form1.Left")), s.integer(QStringLiteral("Form1.Top")),
-                                          s.integer(QStringLiteral("Form1.Width")), s.integer(QStringLiteral("Form1.Height"))),
-                                    s.text(QStringLiteral("Form1.Position")), available);
+    const QRect r = placeMainWindow(QRect(s.integer(MainEntry::Form1Left), s.integer(MainEntry::Form1Top),
+                                          s.integer(MainEntry::Form1Width), s.integer(MainEntry::Form1Height)),
+                                    s.text(MainEntry::Form1Position), available);
     resize(r.size());
     move(r.topLeft());
-    const int leftWidth = std::max(60, s.integer(QStringLiteral("layoutLeftSide.Width")));
+    const int leftWidth = std::max(60, s.integer(MainEntry::layoutLeftSide));
     m_splitter->setSizes({leftWidth, std::max(200, r.width() - leftWidth - m_splitter->handleWidth())});
 }
 
@@ -235,11 +237,11 @@ void MainWindow::collectWindowState()
     if (!isVisible())
         return; // nothing of the window changed yet
     const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
-    s.setValue(QStringLiteral("Form1.Left"), normal.x());
-    s.setValue(QStringLiteral("Form1.Top"), normal.y());
-    s.setValue(QStringLiteral("Form1.Width"), normal.width());
-    s.setValue(QStringLiteral("Form1.Height"), normal.height());
-    s.setValue(QStringLiteral("layoutLeftSide.Width"), m_leftSide->width());
+    s.setValue(MainEntry::Form1Left, normal.x());
+    s.setValue(MainEntry::Form1Top, normal.y());
+    s.setValue(MainEntry::Form1Width, normal.width());
+    s.setValue(MainEntry::Form1Height, normal.height());
+    s.setValue(MainEntry::layoutLeftSide, m_leftSide->width());
 }
 
 void MainWindow::formActivate()
@@ -276,7 +278,7 @@ void MainWindow::refreshRecentSlots()
 {
     const RecentNoteBanks &recent = m_controller->recent();
     for (int i = 0; i < RecentNoteBanks::slotCount; ++i) {
-        QAction *item = (*m_actions)[QStringLiteral("mmRecentNotebank%1").arg(i + 1)];
+        QAction *item = (*m_actions)[Action::mmRecentNotebank(i + 1)];
         const RecentSlot slot = recent.slot(i);
         QString caption = slot.caption;
         item->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -289,7 +291,7 @@ void MainWindow::refreshRecentSlots()
 
 void MainWindow::aChangeStoreFolderExecute()
 {
-    const QString start = m_controller->settings().text(QStringLiteral("storeFolderPath.Text"));
+    const QString start = m_controller->settings().text(MainEntry::storeFolderPath);
     if (recordingBusy())
         return;
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Open note bank"), start);
@@ -302,7 +304,7 @@ void MainWindow::folderMenuPopup(const QPoint &pos)
 {
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
-    if (m_controller->settings().flag(QStringLiteral("mmAutoRightClick.Checked"))) {
+    if (m_controller->settings().flag(MainEntry::mmAutoRightClick)) {
         const QModelIndex under = m_folderGrid->indexAt(pos);
         if (under.isValid() && under.row() != m_folderGrid->currentIndex().row()) {
             m_folderGrid->setCurrentIndex(under);
@@ -310,12 +312,12 @@ void MainWindow::folderMenuPopup(const QPoint &pos)
         }
     }
     const bool user = !bank.isSystemFolderSelected();
-    for (const char *name : {"fmRename", "fmDelete", "fmDeleteWithNotes", "fmAboveRename"})
-        a[QString::fromLatin1(name)]->setVisible(user);
-    a[QStringLiteral("fmShowHideFolder")]->setChecked(bank.isFolderHidden(bank.selectedFolderName()));
+    for (const QString &name : {Action::fmRename, Action::fmDelete, Action::fmDeleteWithNotes, Action::fmAboveRename})
+        a[name]->setVisible(user);
+    a[Action::fmShowHideFolder]->setChecked(bank.isFolderHidden(bank.selectedFolderName()));
     const bool trash = bank.selectedFolderName() == trashFolder;
-    a[QStringLiteral("fmEmptyTrash")]->setVisible(trash);
-    a[QStringLiteral("fmAboveEmptyTrash")]->setVisible(trash);
+    a[Action::fmEmptyTrash]->setVisible(trash);
+    a[Action::fmAboveEmptyTrash]->setVisible(trash);
     a.folderMenu()->popup(m_folderGrid->viewport()->mapToGlobal(pos));
 }
 
@@ -324,10 +326,11 @@ void MainWindow::noteMenuPopup(const QPoint &pos)
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
     const bool several = bank.hasMultiSelection();
-    for (const char *name : {"nmPlay", "nmRecordNew", "nmAbort", "nmSaveRecording", "nmEditDetails", "nmRefreshLists",
-                             "nmSearch", "nmBeforeSelectAll", "nmBeforeTrash"})
-        a[QString::fromLatin1(name)]->setVisible(!several);
-    if (!several && m_controller->settings().flag(QStringLiteral("mmAutoRightClick.Checked"))) {
+    for (const QString &name : {Action::nmPlay, Action::nmRecordNew, Action::nmAbort, Action::nmSaveRecording,
+                                Action::nmEditDetails, Action::nmRefreshLists, Action::nmSearch,
+                                Action::nmBeforeSelectAll, Action::nmBeforeTrash})
+        a[name]->setVisible(!several);
+    if (!several && m_controller->settings().flag(MainEntry::mmAutoRightClick)) {
         const QModelIndex under = m_noteGrid->indexAt(pos);
         if (under.isValid()) {
             bank.setCurrentNoteRow(under.row());

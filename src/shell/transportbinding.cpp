@@ -1,4 +1,5 @@
 #include "shell/transportbinding.h"
+#include "app/actionnames.h"
 
 #include "shell/encodersettingswindow.h"
 #include "audio/mediaengine.h"
@@ -38,25 +39,25 @@ void TransportBinding::bindActions()
 {
     MainActions &a = m_window.actions();
     Transport &t = *m_transport;
-    auto on = [&a, this](const char *name, auto handler) {
-        QAction *action = a[QString::fromLatin1(name)];
+    auto on = [&a, this](const QString &name, auto handler) {
+        QAction *action = a[name];
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
     for (QAction *action :
-         {on("aRecordNew", [&t] { t.aRecordNewExecute(); }),
-          on("aStopAndSaveRecording", [&t] { t.aStopAndSaveRecordingExecute(); }),
-          on("aAbortRecording", [&t] { t.aAbortRecordingExecute(); }),
-          on("aPlayCurrentNote", [&t] { t.aPlayCurrentNoteExecute(); }),
-          on("aStopPlayback", [&t] { t.aStopPlaybackExecute(); }),
-          on("aToggleRecordNew", [&t] { t.aToggleRecordNewExecute(); }),
-          on("aTogglePlayLast", [&t] { t.aTogglePlayLastExecute(); })})
+         {on(Action::aRecordNew, [&t] { t.aRecordNewExecute(); }),
+          on(Action::aStopAndSaveRecording, [&t] { t.aStopAndSaveRecordingExecute(); }),
+          on(Action::aAbortRecording, [&t] { t.aAbortRecordingExecute(); }),
+          on(Action::aPlayCurrentNote, [&t] { t.aPlayCurrentNoteExecute(); }),
+          on(Action::aStopPlayback, [&t] { t.aStopPlaybackExecute(); }),
+          on(Action::aToggleRecordNew, [&t] { t.aToggleRecordNewExecute(); }),
+          on(Action::aTogglePlayLast, [&t] { t.aTogglePlayLastExecute(); })})
         action->setEnabled(true);
-    on("aStopWhatever", [&t] { t.aStopWhateverExecute(); });
+    on(Action::aStopWhatever, [&t] { t.aStopWhateverExecute(); });
     // Menu items without an action of their own.
-    QAction *stopWhatever = a[QStringLiteral("aStopWhatever")];
-    for (const char *item : {"mmStopPlaying", "nmAbort"})
-        connect(a[QString::fromLatin1(item)], &QAction::triggered, stopWhatever, &QAction::trigger);
+    QAction *stopWhatever = a[Action::aStopWhatever];
+    for (const QString &item : {Action::mmStopPlaying, Action::nmAbort})
+        connect(a[item], &QAction::triggered, stopWhatever, &QAction::trigger);
     // Only the controls follow the state; the actions stay enabled.
     m_widgets->setTransportState(QStringLiteral("stopped"));
 
@@ -70,7 +71,7 @@ void TransportBinding::bindActions()
                 panel->hide();
         },
         [this] {
-            QAction *tray = m_window.actions()[QStringLiteral("aMinimizeToTray")];
+            QAction *tray = m_window.actions()[Action::aMinimizeToTray];
             if (tray->isEnabled())
                 tray->trigger();
             else
@@ -82,21 +83,21 @@ void TransportBinding::bindActions()
     connect(m_window.noteGrid(), &NoteGrid::seekRelative, this, [&t](int percent) { t.seekRelative(percent); });
     connect(&t, &Transport::inputLevelChanged, m_widgets, &TransportWidgets::setInputLevel);
 
-    QAction *lame = a[QStringLiteral("mmLameParameters")];
+    QAction *lame = a[Action::mmLameParameters];
     lame->setEnabled(true);
     connect(lame, &QAction::triggered, this, &TransportBinding::mmLameParametersClick);
 
-    if (QMenu *settings = a.menu(QStringLiteral("mmSettings"))) {
+    if (QMenu *settings = a.menu(Action::mmSettings)) {
         auto *inputs = new QMenu(QStringLiteral("Recording &input"), settings);
-        inputs->setObjectName(QStringLiteral("mmRecordingInput"));
-        inputs->menuAction()->setObjectName(QStringLiteral("mmRecordingInput"));
+        inputs->setObjectName(Action::mmRecordingInput);
+        inputs->menuAction()->setObjectName(Action::mmRecordingInput);
         settings->insertMenu(lame, inputs);
         m_inputMenu = new InputMenu(inputs, t);
     }
 
     MainController &c = m_window.controller();
     connect(&c.ticker(), &Ticker::importDue, this,
-            [this] { m_window.actions()[QStringLiteral("aImportAndRefresh")]->trigger(); });
+            [this] { m_window.actions()[Action::aImportAndRefresh]->trigger(); });
     connect(&c, &MainController::started, this, [this, &t] {
         showSoundInit();
         t.startUp();
@@ -118,7 +119,7 @@ bool TransportBinding::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Asterisk && (key->modifiers() & Qt::KeypadModifier)
             && static_cast<QWidget *>(watched)->window() == &m_window) {
-            m_window.actions()[QStringLiteral("aRecordNew")]->trigger();
+            m_window.actions()[Action::aRecordNew]->trigger();
             return true;
         }
     }

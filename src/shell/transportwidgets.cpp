@@ -1,4 +1,5 @@
 #include "shell/transportwidgets.h"
+#include "app/actionnames.h"
 
 #include "panes/notegrid.h"
 #include "shell/levelmeter.h"
@@ -178,7 +179,7 @@ void TransportWidgets::setRecTimer(const QString &text)
 
 void TransportWidgets::setSaveRecordingEnabled(bool enabled)
 {
-    m_window.actions()[QStringLiteral("nmSaveRecording")]->setEnabled(enabled);
+    m_window.actions()[Action::nmSaveRecording]->setEnabled(enabled);
 }
 
 void TransportWidgets::setRecordChecked(bool checked)

@@ -45,6 +45,19 @@ class TestJsonPropStorage : public QObject
 private Q_SLOTS:
     void init() { QDir(dir.path()).removeRecursively(), QDir().mkpath(dir.path()); }
 
+    void unknownNamesAreReported()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a debug build stops at an unknown name instead");
+#endif
+        JsonPropStorage s(QStringLiteral("Form1"), entries());
+        QTest::ignoreMessage(QtWarningMsg, "unknown settings entry mmAskQiut.Checked of Form1");
+        QVERIFY(!s.value(QStringLiteral("mmAskQiut.Checked")).isValid());
+        QTest::ignoreMessage(QtWarningMsg, "unknown settings entry Form1.Hieght of Form1");
+        s.setValue(QStringLiteral("Form1.Hieght"), 3);
+        QVERIFY(!s.entryNames().contains(QStringLiteral("Form1.Hieght")));
+    }
+
     void writesTheLayout()
     {
         JsonPropStorage s(QStringLiteral("Form1"), entries());

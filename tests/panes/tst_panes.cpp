@@ -72,6 +72,15 @@ private Q_SLOTS:
         delete home;
     }
 
+    void unknownActionIsReported()
+    {
+#ifndef QT_NO_DEBUG
+        QSKIP("a debug build stops at an unknown name instead");
+#endif
+        QTest::ignoreMessage(QtWarningMsg, "unknown action aRecordNw");
+        QVERIFY(!window->actions()[QStringLiteral("aRecordNw")]);
+    }
+
     void frameAfterStart()
     {
         QCOMPARE(window->windowTitle(), QStringLiteral("Murmelbox 1.0"));
