@@ -2,7 +2,7 @@
 // opening of the same bank measured in the same iteration. The figure that
 // matters is added_ms: what the window costs on top of opening the bank.
 
-#include "scratchuser.h"
+#include "benchuser.h"
 #include "general/statusline.h"
 #include "notebank/notebank.h"
 #include "shell/mainwindow.h"

@@ -4,7 +4,7 @@
 // the same device in the same iteration. And the idle CPU of the running
 // window with its 25 ms tick over 10 s, against an empty 25 ms timer.
 
-#include "scratchuser.h"
+#include "benchuser.h"
 #include "audio/mediaengine.h"
 #include "audio/waverecorddevice.h"
 #include "panes/notegrid.h"

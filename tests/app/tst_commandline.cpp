@@ -1,5 +1,7 @@
 // The command line, run as its own process: exit codes, output and errors.
 
+#include "scratchuser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -25,15 +27,13 @@ struct Result
 class TestCommandLine : public QObject
 {
     Q_OBJECT
-    QTemporaryDir home;
+    ScratchUser home;
     QString bank;
 
     Result run(const QStringList &args, bool withBank = true)
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        QProcessEnvironment env = home.environment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         p.setProcessEnvironment(env);
@@ -72,8 +72,7 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(!qgetenv("MURMELBOX_EXE").isEmpty());
-        QDir(home.path()).removeRecursively();
-        QDir().mkpath(home.path());
+        home.clear();
         bank = home.filePath("bank");
         for (int i = 1; i <= 4; ++i)
             write(bank + "/" + n(i), "ID3");
@@ -304,3 +303,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"
+#include "scratchuser.h"

@@ -1,6 +1,7 @@
 // The note commands' questions and notices around the core's operations.
 
 #include "general/messagetext.h"
+#include "scratchuser.h"
 #include "recordingshell.h"
 #include "recordingstatusline.h"
 #include "scriptedprompter.h"
@@ -32,7 +33,7 @@ QString n(int i)
 // A started program without windows, on a bank with two trashed notes.
 struct Program
 {
-    QTemporaryDir home;
+    ScratchUser home;
     RecordingStatusLine status;
     ScriptedPrompter prompter;
     RecordingShell shell;
@@ -41,11 +42,7 @@ struct Program
 
     explicit Program(const QJsonObject &form1 = {}, const QString &inbox = {})
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-        QDir().mkpath(home.filePath("run"));
-        QFile::setPermissions(home.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", home.filePath("run").toUtf8());
+        home.become();
         for (int i = 1; i <= 3; ++i)
             writeFile(bank() + "/" + n(i), "ID3");
         writeFile(bank() + "/details.txt",

@@ -1,4 +1,5 @@
 #include "general/paths.h"
+#include "scratchuser.h"
 #include "recordingstatusline.h"
 #include "scriptedprompter.h"
 #include "audio/encoderrunner.h"
@@ -45,16 +46,11 @@ QByteArray readFile(const QString &path)
 // A fresh user: own HOME, configuration, documents and runtime folder.
 struct FreshUser
 {
-    QTemporaryDir home;
+    ScratchUser home;
     QTemporaryDir program; // stands for the executable's folder, with samples/
     FreshUser()
     {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-        QDir().mkpath(home.filePath("runtime"));
-        QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toUtf8());
+        home.become();
         for (const QString &name : sampleNames) {
             const QString path = program.filePath("samples/" + name);
             writeFile(path, "ID3 sample " + name.toUtf8());

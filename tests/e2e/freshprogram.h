@@ -2,6 +2,8 @@
 // The real program started for a user who never ran it: own home, runtime
 // folder and no session bus; ended when the object goes.
 
+#include "scratchuser.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -59,22 +61,14 @@ inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
 class FreshProgram
 {
 public:
-    QTemporaryDir user;
-    const QString home = user.filePath("home");
+    ScratchUser user;
+    const QString home = user.home();
     QProcess program;
 
     bool start()
     {
-        const QString runtime = user.filePath("run");
-        QDir().mkpath(home);
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *var : {"QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
-            env.remove(var);
-        env.insert("HOME", home);
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        QProcessEnvironment env = user.environment();
+        env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QCoreApplication::applicationDirPath() + "/murmelbox");

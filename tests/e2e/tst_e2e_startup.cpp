@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 
-        QFile config(home + "/.config/com.brisquel.murmelbox/appconfig.json");
+        QFile config(fresh.user.configFile("appconfig.json"));
         QVERIFY(config.open(QIODevice::ReadOnly));
         const QJsonObject form1 = QJsonDocument::fromJson(config.readAll())
                                       .object().value("TApplication").toObject().value("Form1").toObject();

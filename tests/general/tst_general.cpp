@@ -1,4 +1,5 @@
 #include "general/itemset.h"
+#include "scratchuser.h"
 #include "general/paths.h"
 #include "general/runonce.h"
 #include "general/shiftstate.h"
@@ -12,15 +13,13 @@
 class TestGeneral : public QObject
 {
     Q_OBJECT
-    QTemporaryDir home;
+    ScratchUser home;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(home.isValid());
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        home.become();
     }
 
     void replaceAllAndMessageLines()

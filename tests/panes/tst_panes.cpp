@@ -1,4 +1,5 @@
 #include "notebank/notebank.h"
+#include "scratchuser.h"
 #include "panes/foldergrid.h"
 #include "panes/folderrowlook.h"
 #include "panes/notegrid.h"
@@ -24,7 +25,7 @@
 class TestPanes : public QObject
 {
     Q_OBJECT
-    QTemporaryDir *home = nullptr;
+    ScratchUser *home = nullptr;
     QTemporaryDir *program = nullptr;
     MainWindow *window = nullptr;
 
@@ -41,13 +42,9 @@ class TestPanes : public QObject
 private Q_SLOTS:
     void init()
     {
-        home = new QTemporaryDir;
+        home = new ScratchUser;
         program = new QTemporaryDir;
-        qputenv("HOME", home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home->filePath("config").toUtf8());
-        QDir().mkpath(home->filePath("run"));
-        QFile::setPermissions(home->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", home->filePath("run").toUtf8());
+        home->become();
         QDir().mkpath(program->filePath("samples"));
         for (const char *name : {"sample.20240101.090000.000.mp3", "sample.20240102.090000.000.mp3",
                                  "sample.20240103.090000.000.mp3"}) {

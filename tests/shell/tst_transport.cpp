@@ -2,6 +2,7 @@
 // media engine and encoder against the private sound server.
 
 #include "audio/encoderrunner.h"
+#include "scratchuser.h"
 #include "audio/player.h"
 #include "audio/recorder.h"
 #include "audiotestenv.h"
@@ -40,7 +41,7 @@ qint64 evenRound(double v)
 class TestTransport : public QObject
 {
     Q_OBJECT
-    QTemporaryDir *home = nullptr;
+    ScratchUser *home = nullptr;
     MainWindow *window = nullptr;
 
     NoteBank &bank() { return window->controller().bank(); }
@@ -99,12 +100,8 @@ class TestTransport : public QObject
 private Q_SLOTS:
     void init()
     {
-        home = new QTemporaryDir;
-        qputenv("HOME", home->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", home->filePath("config").toUtf8());
-        QDir().mkpath(home->filePath("run"));
-        QFile::setPermissions(home->filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", home->filePath("run").toUtf8());
+        home = new ScratchUser;
+        home->become();
     }
     void cleanup()
     {
