@@ -23,15 +23,7 @@
 #include <QHash>
 #include <QTextStream>
 
-
 namespace {
-const QStringList commands{
-    QStringLiteral("notes"),         QStringLiteral("folders"),       QStringLiteral("retitle"),
-    QStringLiteral("move"),          QStringLiteral("trash"),         QStringLiteral("empty-trash"),
-    QStringLiteral("add-folder"),    QStringLiteral("rename-folder"), QStringLiteral("delete-folder"),
-    QStringLiteral("move-folder"),   QStringLiteral("import"),        QStringLiteral("export"),
-    QStringLiteral("save-list"),     QStringLiteral("record"),        QStringLiteral("play")};
-
 const char *usageText = R"(Usage: murmelbox [--bank DIR] COMMAND [ARGUMENTS]
 Without a command Murmelbox starts its window.
 
@@ -192,143 +184,203 @@ public:
     }
 };
 
-int run(Session &s, const Arguments &a)
+// One command's call: the session, its arguments, standard output.
+struct Call
 {
-    QTextStream out(stdout);
-    const QString &cmd = a.command;
-    const QStringList &args = a.positional;
-    auto needs = [&](qsizetype min, qsizetype max) { return args.size() >= min && (max < 0 || args.size() <= max); };
-    auto done = [&](bool ok) { return ok && s.prompter.errorCount == 0 ? 0 : 1; };
+    Session &s;
+    const Arguments &a;
+    QTextStream &out;
+    const QStringList &args() const { return a.positional; }
+    QString value(const char *option) const { return a.values.value(QString::fromLatin1(option)); }
+    bool has(const char *option) const { return a.flags.contains(QString::fromLatin1(option)); }
+    // 0 when the operation worked and reported no error, else 1.
+    int done(bool ok) const { return ok && s.prompter.errorCount == 0 ? 0 : 1; }
+    int folderMissing() const
+    {
+        s.prompter.showError(QStringLiteral("Folder does not exist."));
+        return 1;
+    }
+};
 
-    if (cmd == QLatin1String("notes") || cmd == QLatin1String("save-list")) {
-        if (!needs(cmd == QLatin1String("notes") ? 0 : 1, cmd == QLatin1String("notes") ? 0 : 1))
-            return usage(cmd + QStringLiteral(": wrong arguments"));
-        if (!s.showList(a))
-            return 1;
-        if (cmd == QLatin1String("save-list"))
-            return done(s.ops.saveWholeList(args.first()));
-        for (const QString &row : s.bank.noteList().rowTexts())
-            out << NoteOperations::listLine(row) << '\n';
-        return 0;
-    }
-    if (cmd == QLatin1String("folders")) {
-        if (!needs(0, 0))
-            return usage(QStringLiteral("folders takes no arguments"));
-        s.bank.recountFolders();
-        const KeyValueModel &rows = s.bank.folders();
-        for (int r = 0; r < rows.rowCount(); ++r)
-            out << rows.keyAt(r).mid(6) << '\t' << trimControl(rows.valueAt(r)) << '\n';
-        return 0;
-    }
-    if (cmd == QLatin1String("retitle") || cmd == QLatin1String("move") || cmd == QLatin1String("trash")) {
-        const QString option = cmd == QLatin1String("retitle") ? QStringLiteral("--title")
-            : cmd == QLatin1String("move")                    ? QStringLiteral("--to")
-                                                              : QString();
-        if (!needs(1, -1) || (!option.isEmpty() && !a.values.contains(option)))
-            return usage(cmd + QStringLiteral(": name the notes") + (option.isEmpty() ? QString() : QStringLiteral(" and ") + option));
-        const std::optional<QStringList> paths = s.notes(args);
-        if (!paths)
-            return 1;
-        if (cmd == QLatin1String("retitle")) {
-            const QString title = a.values.value(option);
-            if (title.isEmpty())
-                return usage(QStringLiteral("retitle: the title is empty"));
-            return done(s.bank.writeNoteDetails(*paths, title, QString(), QString()));
-        }
-        if (cmd == QLatin1String("move"))
-            return done(s.ops.moveNotesToTypedFolder(*paths, a.values.value(option)));
-        return done(s.ops.trashNotes(*paths));
-    }
-    if (cmd == QLatin1String("empty-trash")) {
-        if (!needs(0, 0))
-            return usage(QStringLiteral("empty-trash takes no arguments"));
-        out << s.ops.emptyTrash() << '\n';
-        return done(true);
-    }
-    if (cmd == QLatin1String("add-folder")) {
-        if (!needs(1, 1) || args.first().isEmpty())
-            return usage(QStringLiteral("add-folder NAME"));
-        return done(s.bank.addFolder(args.first()));
-    }
-    if (cmd == QLatin1String("rename-folder") || cmd == QLatin1String("delete-folder")
-        || cmd == QLatin1String("move-folder")) {
-        const qsizetype count = cmd == QLatin1String("rename-folder") ? 2 : 1;
-        if (!needs(count, count) || (cmd == QLatin1String("move-folder") && !a.values.contains(QStringLiteral("--before"))))
-            return usage(cmd + QStringLiteral(": wrong arguments"));
-        const QString name = args.first();
-        if (!s.isUserFolder(name)) {
-            s.prompter.showError(QStringLiteral("Folder does not exist."));
-            return 1;
-        }
-        if (cmd == QLatin1String("rename-folder")) {
-            if (trimControl(args.at(1)).isEmpty())
-                return usage(QStringLiteral("rename-folder: the new name is empty"));
-            return done(s.bank.renameUserFolder(name, args.at(1)));
-        }
-        if (cmd == QLatin1String("delete-folder"))
-            return done(s.bank.deleteFolder(name, a.flags.contains(QStringLiteral("--with-notes")) ? trashFolder
-                                                                                                    : unfiledFolder));
-        const QString before = a.values.value(QStringLiteral("--before"));
-        if (before != QLatin1String("_") && !s.isUserFolder(before)) {
-            s.prompter.showError(QStringLiteral("Folder does not exist."));
-            return 1;
-        }
-        return done(s.bank.moveFolder(name, before));
-    }
-    if (cmd == QLatin1String("import")) {
-        if (!needs(0, 1))
-            return usage(QStringLiteral("import [FOLDER [--deep]]"));
-        Importer importer(s.bank, s.prompter);
-        if (!args.isEmpty() && !QFileInfo(args.first()).isDir()) {
-            s.prompter.showError(QStringLiteral("The import folder does not exist:|") + args.first());
-            return 1;
-        }
-        const int count = args.isEmpty()
-            ? importer.importFromAllFolders(s.importSettings.lines(importFoldersEntry))
-            : importer.importFromFolder(args.first(), a.flags.contains(QStringLiteral("--deep")));
-        out << count << '\n';
-        return done(true);
-    }
-    if (cmd == QLatin1String("export")) {
-        if (!needs(2, -1))
-            return usage(QStringLiteral("export TARGET NOTE..."));
-        if (a.flags.contains(QStringLiteral("--with-title")))
-            s.ops.settings.exportWithTitle = true;
-        if (a.flags.contains(QStringLiteral("--without-title")))
-            s.ops.settings.exportWithTitle = false;
-        const std::optional<QStringList> paths = s.notes(args.mid(1));
-        if (!paths)
-            return 1;
-        for (const QString &written : s.ops.exportNotes(args.first(), *paths))
-            out << written << '\n';
-        return done(true);
-    }
-    if (cmd == QLatin1String("record")) {
-        bool ok = false;
-        const int seconds = a.values.value(QStringLiteral("--seconds")).toInt(&ok);
-        if (!needs(0, 0) || !ok || seconds <= 0)
-            return usage(QStringLiteral("record --seconds N"));
-        QString notePath;
-        const int code = recordNoteForSeconds(s.bank, s.status, s.prompter, seconds, &notePath);
-        if (code == 0)
-            out << notePath << '\n';
-        return code == 0 ? done(true) : 1;
-    }
-    if (cmd == QLatin1String("play")) {
-        if (!needs(1, 1))
-            return usage(QStringLiteral("play NOTE"));
-        const std::optional<QStringList> paths = s.notes(args);
-        if (!paths)
-            return 1;
-        qint64 length = 0;
-        const int code = playNoteToEnd(paths->first(), &length);
-        if (code == 0)
-            out << length << '\n';
-        return code == 0 ? 0 : 1;
-    }
-    return usage(QStringLiteral("unknown command ") + cmd);
+int listNotes(const Call &c)
+{
+    if (!c.s.showList(c.a))
+        return 1;
+    for (const QString &row : c.s.bank.noteList().rowTexts())
+        c.out << NoteOperations::listLine(row) << '\n';
+    return 0;
 }
+
+int saveList(const Call &c)
+{
+    return c.s.showList(c.a) ? c.done(c.s.ops.saveWholeList(c.args().first())) : 1;
 }
+
+int listFolders(const Call &c)
+{
+    c.s.bank.recountFolders();
+    const KeyValueModel &rows = c.s.bank.folders();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        c.out << rows.keyAt(r).mid(6) << '\t' << trimControl(rows.valueAt(r)) << '\n';
+    return 0;
+}
+
+int retitle(const Call &c)
+{
+    const std::optional<QStringList> paths = c.s.notes(c.args());
+    if (!paths)
+        return 1;
+    const QString title = c.value("--title");
+    if (title.isEmpty())
+        return usage(QStringLiteral("retitle: the title is empty"));
+    return c.done(c.s.bank.writeNoteDetails(*paths, title, QString(), QString()));
+}
+
+int move(const Call &c)
+{
+    const std::optional<QStringList> paths = c.s.notes(c.args());
+    return paths ? c.done(c.s.ops.moveNotesToTypedFolder(*paths, c.value("--to"))) : 1;
+}
+
+int trash(const Call &c)
+{
+    const std::optional<QStringList> paths = c.s.notes(c.args());
+    return paths ? c.done(c.s.ops.trashNotes(*paths)) : 1;
+}
+
+int emptyTrash(const Call &c)
+{
+    c.out << c.s.ops.emptyTrash() << '\n';
+    return c.done(true);
+}
+
+int addFolder(const Call &c)
+{
+    if (c.args().first().isEmpty())
+        return usage(QStringLiteral("add-folder NAME"));
+    return c.done(c.s.bank.addFolder(c.args().first()));
+}
+
+int renameFolder(const Call &c)
+{
+    if (!c.s.isUserFolder(c.args().first()))
+        return c.folderMissing();
+    if (trimControl(c.args().at(1)).isEmpty())
+        return usage(QStringLiteral("rename-folder: the new name is empty"));
+    return c.done(c.s.bank.renameUserFolder(c.args().first(), c.args().at(1)));
+}
+
+int deleteFolder(const Call &c)
+{
+    if (!c.s.isUserFolder(c.args().first()))
+        return c.folderMissing();
+    return c.done(c.s.bank.deleteFolder(c.args().first(), c.has("--with-notes") ? trashFolder : unfiledFolder));
+}
+
+int moveFolder(const Call &c)
+{
+    const QString before = c.value("--before");
+    if (!c.s.isUserFolder(c.args().first()) || (before != QLatin1String("_") && !c.s.isUserFolder(before)))
+        return c.folderMissing();
+    return c.done(c.s.bank.moveFolder(c.args().first(), before));
+}
+
+int import(const Call &c)
+{
+    Importer importer(c.s.bank, c.s.prompter);
+    if (!c.args().isEmpty() && !QFileInfo(c.args().first()).isDir()) {
+        c.s.prompter.showError(QStringLiteral("The import folder does not exist:|") + c.args().first());
+        return 1;
+    }
+    const int count = c.args().isEmpty()
+        ? importer.importFromAllFolders(c.s.importSettings.lines(importFoldersEntry))
+        : importer.importFromFolder(c.args().first(), c.has("--deep"));
+    c.out << count << '\n';
+    return c.done(true);
+}
+
+int exportNotes(const Call &c)
+{
+    if (c.has("--with-title"))
+        c.s.ops.settings.exportWithTitle = true;
+    if (c.has("--without-title"))
+        c.s.ops.settings.exportWithTitle = false;
+    const std::optional<QStringList> paths = c.s.notes(c.args().mid(1));
+    if (!paths)
+        return 1;
+    for (const QString &written : c.s.ops.exportNotes(c.args().first(), *paths))
+        c.out << written << '\n';
+    return c.done(true);
+}
+
+int record(const Call &c)
+{
+    bool ok = false;
+    const int seconds = c.value("--seconds").toInt(&ok);
+    if (!ok || seconds <= 0)
+        return usage(QStringLiteral("record --seconds N"));
+    QString notePath;
+    const int code = recordNoteForSeconds(c.s.bank, c.s.status, c.s.prompter, seconds, &notePath);
+    if (code == 0)
+        c.out << notePath << '\n';
+    return code == 0 ? c.done(true) : 1;
+}
+
+int play(const Call &c)
+{
+    const std::optional<QStringList> paths = c.s.notes(c.args());
+    if (!paths)
+        return 1;
+    qint64 length = 0;
+    const int code = playNoteToEnd(paths->first(), &length);
+    if (code == 0)
+        c.out << length << '\n';
+    return code == 0 ? 0 : 1;
+}
+
+struct Command
+{
+    const char *name;
+    qsizetype minArgs;
+    qsizetype maxArgs; // -1: no limit
+    const char *required; // an option the command cannot do without, or null
+    const char *usage;    // what a wrong call is told
+    int (*run)(const Call &);
+};
+
+const Command commandTable[] = {
+    {"notes", 0, 0, nullptr, "notes: wrong arguments", listNotes},
+    {"folders", 0, 0, nullptr, "folders takes no arguments", listFolders},
+    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle},
+    {"move", 1, -1, "--to", "move: name the notes and --to", move},
+    {"trash", 1, -1, nullptr, "trash: name the notes", trash},
+    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash},
+    {"add-folder", 1, 1, nullptr, "add-folder NAME", addFolder},
+    {"rename-folder", 2, 2, nullptr, "rename-folder: wrong arguments", renameFolder},
+    {"delete-folder", 1, 1, nullptr, "delete-folder: wrong arguments", deleteFolder},
+    {"move-folder", 1, 1, "--before", "move-folder: wrong arguments", moveFolder},
+    {"import", 0, 1, nullptr, "import [FOLDER [--deep]]", import},
+    {"export", 2, -1, nullptr, "export TARGET NOTE...", exportNotes},
+    {"save-list", 1, 1, nullptr, "save-list: wrong arguments", saveList},
+    {"record", 0, 0, nullptr, "record --seconds N", record},
+    {"play", 1, 1, nullptr, "play NOTE", play},
+};
+
+const Command *findCommand(const QString &name)
+{
+    for (const Command &c : commandTable)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+bool fitsCall(const Command &c, const Arguments &a)
+{
+    const qsizetype n = a.positional.size();
+    return n >= c.minArgs && (c.maxArgs < 0 || n <= c.maxArgs)
+        && (!c.required || a.values.contains(QString::fromLatin1(c.required)));
+}
+} // namespace
 
 bool isCommandLineCall(const QStringList &arguments)
 {
@@ -358,11 +410,15 @@ int runCommandLine(const QStringList &arguments)
     }
     if (!a.error.isEmpty())
         return usage(a.error);
-    if (!commands.contains(a.command))
+    const Command *command = findCommand(a.command);
+    if (!command)
         return usage(QStringLiteral("unknown command ") + a.command);
+    if (!fitsCall(*command, a))
+        return usage(QString::fromLatin1(command->usage));
 
     Session session;
     if (!session.open(a.values.value(QStringLiteral("--bank"))))
         return 1;
-    return run(session, a);
+    QTextStream out(stdout);
+    return command->run({session, a, out});
 }
