@@ -37,10 +37,7 @@ int NoteCommands::aImportAndRefreshExecute()
     if (imported == 0)
         return 0;
     m_controller.statusLine().setStatusText(QStringLiteral("Loading ..."));
-    bank.resetFolderCounts();
-    bank.scanNoteFiles();
-    bank.loadNoteDetails();
-    bank.buildNoteList(bank.currentFolderName());
+    bank.reloadNotes();
     m_controller.statusLine().clearStatusText();
     if (m_controller.settings().flag(MainEntry::mmNotifyOnImport)) {
         m_controller.statusLine().repaintNow();

@@ -245,10 +245,7 @@ bool Recorder::saveRecording()
         {bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
          filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)});
 
-    m_bank.scanNoteFiles();
-    m_bank.recountFolders();
-    m_bank.loadNoteDetails();
-    m_bank.refreshNoteList();
+    m_bank.reloadNotes();
     m_bank.setCurrentNoteRow(0);
     m_transport.focusNoteList();
 

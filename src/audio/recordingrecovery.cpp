@@ -99,12 +99,8 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
                                 Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled)});
         result.notes.append(mp3);
     }
-    if (!result.notes.isEmpty()) {
-        bank.scanNoteFiles();
-        bank.recountFolders();
-        bank.loadNoteDetails();
-        bank.refreshNoteList();
-    }
+    if (!result.notes.isEmpty())
+        bank.reloadNotes();
     return result;
 }
 

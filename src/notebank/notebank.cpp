@@ -66,6 +66,14 @@ void NoteBank::openNoteBank(const QString &path)
     refreshNoteList();
 }
 
+void NoteBank::reloadNotes()
+{
+    scanNoteFiles();
+    if (!loadNoteDetails())
+        recountFolders(); // counts of the records that did load
+    refreshNoteList();
+}
+
 void NoteBank::scanNoteFiles()
 {
     // Newest first: descending byte order of the bare names.

@@ -85,6 +85,9 @@ public:
     // After files changed: rescan, folder rows, records and list, with the
     // folder grid keeping its place.
     void reloadAll();
+    // After notes were added or removed (recorded, recovered, imported):
+    // rescan, records, folder counts and the current list.
+    void reloadNotes();
     bool selectFolderRow(const QString &folder);
 
     QString foldersToHide() const { return m_foldersToHide; }
