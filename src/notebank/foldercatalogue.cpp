@@ -116,7 +116,12 @@ bool NoteBank::writeFolderNames(const QStringList &names)
 
 void NoteBank::reloadFolderList()
 {
-    finishInterruptedFolderChange();
+    if (m_folderChangeCheckedPath != m_path) {
+        // Once per opening: a change that fails now is told about now, and
+        // finished at the next opening.
+        m_folderChangeCheckedPath = m_path;
+        finishInterruptedFolderChange();
+    }
     const bool listHidden = m_listHiddenFolders;
     const int row = currentRow(m_folderSelection);
 

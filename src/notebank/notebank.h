@@ -187,6 +187,7 @@ private:
 
     QString m_path;
     QString m_tidiedPath; // the bank whose leftover temporary files were removed
+    QString m_folderChangeCheckedPath; // the bank checked for an interrupted folder change
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;
