@@ -1,5 +1,7 @@
 #include "notebank/importer.h"
 
+#include "general/filelisting.h"
+#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
 
 Importer::Importer(NoteBank &bank, Prompter &prompter)
     : m_bank(bank)
@@ -36,6 +40,25 @@ bool Importer::isInsideBank(const QString &folder) const
     const QString source = QFileInfo(folder).canonicalFilePath();
     return !bank.isEmpty() && !source.isEmpty()
         && (source == bank || source.startsWith(bank + QLatin1Char('/')));
+}
+
+namespace {
+// A rename within one file system; from another one a complete copy first,
+// and the source goes only once the copy stands. Never over an existing note.
+bool moveIntoBank(const QString &source, const QString &target)
+{
+    if (renameWithoutReplacing(source, target))
+        return true;
+    if (errno != EXDEV || QFileInfo::exists(target))
+        return false;
+    if (!copyFileSafely(source, target))
+        return false;
+    if (!QFile::remove(source)) {
+        QFile::remove(target); // imported once, not twice
+        return false;
+    }
+    return true;
+}
 }
 
 int Importer::importFromAllFolders(const QStringList &importFolderRows)
@@ -76,13 +99,15 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         const qsizetype dot = former.lastIndexOf(QLatin1Char('.'));
         if (dot < 0 || former.mid(dot).toLower() != QLatin1String(".mp3"))
             continue;
+        if (!isPlainFile(source))
+            continue; // a link is never followed: what it points to is not the import folder's
         const QString name = QStringLiteral("recording.%1.mp3").arg(importStamp(QFileInfo(source).lastModified()));
         const QString target = m_bank.notePathInBank(name);
         if (QFileInfo::exists(target)) {
             m_prompter.showError(QStringLiteral("This file seems to be imported already:\r\n") + source);
             continue;
         }
-        if (!QFile::rename(source, target)) {
+        if (!moveIntoBank(source, target)) {
             m_prompter.showError(QStringLiteral("Failed to rename\r\n[") + source + QStringLiteral("] to\r\n[") + target
                                  + QStringLiteral("]"));
             continue;
