@@ -206,6 +206,7 @@ private Q_SLOTS:
         const QString bank = elsewhere.filePath("bank");
         const QString current = elsewhere.filePath("somewhere");
         QVERIFY(QDir().mkpath(current));
+        QVERIFY(QDir().mkpath(bank));
 
         QProcess speaker;
         speaker.setProcessEnvironment(env);
@@ -263,6 +264,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QTemporaryDir scratch;
         const QString bank = scratch.filePath("bank");
+        QVERIFY(QDir().mkpath(bank));
         QProcessEnvironment env = userEnvironment();
         env.insert("PATH", installed("bin") + ":" + env.value("PATH"));
         QCOMPARE(runIn(program(), {"--bank", bank, "add-folder", "Ideas for later"}, env).code, 0);
@@ -310,13 +312,15 @@ private Q_SLOTS:
         const QString window = findWindow("Murmelbox 1.0", 30000);
         QVERIFY2(!window.isEmpty(), "no window titled Murmelbox 1.0");
 
-        const QString icon = run("xprop", {"-id", window, "_NET_WM_ICON"});
+        // The whole property: xprop cuts long ones short by default.
+        const QString icon = run("xprop", {"-len", "100000000", "-id", window, "_NET_WM_ICON"});
         QList<int> sizes;
         const QRegularExpression iconHeader(QStringLiteral("Icon \\((\\d+) x (\\d+)\\)"));
         for (auto it = iconHeader.globalMatch(icon); it.hasNext();) {
             const auto m = it.next();
             QCOMPARE(m.captured(1), m.captured(2));
-            sizes << m.captured(1).toInt();
+            if (!sizes.contains(m.captured(1).toInt()))
+                sizes << m.captured(1).toInt();
         }
         std::sort(sizes.begin(), sizes.end());
         QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
