@@ -339,9 +339,18 @@ private Q_SLOTS:
         const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
         QDir().mkpath(artifacts);
         const QString shot = artifacts + "/screenshot-main-window.png";
-        QFile::remove(shot);
-        QProcess::execute("import", {"-window", window, shot});
-        QVERIFY(QFileInfo(shot).size() > 0);
+        const auto picture = [&] {
+            QFile::remove(shot);
+            QProcess::execute("import", {"-window", window, shot});
+            QFile f(shot);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        // The folder pane's first entry, "[ All notes ]", shows the sample notes.
+        const QByteArray before = picture();
+        QVERIFY(!before.isEmpty());
+        run("xdotool", {"windowactivate", "--sync", window});
+        run("xdotool", {"key", "Left", "ctrl+Home"});
+        QVERIFY(waitUntil([&] { return picture() != before; }, 10000));
         qInfo("screenshot for the AppStream description: %s", qPrintable(shot));
     }
 
