@@ -13,6 +13,7 @@
 #include "shell/welcomewindow.h"
 
 #include <QAction>
+#include <QTimer>
 
 HelpBinding::HelpBinding(MainWindow &window)
     : QObject(&window)
@@ -57,8 +58,10 @@ FeedbackWindow &HelpBinding::feedbackWindow()
 
 WelcomeWindow &HelpBinding::welcomeWindow()
 {
-    if (!m_welcome)
+    if (!m_welcome) {
         m_welcome = new WelcomeWindow(m_programFolder, &m_window);
+        connect(m_welcome, &QDialog::finished, this, &HelpBinding::firstTimeWindowClosed);
+    }
     return *m_welcome;
 }
 
@@ -67,6 +70,7 @@ void HelpBinding::showHelp(HelpWindow::Page page)
     HelpWindow &help = helpWindow();
     if (help.isVisible()) {
         help.setStartPage(page);
+        help.applyStartPage();
         return; // already open: its own loop runs
     }
     help.showPage(page);
@@ -86,19 +90,24 @@ void HelpBinding::mmFeedbackClick()
 
 void HelpBinding::showFirstTimeWindow()
 {
-    JsonPropStorage &settings = m_window.controller().settings();
-    if (!settings.flag(MainEntry::mmShowSplash))
+    if (!m_window.controller().settings().flag(MainEntry::mmShowSplash))
         return;
     WelcomeWindow &welcome = welcomeWindow();
-    if (welcome.isVisible())
-        return;
-    switch (welcome.exec()) {
+    // Modal to the main window, without holding up the tick that offered it.
+    if (!welcome.isVisible())
+        welcome.open();
+}
+
+void HelpBinding::firstTimeWindowClosed(int result)
+{
+    switch (result) {
     case WelcomeWindow::Yes:
-        showHelp(HelpWindow::Page::Nutshell);
+        // After the welcome window has gone.
+        QTimer::singleShot(0, this, [this] { showHelp(HelpWindow::Page::Nutshell); });
         break;
     case WelcomeWindow::Close:
         // Written with the other settings when the program ends.
-        settings.setValue(MainEntry::mmShowSplash, false);
+        m_window.controller().settings().setValue(MainEntry::mmShowSplash, false);
         break;
     default:
         break; // the frame's close button: offered again next time

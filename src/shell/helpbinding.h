@@ -30,11 +30,15 @@ public:
     void showHelp(HelpWindow::Page page);
     void mmAboutClick();
     void mmFeedbackClick();
+    // Offers the welcome window while "Show splash screen" is checked; its
+    // answer is taken when it closes.
     void showFirstTimeWindow();
     // The maker's host: the settings file's, else the build's.
     QString host() const;
 
 private:
+    void firstTimeWindowClosed(int result);
+
     MainWindow &m_window;
     QString m_programFolder;
     QtDesktopShell m_shell;

@@ -255,6 +255,11 @@ int HelpWindow::showPage(Page page)
 void HelpWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    applyStartPage();
+}
+
+void HelpWindow::applyStartPage()
+{
     const int index = static_cast<int>(m_startPage);
     if (m_tabs->currentIndex() == index)
         tabsChange(index); // setting the same page still moves the focus

@@ -25,6 +25,8 @@ public:
     void setStartPage(Page page) { m_startPage = page; }
     Page startPage() const { return m_startPage; }
     Page currentPage() const;
+    // Turns to the start page (as each showing does).
+    void applyStartPage();
     // Sets the start page and shows the window modally.
     int showPage(Page page);
 
