@@ -171,6 +171,13 @@ QWidget *FeedbackWindow::buildTexts()
     return side;
 }
 
+void FeedbackWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Ready to write in.
+    m_thoughts->setFocus();
+}
+
 bool FeedbackWindow::isSending() const
 {
     return m_sender->isBusy();

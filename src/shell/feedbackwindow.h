@@ -35,6 +35,7 @@ public:
     void bSubmitClick();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void reject() override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace {
 QLabel *text(const QString &caption, const QColor &colour, int pixels, QWidget *parent)
@@ -61,6 +63,17 @@ WelcomeWindow::WelcomeWindow(const QString &programFolder, QWidget *parent)
     installEventFilter(this);
     m_tellMe->installEventFilter(this);
     m_letsDo->installEventFilter(this);
+}
+
+void WelcomeWindow::setVisible(bool visible)
+{
+    // Centred on the screen (not on the main window) each time it comes up.
+    if (visible && !isVisible()) {
+        const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QDialog::setVisible(visible);
 }
 
 void WelcomeWindow::showEvent(QShowEvent *event)

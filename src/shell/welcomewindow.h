@@ -21,6 +21,7 @@ public:
 
     QPushButton *tellMeButton() const { return m_tellMe; }
     QPushButton *letsDoButton() const { return m_letsDo; }
+    void setVisible(bool visible) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

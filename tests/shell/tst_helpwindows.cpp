@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -129,8 +130,8 @@ private Q_SLOTS:
                        QCOMPARE(modal->objectName(), QStringLiteral("helpForm"));
                        QCOMPARE(modal->windowTitle(), QStringLiteral("Help"));
                        QCOMPARE(modal->findChild<QTabWidget *>("tabs")->currentIndex(), page);
-                       QTRY_VERIFY(QApplication::focusWidget());
-                       QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+                       QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                                    focus);
                    });
     }
 
@@ -220,7 +221,7 @@ private Q_SLOTS:
             QVERIFY(label->wordWrap());
             QVERIFY2(label->text().size() > 300, name);
         }
-        QVERIFY(help.findChild<QLabel *>("fText1")->text().contains("\nrecording.20181231.235958.002.mp3\n"));
+        QVERIFY(help.findChild<QLabel *>("fText1")->text().contains("for example\nrecording.20181231.235958.002.mp3\nthat is,"));
         QVERIFY(!help.findChild<QLabel *>("banner")->pixmap().isNull());
     }
 
@@ -313,6 +314,9 @@ private Q_SLOTS:
         WelcomeWindow *welcome = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((welcome = window->findChild<WelcomeWindow *>()) && welcome->isVisible(), 10000);
         QVERIFY(welcome->isModal());
+        // Centred on the screen, not on the main window.
+        const QPoint centre = welcome->screen()->availableGeometry().center();
+        QVERIFY((welcome->geometry().center() - centre).manhattanLength() <= 6);
         if (answer.isEmpty()) {
             welcome->close();
         } else if (answer == "bTellMe") {
@@ -380,7 +384,7 @@ private Q_SLOTS:
         FeedbackWindow feedback(programDir(), prompter, [] { return QString(); });
         feedback.show();
         QVERIFY(QTest::qWaitForWindowActive(&feedback));
-        feedback.thoughts()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), feedback.thoughts());
         QTest::keyClicks(feedback.thoughts(), "x");
         QTest::keyClick(feedback.thoughts(), Qt::Key_Escape);
         QVERIFY(feedback.isVisible());
