@@ -11,6 +11,7 @@
 #include "general/paths.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "general/versioninfo.h"
 #include "notebank/importer.h"
 #include "notebank/importfoldersettings.h"
 #include "notebank/notebank.h"
@@ -30,7 +31,7 @@
 
 namespace {
 const char *usageText = R"(Usage: murmelbox [--bank DIR] COMMAND [ARGUMENTS]
-Without a command Murmelbox starts its window.
+Without a command Murmelbox starts its window. --version prints its version.
 
   notes [--folder F] [--search TEXT]      list notes: date TAB path TAB title
   folders                                 list folders: name TAB count
@@ -68,7 +69,8 @@ const QSet<QString> valueOptions{QStringLiteral("--bank"),   QStringLiteral("--f
                                  QStringLiteral("--title"),  QStringLiteral("--to"),     QStringLiteral("--before"),
                                  QStringLiteral("--seconds")};
 const QSet<QString> flagOptions{QStringLiteral("--deep"), QStringLiteral("--with-notes"), QStringLiteral("--with-title"),
-                                QStringLiteral("--without-title"), QStringLiteral("--help"), QStringLiteral("-h")};
+                                QStringLiteral("--without-title"), QStringLiteral("--help"), QStringLiteral("-h"),
+                                QStringLiteral("--version")};
 
 Arguments parse(const QStringList &arguments)
 {
@@ -451,7 +453,8 @@ bool isCommandLineCall(const QStringList &arguments)
             continue;
         }
         // Options of the window toolkit ("-platform ...") start the window.
-        return arg == QLatin1String("--help") || arg == QLatin1String("-h") || !arg.startsWith(QLatin1Char('-'));
+        return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("--version")
+            || !arg.startsWith(QLatin1Char('-'));
     }
     return false;
 }
@@ -466,6 +469,11 @@ int runCommandLine(const QStringList &arguments)
     const Arguments a = parse(arguments);
     if (a.flags.contains(QStringLiteral("--help")) || a.flags.contains(QStringLiteral("-h"))) {
         QTextStream(stdout) << usageText;
+        return 0;
+    }
+    // Needs neither a display nor the note bank.
+    if (a.flags.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << "Murmelbox " << programVersion() << Qt::endl;
         return 0;
     }
     if (!a.error.isEmpty())
