@@ -52,7 +52,7 @@ inline QString findWindow(const QString &title, int timeoutMs)
 inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
 {
     const auto shown = [] {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^soundInitForm$"}).isEmpty();
+        return !run("xdotool", {"search", "--onlyvisible", "--name", "^Just a moment$"}).isEmpty();
     };
     waitUntil(shown, appearWithinMs);
     return waitUntil([&] { return !shown(); }, goneWithinMs);

@@ -222,7 +222,7 @@ private Q_SLOTS:
     {
         int runs = 0;
         WarmUpWindow form([&runs] { ++runs; });
-        QCOMPARE(form.windowTitle(), QStringLiteral("soundInitForm"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Just a moment"));
         QCOMPARE(form.size(), QSize(382, 114));
         // Nothing counts before the window is shown.
         QTest::qWait(200);
