@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -204,6 +205,7 @@ void ImportFoldersWindow::build()
     m_grid->verticalHeader()->setDefaultSectionSize(27);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setMinimumSectionSize(30);
     m_grid->setColumnWidth(0, 250);
     middle->addWidget(m_grid);
     outer->addLayout(middle, 1);
