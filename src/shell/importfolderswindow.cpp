@@ -200,11 +200,12 @@ void ImportFoldersWindow::build()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setShowGrid(true);
     m_grid->setWordWrap(false);
+    // By item, a last column that only just fits still gets a scroll bar.
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(27);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setMinimumSectionSize(30);
     m_grid->setColumnWidth(0, 250);
     middle->addWidget(m_grid);
@@ -322,6 +323,8 @@ void ImportFoldersWindow::showEvent(QShowEvent *event)
         m_grid->selectRow(0);
     m_grid->setFocus();
     fitColumns();
+    // Once more when the layout has settled at the shown size.
+    QTimer::singleShot(0, this, &ImportFoldersWindow::fitColumns);
 }
 
 void ImportFoldersWindow::resizeEvent(QResizeEvent *event)
@@ -333,7 +336,9 @@ void ImportFoldersWindow::resizeEvent(QResizeEvent *event)
 void ImportFoldersWindow::fitColumns()
 {
     // FormConstrainedResize: the folder column takes all but 60 pixels.
-    m_grid->setColumnWidth(0, std::max(60, m_grid->viewport()->width() - 60));
+    const int folderWidth = std::max(60, m_grid->viewport()->width() - 60);
+    m_grid->setColumnWidth(0, folderWidth);
+    m_grid->setColumnWidth(1, std::max(30, m_grid->viewport()->width() - folderWidth));
 }
 
 void ImportFoldersWindow::done(int result)

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -136,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QPushButton *>("bRemove")->text(), QStringLiteral("Remove"));
         QCOMPARE(w.findChild<QPushButton *>("bDone")->text(), QStringLiteral("Done"));
         QCOMPARE(f.grid()->verticalHeader()->defaultSectionSize(), 27);
-        QCOMPARE(f.grid()->columnWidth(0), f.grid()->viewport()->width() - 60);
+        QTRY_COMPARE(f.grid()->columnWidth(0), f.grid()->viewport()->width() - 60);
+        QTRY_COMPARE(f.grid()->horizontalScrollBar()->maximum(), 0);
         QCOMPARE(f.grid()->model()->data(f.grid()->model()->index(1, 1)).toString(), QStringLiteral("  yes"));
         QVERIFY(f.grid()->hasFocus());
         const QString shot = artifactPath("import-folders-window-offscreen.png");
