@@ -34,12 +34,34 @@ QString Importer::importStamp(const QDateTime &lastWrite)
     return formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), even);
 }
 
+namespace {
+// "/a/b" lies under "/a" and under "/", never under "/a/bc".
+bool liesUnder(const QString &path, const QString &root)
+{
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+}
+
+Importer::BankRelation Importer::bankRelation(const QString &folder, const QString &bankPath)
+{
+    const QString bank = QFileInfo(bankPath).canonicalFilePath();
+    const QString source = QFileInfo(folder).canonicalFilePath();
+    if (bank.isEmpty() || source.isEmpty())
+        return BankRelation::Apart;
+    if (source == bank)
+        return BankRelation::Same;
+    if (liesUnder(source, bank))
+        return BankRelation::Inside;
+    if (liesUnder(bank, source))
+        return BankRelation::Holds;
+    return BankRelation::Apart;
+}
+
 bool Importer::isInsideBank(const QString &folder) const
 {
-    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
-    const QString source = QFileInfo(folder).canonicalFilePath();
-    return !bank.isEmpty() && !source.isEmpty()
-        && (source == bank || source.startsWith(bank + QLatin1Char('/')));
+    const BankRelation relation = bankRelation(folder, m_bank.noteBankPath());
+    return relation == BankRelation::Same || relation == BankRelation::Inside;
 }
 
 namespace {
@@ -85,11 +107,19 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         return 0;
     }
 
+    // A deep search from a folder that holds the bank passes the bank by:
+    // its notes would be renamed and lose their records.
+    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
+    const bool holdsBank = deep && bankRelation(folder, m_bank.noteBankPath()) == BankRelation::Holds;
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
                     deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        files.append(it.next());
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (holdsBank && liesUnder(QFileInfo(file).canonicalFilePath(), bank))
+            continue;
+        files.append(file);
+    }
     files.sort(); // a stable order decides which of two same-time files is taken
 
     int imported = 0;

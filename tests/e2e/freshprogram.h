@@ -80,7 +80,7 @@ inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
 inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
 {
     const auto shown = [] {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^soundInitForm$"}).isEmpty();
+        return !run("xdotool", {"search", "--onlyvisible", "--name", "^Just a moment$"}).isEmpty();
     };
     waitUntil(shown, appearWithinMs);
     return waitUntil([&] { return !shown(); }, goneWithinMs);
