@@ -13,6 +13,7 @@
 #include "app/placement.h"
 #include "app/transport.h"
 #include "shell/transportbinding.h"
+#include "shell/traybinding.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
     bindSettings();
     bindCommands();
     m_transport = new TransportBinding(*this);
+    new TrayBinding(*this);
     new NoteCommandBinding(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
