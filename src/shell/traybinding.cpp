@@ -9,6 +9,7 @@
 #include "shell/transportwidgets.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -130,5 +131,7 @@ void TrayBinding::tmQuitClick()
 {
     MainController &c = m_window.controller();
     c.setClosing();
-    m_window.close();
+    // A hidden window that closes does not end the program by itself.
+    if (m_window.close())
+        QCoreApplication::quit();
 }

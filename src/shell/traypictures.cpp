@@ -39,9 +39,9 @@ void drawMicrophone(QPainter &p, double s)
 // Nearly the whole plate: at 16 pixels the red dot is what the eye finds.
 void drawRecordDot(QPainter &p, double s)
 {
-    p.setPen(QPen(Qt::white, std::max(1.0, s * 0.06)));
+    p.setPen(QPen(Qt::white, s * 0.05));
     p.setBrush(recordRed);
-    const double m = s * 0.12;
+    const double m = s * 0.07;
     p.drawEllipse(QRectF(m, m, s - 2 * m, s - 2 * m));
 }
 

@@ -371,9 +371,14 @@ private Q_SLOTS:
         QVERIFY(settings.flag(MainEntry::mmAskQuit));
         settings.setValue(MainEntry::mmAutoEmptyTrash, true);
         settings.setValue(MainEntry::mmStrikeThru, true);
+        settings.setValue(MainEntry::mmAskNoteDeletion, false);
         const QString bank = window->controller().bank().noteBankPath();
         const QStringList notes = QDir(bank).entryList({"*.mp3"}, QDir::Files);
         QVERIFY(!notes.isEmpty());
+        QFile details(bank + "/details.txt");
+        if (!details.exists())
+            QVERIFY(details.open(QIODevice::WriteOnly));
+        details.close();
         QVERIFY(window->controller().operations().trashNotes({bank + "/" + notes.first()}));
         QVERIFY(QFileInfo::exists(bank + "/" + notes.first()));
 
