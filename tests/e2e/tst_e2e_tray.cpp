@@ -133,15 +133,15 @@ void clickIcon(const QString &id, int button)
                     QString::number(button)});
 }
 
-// Murmelbox's visible menu window, once it has popped up.
-bool menuShown()
+// Murmelbox's menu window, once it has popped up: a visible window of the
+// program that is neither the tray icon nor the main window.
+bool menuShown(const QString &icon)
 {
     const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--class", "murmelbox"}).split('\n');
     for (const QString &id : ids) {
-        if (id.isEmpty())
+        if (id.isEmpty() || id.toULong() == icon.toULong(nullptr, 16))
             continue;
-        const QString type = run("xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"});
-        if (type.contains("POPUP_MENU") || type.contains("DROPDOWN_MENU"))
+        if (run("xdotool", {"getwindowname", id}) != "Murmelbox 1.0")
             return true;
     }
     return false;
@@ -151,7 +151,7 @@ bool menuShown()
 bool chooseFromTrayMenu(const QString &icon, int n, const QString &screenshot = {})
 {
     clickIcon(icon, 3);
-    if (!waitUntil(menuShown, 10000))
+    if (!waitUntil([&] { return menuShown(icon); }, 10000))
         return false;
     if (!screenshot.isEmpty())
         QProcess::execute("import", {"-window", "root", artifact(screenshot)});
@@ -159,7 +159,7 @@ bool chooseFromTrayMenu(const QString &icon, int n, const QString &screenshot = 
     for (int i = 0; i < n; ++i)
         keys << "Down";
     run("xdotool", QStringList{"key", "--delay", "80"} + keys + QStringList{n > 0 ? "Return" : "Escape"});
-    return waitUntil([] { return !menuShown(); }, 10000);
+    return waitUntil([&] { return !menuShown(icon); }, 10000);
 }
 
 bool windowShown(const QString &title)

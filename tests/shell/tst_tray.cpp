@@ -25,6 +25,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -143,6 +144,16 @@ private Q_SLOTS:
             for (TrayPicture b : all)
                 if (a != b)
                     QVERIFY(differingPixels(drawTrayPicture(a, 16), drawTrayPicture(b, 16)) > 40);
+        // The four at 16 pixels side by side, for a look.
+        if (qEnvironmentVariableIsSet("MURMELBOX_TEST_ARTIFACTS")) {
+            QImage strip(4 * 16, 16, QImage::Format_ARGB32_Premultiplied);
+            strip.fill(Qt::transparent);
+            QPainter p(&strip);
+            for (int i = 0; i < 4; ++i)
+                p.drawImage(16 * i, 0, drawTrayPicture(all[i], 16));
+            p.end();
+            QVERIFY(strip.save(qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS") + "/tray-pictures-16px.png"));
+        }
         for (TrayPicture a : all) {
             if (a != TrayPicture::tiRecord) {
                 int redHere = 0;
