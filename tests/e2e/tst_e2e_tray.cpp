@@ -3,7 +3,8 @@
 // window and a click on the icon brings it back, the menu's record item
 // records (the icon turns into the recording picture, the item carries its
 // check mark), "murmelbox --toggle-record" from a second process finishes
-// and starts recordings, and "Quit Murmelbox" quits without the quit
+// and starts recordings, --show and --toggle-window show and hide the
+// window, and "Quit Murmelbox" (with the window hidden) quits without the quit
 // question, writes the settings and leaves no icon behind.
 
 #include "freshprogram.h"
@@ -258,6 +259,10 @@ private Q_SLOTS:
         // --show brings the hidden window forward.
         QCOMPARE(sendCommand(fresh, "--show"), 0);
         QVERIFY(waitUntil([] { return windowShown("Murmelbox 1.0"); }, 10000));
+        // --toggle-window hides it again; the quit below comes from the tray
+        // with no window on screen.
+        QCOMPARE(sendCommand(fresh, "--toggle-window"), 0);
+        QVERIFY(waitUntil([] { return !windowShown("Murmelbox 1.0"); }, 10000));
 
         // "Quit Murmelbox": no quit question although "Ask on quit" is on;
         // the settings are written and the icon goes.
