@@ -209,8 +209,9 @@ int listNotes(const Call &c)
 {
     if (!c.s.showList(c.a))
         return 1;
-    for (const QString &row : c.s.bank.noteList().rowTexts())
-        c.out << NoteOperations::listLine(row) << '\n';
+    const KeyValueModel &list = c.s.bank.noteList();
+    for (int r = 0; r < list.rowCount(); ++r)
+        c.out << NoteOperations::listLine(list.keyAt(r), list.valueAt(r)) << '\n';
     return 0;
 }
 

@@ -111,6 +111,7 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
             m_details.insert(u.fileName, Record{u.caption, u.description, folder});
         }
         m_noteFolderIdsValid = false;
+        m_recordNamesByFolded.reset();
         if (foldersChanged || !m_searchText.isEmpty() || m_lastListedFolder != m_currentFolderName) {
             recountFolders();
             buildNoteList(m_currentFolderName);
@@ -158,7 +159,7 @@ bool NoteBank::cleanUpDetails()
     const QStringList files = listFilesIn(m_path);
     const QSet<QString> existing(files.cbegin(), files.cend());
 
-    QByteArray out;
+    QByteArray out = rewriteStart(*bytes);
     out.reserve(bytes->size());
     for (QByteArrayView line : splitDetailsLines(*bytes)) {
         const QByteArrayView name = parseDetailsViews(line).fileName;

@@ -42,7 +42,8 @@ int Importer::importFromAllFolders(const QStringList &importFolderRows)
 {
     int imported = 0;
     for (const QString &row : importFolderRows) {
-        const qsizetype eq = row.indexOf(QLatin1Char('='));
+        // "  path=  yes": the value holds no "=", the path may.
+        const qsizetype eq = row.lastIndexOf(QLatin1Char('='));
         const QString path = trimControl(eq < 0 ? row : row.left(eq));
         const QString deep = eq < 0 ? QString() : trimControl(row.mid(eq + 1));
         if (path.isEmpty() || !QFileInfo(path).isDir())

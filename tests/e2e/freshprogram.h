@@ -3,6 +3,7 @@
 // folder and no session bus; ended when the object goes.
 
 #include "scratchuser.h"
+#include "x11close.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -45,6 +46,32 @@ inline QString findWindow(const QString &title, int timeoutMs)
         QTest::qWait(200);
     }
     return {};
+}
+
+// Activates the window, then presses the key (an xdotool key name).
+inline void key(const QString &window, const QString &name)
+{
+    run("xdotool", {"windowactivate", "--sync", window});
+    run("xdotool", {"key", name});
+}
+
+// Asks the window to close until the quit question shows (a busy program may
+// still be finishing a step); the question's window id, or "" when none came.
+inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
+{
+    QString question;
+    waitUntil(
+        [&] {
+            requestWindowClose(window.toULong());
+            return waitUntil(
+                [&] {
+                    question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
+                    return !question.isEmpty();
+                },
+                5000);
+        },
+        timeoutMs);
+    return question.split('\n').first();
 }
 
 // The warm-up window of the first activation has come and gone (it is

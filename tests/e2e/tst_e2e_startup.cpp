@@ -1,5 +1,4 @@
 #include "freshprogram.h"
-#include "x11close.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,22 +47,10 @@ private Q_SLOTS:
         qInfo("screenshot of the main window: %s", qPrintable(shot));
 
         // The close button, then Yes to "Quit Murmelbox|Are you sure?".
-        QString question;
-        QVERIFY2(waitUntil(
-                     [&] {
-                         requestWindowClose(window.toULong());
-                         return waitUntil(
-                             [&] {
-                                 question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-                                 return !question.isEmpty();
-                             },
-                             5000);
-                     },
-                     60000),
-                 "the quit question was not asked");
+        const QString question = quitQuestion(window);
+        QVERIFY2(!question.isEmpty(), "the quit question was not asked");
         QVERIFY(program.state() == QProcess::Running);
-        run("xdotool", {"windowactivate", "--sync", question.split('\n').first()});
-        run("xdotool", {"key", "Return"});
+        key(question, "Return");
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
