@@ -51,6 +51,9 @@ Without a command Murmelbox starts its window. --version prints its version.
   recover                                 file interrupted recordings as notes; prints their paths
   play NOTE                               play a note to its end; prints its length in ms
 
+To the running Murmelbox (exit 0 taken, 1 when none runs):
+  --toggle-record  --toggle-play  --toggle-window  --show
+
 NOTE is a note's file name or full path. F is a folder name as in folders.txt,
 or "[ All notes ]", "[ Unfiled ]", "[ Trash ]". The bank is DIR, else the one
 the window used last, else "Murmelbox recordings" in the documents folder.

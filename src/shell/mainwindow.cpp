@@ -16,6 +16,7 @@
 #include "app/placement.h"
 #include "app/transport.h"
 #include "shell/transportbinding.h"
+#include "shell/traybinding.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent)
     bindSettings();
     bindCommands();
     m_transport = new TransportBinding(*this);
+    new TrayBinding(*this);
     new NoteCommandBinding(*this);
     new HelpBinding(*this);
     new ImportFoldersBinding(*this);
