@@ -7,6 +7,7 @@
 #include "panes/notegrid.h"
 #include "panes/panenavigation.h"
 #include "app/foldercommands.h"
+#include "shell/hotkeybinding.h"
 #include "shell/mainactions.h"
 #include "shell/mediapanel.h"
 #include "shell/notecommandbinding.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QWidget *parent)
     bindCommands();
     m_transport = new TransportBinding(*this);
     new NoteCommandBinding(*this);
+    new HotkeyBinding(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {

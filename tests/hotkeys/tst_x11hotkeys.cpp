@@ -1,0 +1,164 @@
+// The X11 key grabs on the virtual display: real presses from the XTest
+// extension (xdotool) reach a grab whatever the lock keys say, a
+// combination another program holds is refused, and letting go frees it.
+
+#include "hotkeys/x11hotkeybackend.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+void press(const QString &keys)
+{
+    QCOMPARE(QProcess::execute("xdotool", {"key", keys}), 0);
+}
+}
+
+class TestX11Hotkeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs the virtual display that scripts/test starts");
+    }
+
+    void keysyms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<uint>("keysym");
+        QTest::newRow("f9") << "f9" << 0xffc6u;
+        QTest::newRow("a") << "a" << 0x61u;
+        QTest::newRow("7") << "7" << 0x37u;
+        QTest::newRow("num5") << "num5" << 0xffb5u;
+        QTest::newRow("plus") << "plus" << 0xffabu;
+        QTest::newRow("slash") << "slash" << 0xffafu;
+        QTest::newRow("insert") << "insert" << 0xff63u;
+        QTest::newRow("pgdn") << "pgdn" << 0xff56u;
+        QTest::newRow("backsp") << "backsp" << 0xff08u;
+    }
+    void keysyms()
+    {
+        QFETCH(QString, text);
+        QFETCH(uint, keysym);
+        QCOMPARE(uint(X11HotkeyBackend::keysymOf(hotkeyKey(parseHotkey(text)))), keysym);
+    }
+
+    void everyNamedKeyHasAKeysym()
+    {
+        for (const QString &item : hotkeyKeyItems())
+            QVERIFY2(X11HotkeyBackend::keysymOf(hotkeyKey(parseHotkey(item))) != 0, qPrintable(item));
+    }
+
+    void pressReachesTheGrab_data()
+    {
+        QTest::addColumn<QString>("hotkey");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("ctrl+shift+f9") << "ctrl+shift+f9" << "ctrl+shift+F9";
+        QTest::newRow("alt+a") << "alt+a" << "alt+a";
+        QTest::newRow("keypad") << "ctrl+num5" << "ctrl+KP_5";
+        QTest::newRow("keypad minus") << "shift+minus" << "shift+KP_Subtract";
+        QTest::newRow("win") << "win+f11" << "super+F11";
+        QTest::newRow("bare key") << "f12" << "F12";
+    }
+    void pressReachesTheGrab()
+    {
+        QFETCH(QString, hotkey);
+        QFETCH(QString, keys);
+        X11HotkeyBackend backend;
+        QVERIFY(backend.isAvailable());
+        QSignalSpy spy(&backend, &HotkeyBackend::pressed);
+        const HotkeyCode code = parseHotkey(hotkey);
+        QCOMPARE(backend.grab(code), GrabResult::Grabbed);
+        press(keys);
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 10000);
+        QCOMPARE(spy.at(0).at(0).value<HotkeyCode>(), code);
+        QCOMPARE(formatHotkeyCode(spy.at(0).at(0).value<HotkeyCode>()), hotkey);
+
+        // Another modifier on top is another combination.
+        press("ctrl+alt+shift+F3");
+        backend.release(code);
+        press(keys);
+        QTest::qWait(300);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void locksDoNotMatter()
+    {
+        X11HotkeyBackend backend;
+        QSignalSpy spy(&backend, &HotkeyBackend::pressed);
+        QCOMPARE(backend.grab(parseHotkey("ctrl+shift+f9")), GrabResult::Grabbed);
+        QVERIFY2(backend.numLockMask() != 0, "the display has a NumLock modifier");
+        for (const char *lock : {"Num_Lock", "Caps_Lock", "Num_Lock", "Caps_Lock"}) {
+            press(lock);
+            press("ctrl+shift+F9");
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 4, 10000);
+    }
+
+    void heldByAnotherProgramIsRefused()
+    {
+        X11HotkeyBackend other;
+        X11HotkeyBackend backend;
+        const HotkeyCode code = parseHotkey("ctrl+shift+f7");
+        QCOMPARE(other.grab(code), GrabResult::Grabbed);
+        QCOMPARE(backend.grab(code), GrabResult::Refused);
+        // The refused one keeps nothing: the holder still gets the press.
+        QSignalSpy otherSpy(&other, &HotkeyBackend::pressed);
+        QSignalSpy spy(&backend, &HotkeyBackend::pressed);
+        press("ctrl+shift+F7");
+        QTRY_COMPARE_WITH_TIMEOUT(otherSpy.size(), 1, 10000);
+        QCOMPARE(spy.size(), 0);
+        other.release(code);
+        QCOMPARE(backend.grab(code), GrabResult::Grabbed);
+        press("ctrl+shift+F7");
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 10000);
+    }
+
+    // Why the settings window warns about these: the grab is made, but the
+    // server acts on the keys itself and the press never arrives.
+    void serverKeepsCtrlAltFunctionKeys()
+    {
+        X11HotkeyBackend backend;
+        QSignalSpy spy(&backend, &HotkeyBackend::pressed);
+        QCOMPARE(backend.grab(parseHotkey("ctrl+alt+f10")), GrabResult::Grabbed);
+        QCOMPARE(backend.grab(parseHotkey("ctrl+shift+f10")), GrabResult::Grabbed);
+        press("ctrl+alt+F10");
+        press("ctrl+shift+F10");
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 10000);
+        QTest::qWait(300);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(formatHotkeyCode(spy.at(0).at(0).value<HotkeyCode>()), QString("ctrl+shift+f10"));
+    }
+
+    void closingTheConnectionFreesTheGrabs()
+    {
+        const HotkeyCode code = parseHotkey("shift+alt+home");
+        {
+            X11HotkeyBackend first;
+            QCOMPARE(first.grab(code), GrabResult::Grabbed);
+        }
+        X11HotkeyBackend second;
+        QCOMPARE(second.grab(code), GrabResult::Grabbed);
+    }
+
+    void noKeyIsNoSuchKey()
+    {
+        X11HotkeyBackend backend;
+        QCOMPARE(backend.grab(parseHotkey("ctrl+")), GrabResult::NoSuchKey);
+    }
+
+    void noDisplay()
+    {
+        X11HotkeyBackend backend(":987");
+        QVERIFY(!backend.isAvailable());
+        QCOMPARE(backend.grab(parseHotkey("ctrl+f9")), GrabResult::Unavailable);
+        backend.release(parseHotkey("ctrl+f9"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestX11Hotkeys)
+#include "tst_x11hotkeys.moc"
