@@ -5,6 +5,7 @@
 
 #include "benchuser.h"
 #include "audio/mediaengine.h"
+#include "audio/recorder.h"
 #include "audio/waverecorddevice.h"
 #include "app/hotkeysettingsstore.h"
 #include "app/transport.h"

@@ -52,7 +52,7 @@ void HotkeySettingsWindow::build()
             auto *b = new QCheckBox(caption, this);
             b->setObjectName(QStringLiteral("k%1%2").arg(row).arg(QLatin1Char(which)));
             b->setProperty("tag", row);
-            b->setGeometry(x, y, 44, 24);
+            b->move(x, y);
             connect(b, &QCheckBox::toggled, this, [this, row] { storeRow(row); });
             return b;
         };
@@ -71,7 +71,6 @@ void HotkeySettingsWindow::build()
         r.sign = new QLabel(this);
         r.sign->setObjectName(QStringLiteral("k%1note").arg(row));
         r.sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-        r.sign->setGeometry(484, y + 4, 16, 16);
         r.sign->hide();
     }
 
@@ -87,16 +86,42 @@ void HotkeySettingsWindow::build()
     edge->setObjectName(QStringLiteral("panel1TopEdge"));
     edge->setAutoFillBackground(true);
     edge->setBackgroundRole(QPalette::Dark);
-    edge->setGeometry(0, 0, clientWidth, 1);
     auto *done = new QPushButton(QStringLiteral("Done"), m_panel);
     done->setObjectName(QStringLiteral("bDone"));
-    done->setGeometry(clientWidth - 77 - 5, 5, 77, 29);
+    done->resize(77, 29);
     done->setDefault(true);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
 
-    setFixedSize(clientWidth, clientHeight);
-    shady->setGeometry(175, 0, clientWidth - 175, clientHeight - panelHeight);
-    m_panel->setGeometry(0, clientHeight - panelHeight, clientWidth, panelHeight);
+    placeColumns();
+    edge->setGeometry(0, 0, m_width, 1);
+    done->move(m_width - 77 - 5, 5);
+    setFixedSize(m_width, clientHeight);
+    shady->setGeometry(175, 0, m_width - 175, clientHeight - panelHeight);
+    m_panel->setGeometry(0, clientHeight - panelHeight, m_width, panelHeight);
+}
+
+void HotkeySettingsWindow::placeColumns()
+{
+    // The designed places, moved right only where this font's captions
+    // need more room than they give.
+    const int designed[] = {199, 241, 286, 327, 370};
+    int x = designed[0];
+    for (int column = 0; column < 5; ++column) {
+        x = std::max(x, designed[column]);
+        int widest = 0;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            const Row &r = m_rows[i];
+            QWidget *const cells[] = {r.win, r.shift, r.ctrl, r.alt, r.key};
+            QWidget *w = cells[column];
+            const int width = column == 4 ? 109 : w->sizeHint().width();
+            w->setGeometry(x, rowTop[i], width, 24);
+            widest = std::max(widest, width);
+            if (column == 4)
+                r.sign->setGeometry(x + width + 5, rowTop[i] + 4, 16, 16);
+        }
+        x += widest + 2;
+    }
+    m_width = std::max(clientWidth, x + 3 + 16 + 5);
 }
 
 void HotkeySettingsWindow::loadControls()
@@ -157,15 +182,15 @@ void HotkeySettingsWindow::refreshNotes()
     }
     m_notes->setText(notes.join(QLatin1Char('\n')));
     // The notes get room below the rows; without notes the window keeps its designed size.
-    const int width = clientWidth - 24 - 8;
+    const int width = m_width - 24 - 8;
     const int notesHeight = notes.isEmpty() ? 0 : m_notes->heightForWidth(width);
     const int height = std::max(clientHeight, notesTop + notesHeight + 8 + panelHeight);
     m_notes->setGeometry(24, notesTop, width, notesHeight);
     m_notes->setVisible(!notes.isEmpty());
-    setFixedSize(clientWidth, height);
+    setFixedSize(m_width, height);
     if (QWidget *shady = findChild<QWidget *>(QStringLiteral("shady")))
-        shady->setGeometry(175, 0, clientWidth - 175, height - panelHeight);
-    m_panel->setGeometry(0, height - panelHeight, clientWidth, panelHeight);
+        shady->setGeometry(175, 0, m_width - 175, height - panelHeight);
+    m_panel->setGeometry(0, height - panelHeight, m_width, panelHeight);
 }
 
 void HotkeySettingsWindow::showEvent(QShowEvent *event)

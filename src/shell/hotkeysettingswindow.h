@@ -45,6 +45,7 @@ private:
         QLabel *sign = nullptr;
     };
     void build();
+    void placeColumns();
     void storeRow(int row);
     void refreshNotes();
 
@@ -53,5 +54,6 @@ private:
     std::array<Row, 3> m_rows;
     QLabel *m_notes = nullptr;
     QWidget *m_panel = nullptr;
+    int m_width = 505;
     bool m_loading = false;
 };

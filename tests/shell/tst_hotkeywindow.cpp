@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -65,19 +66,25 @@ private Q_SLOTS:
         HotkeySettingsWindow w(s, {});
         QCOMPARE(w.objectName(), QString("hotkeySettingsForm"));
         QCOMPARE(w.windowTitle(), QString("Set global hotkeys"));
-        QCOMPARE(w.size(), QSize(505, 177));
+        // The designed size, wider only where the font needs it.
+        QCOMPARE(w.height(), 177);
+        QVERIFY(w.width() >= 505);
+        QVERIFY(w.width() < 600);
         const char *labels[] = {"label5", "label4", "label3"};
         for (int row = 1; row <= 3; ++row) {
             QCOMPARE(child<QLabel>(&w, labels[row - 1])->text(), hotkeyRowCaption(row));
-            int lastX = 0;
+            int lastRight = 0;
             for (const char *box : {"w", "s", "c", "a"}) {
                 auto *b = child<QCheckBox>(&w, QStringLiteral("k%1%2").arg(row).arg(box));
-                QVERIFY(b->x() > lastX);
-                lastX = b->x();
+                // Left to right, captions whole.
+                QVERIFY(b->x() >= lastRight);
+                QVERIFY(b->width() >= b->sizeHint().width());
+                lastRight = b->x() + b->width();
                 QCOMPARE(b->property("tag").toInt(), row);
                 QVERIFY(!b->isChecked());
             }
             auto *list = child<QComboBox>(&w, QStringLiteral("k%1key").arg(row));
+            QVERIFY(list->x() >= lastRight);
             QVERIFY(!list->isEditable());
             QCOMPARE(list->currentIndex(), -1);
             QCOMPARE(list->count(), 76);
@@ -121,6 +128,12 @@ private Q_SLOTS:
         QVERIFY(w.rowNote(1).contains("X server"));
         QVERIFY(w.notesText().contains("Start/stop recording: Ctrl+Shift+F9 is taken by another program."));
         QVERIFY(w.height() > 177);
+        w.show();
+        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+        QDir().mkpath(artifacts);
+        QVERIFY(w.grab().save(artifacts + "/hotkey-window.png"));
+        qInfo("screenshot: %s/hotkey-window.png", qPrintable(artifacts));
+        w.hide();
         choose(&w, 3, "", "F10");
         QVERIFY(w.rowNote(3).contains("stops reaching other programs"));
         QVERIFY(!child<QLabel>(&w, "k3note")->isHidden());
@@ -128,7 +141,7 @@ private Q_SLOTS:
         choose(&w, 2, "c", "F9");
         choose(&w, 3, "", "");
         QVERIFY(w.notesText().isEmpty());
-        QCOMPARE(w.size(), QSize(505, 177));
+        QCOMPARE(w.height(), 177);
     }
 
     void mainWindowHotkeys()
