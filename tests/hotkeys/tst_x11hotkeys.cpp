@@ -7,8 +7,61 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
+// The display's modifier map with one modifier emptied, put back when it goes.
+class ModifierMapWithout
+{
+public:
+    explicit ModifierMapWithout(std::uint16_t mask) : m_c(xcb_connect(nullptr, nullptr))
+    {
+        xcb_get_modifier_mapping_reply_t *r =
+            xcb_get_modifier_mapping_reply(m_c, xcb_get_modifier_mapping(m_c), nullptr);
+        if (!r)
+            return;
+        m_perModifier = r->keycodes_per_modifier;
+        const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(r);
+        m_original.assign(codes, codes + 8 * m_perModifier);
+        std::free(r);
+        std::vector<xcb_keycode_t> changed = m_original;
+        for (int mod = 0; mod < 8; ++mod)
+            if (mask & (1u << mod))
+                std::fill_n(changed.begin() + mod * m_perModifier, m_perModifier, 0);
+        m_ok = set(changed);
+    }
+    ~ModifierMapWithout()
+    {
+        if (!m_original.empty())
+            set(m_original);
+        xcb_disconnect(m_c);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool set(std::vector<xcb_keycode_t> &codes)
+    {
+        // The server says busy while a modifier key is down: ask again.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            xcb_set_modifier_mapping_reply_t *r = xcb_set_modifier_mapping_reply(
+                m_c, xcb_set_modifier_mapping(m_c, std::uint8_t(m_perModifier), codes.data()), nullptr);
+            const int status = r ? r->status : -1;
+            std::free(r);
+            if (status == XCB_MAPPING_STATUS_SUCCESS)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    xcb_connection_t *m_c;
+    int m_perModifier = 0;
+    std::vector<xcb_keycode_t> m_original;
+    bool m_ok = false;
+};
+
 void press(const QString &keys)
 {
     QCOMPARE(QProcess::execute("xdotool", {"key", keys}), 0);
@@ -143,6 +196,26 @@ private Q_SLOTS:
         }
         X11HotkeyBackend second;
         QCOMPARE(second.grab(code), GrabResult::Grabbed);
+    }
+
+    // Without a NumLock modifier the two NumLock variants are left out and
+    // the grab still works.
+    void displayWithoutNumLock()
+    {
+        std::uint16_t numLock = 0;
+        {
+            X11HotkeyBackend probe;
+            numLock = probe.numLockMask();
+        }
+        QVERIFY(numLock);
+        ModifierMapWithout without(numLock);
+        QVERIFY(without.ok());
+        X11HotkeyBackend backend;
+        QCOMPARE(backend.numLockMask(), std::uint16_t(0));
+        QSignalSpy spy(&backend, &HotkeyBackend::pressed);
+        QCOMPARE(backend.grab(parseHotkey("ctrl+shift+f6")), GrabResult::Grabbed);
+        press("ctrl+shift+F6");
+        QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 10000);
     }
 
     void noKeyIsNoSuchKey()
