@@ -39,6 +39,14 @@ bool pressUntil(const QString &keys, const std::function<bool()> &done, int perP
         totalMs);
 }
 
+void shoot(const QString &name)
+{
+    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(artifacts);
+    QProcess::execute("import", {"-window", "root", artifacts + "/" + name});
+    qInfo("screenshot: %s/%s", qPrintable(artifacts), qPrintable(name));
+}
+
 QJsonObject checked(bool on)
 {
     return QJsonObject{{"Checked", on ? "1" : "0"}};
@@ -129,10 +137,33 @@ private Q_SLOTS:
         other.terminate();
         other.waitForFinished(5000);
 
-        // Shown again and closed: the settings file still holds the rows.
+        // Shown again; the hotkey window from the Settings menu, pictured,
+        // and closed with Esc, which applies what it shows.
         press("ctrl+shift+F9");
         const QString window = findWindow(title, 10000);
         QVERIFY(!window.isEmpty());
+        QString hotkeyWindow;
+        for (int x = 80; x <= 200 && hotkeyWindow.isEmpty(); x += 20) {
+            run("xdotool", {"windowactivate", "--sync", window});
+            run("xdotool", {"mousemove", "--window", window, QString::number(x), "12", "click", "1"});
+            QTest::qWait(300);
+            press("h");
+            hotkeyWindow = findWindow("Set global hotkeys", 2000);
+            if (hotkeyWindow.isEmpty())
+                press("Escape");
+        }
+        QVERIFY2(!hotkeyWindow.isEmpty(), "the Settings menu did not open the hotkey window");
+        shoot("hotkey-window-x11.png");
+        run("xdotool", {"windowactivate", "--sync", hotkeyWindow});
+        press("Escape");
+        QVERIFY(waitUntil([&] { return !visible("Set global hotkeys"); }, 10000));
+        run("xdotool", {"windowactivate", "--sync", window});
+        press("ctrl+shift+F9");
+        QVERIFY2(waitUntil([&] { return !visible(title); }, 10000), "the hotkeys were lost on closing");
+        press("ctrl+shift+F9");
+        QVERIFY(waitUntil([&] { return visible(title); }, 10000));
+
+        // Closed: the settings file still holds the rows.
         QString question;
         QVERIFY(waitUntil(
             [&] {
