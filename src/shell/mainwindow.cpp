@@ -8,6 +8,7 @@
 #include "panes/panenavigation.h"
 #include "app/foldercommands.h"
 #include "shell/helpbinding.h"
+#include "shell/hotkeybinding.h"
 #include "shell/mainactions.h"
 #include "shell/importfoldersbinding.h"
 #include "shell/mediapanel.h"
@@ -58,6 +59,7 @@ MainWindow::MainWindow(QWidget *parent)
     new HelpBinding(*this);
     new ImportFoldersBinding(*this);
     new MenuFocusReturn(menuBar());
+    new HotkeyBinding(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {

@@ -145,7 +145,7 @@ private Q_SLOTS:
         row("mmAllowMulti", "&Multiple instances", "", true, 0);
         row("mmStrikeThru", "&Strike-thru hidden folders", "", true, 0);
         row("mmShowSplash", "Show splash screen", "", true, 1);
-        row("mmHotkeySettings", "&Hotkey settings ...", "", false, -1);
+        row("mmHotkeySettings", "&Hotkey settings ...", "", true, -1);
         row("mmHelpKey", "Keyboard shortcuts", "F1", false, -1);
         row("mmCoffee", "Buy me a coffee", "", false, -1);
         row("aStopWhatever", "Stop", "Esc", true, -1);
