@@ -100,12 +100,7 @@ QImage drawTrayPicture(TrayPicture picture, int size)
     return image;
 }
 
-QIcon programIcon()
-{
-    return iconOf(TrayPicture::tiDefault);
-}
-
 QIcon trayPictureIcon(TrayPicture picture)
 {
-    return iconOf(picture);
+    return picture == TrayPicture::tiDefault ? programIcon() : iconOf(picture);
 }

@@ -53,7 +53,7 @@ inline QString findWindow(const QString &title, int timeoutMs)
 inline void key(const QString &window, const QString &name)
 {
     run("xdotool", {"windowactivate", "--sync", window});
-    run("xdotool", {"key", name});
+    run("xdotool", {"key", "--clearmodifiers", name});
 }
 
 // Asks the window to close until the quit question shows (a busy program may

@@ -22,18 +22,12 @@ void shoot(const QString &name)
     qInfo("screenshot: %s", qPrintable(shot));
 }
 
-void keyTo(const QString &window, const QString &key)
-{
-    run("xdotool", {"windowactivate", "--sync", window});
-    run("xdotool", {"key", "--clearmodifiers", key});
-}
-
-// Presses key in window until a window titled title has come (or gone).
-bool pressUntil(const QString &window, const QString &key, const QString &title, bool shown)
+// Presses keyName in window until a window titled title has come (or gone).
+bool pressUntil(const QString &window, const QString &keyName, const QString &title, bool shown)
 {
     return waitUntil(
         [&] {
-            keyTo(window, key);
+            key(window, keyName);
             return waitUntil([&] { return findWindow(title, 300).isEmpty() != shown; }, 3000);
         },
         30000);
@@ -75,10 +69,10 @@ private Q_SLOTS:
         QVERIFY(findWindow("Welcome to Murmelbox!", 300).isEmpty());
         settle();
         shoot("help-nutshell.png");
-        keyTo(help, "Right");
+        key(help, "Right");
         settle();
         shoot("help-keys.png");
-        keyTo(help, "Right");
+        key(help, "Right");
         settle();
         shoot("help-under-the-hood.png");
         QVERIFY(pressUntil(help, "Escape", "Help", false));

@@ -13,12 +13,6 @@
 #include <QtTest>
 
 namespace {
-void key(const QString &window, const QString &name)
-{
-    run("xdotool", {"windowactivate", "--sync", window});
-    run("xdotool", {"key", "--clearmodifiers", name});
-}
-
 void shoot(const QString &window, const QString &name)
 {
     const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());

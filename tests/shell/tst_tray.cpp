@@ -296,7 +296,7 @@ private Q_SLOTS:
         widgets().setTrayIcon(TrayPicture::tiBusy);
         QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::tiBusy, 16));
         widgets().setTrayIcon(TrayPicture::tiDefault);
-        QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::tiDefault, 16));
+        QCOMPARE(iconImage(icon->icon()), iconImage(programIcon()));
         window->controller().settings().setValue(MainEntry::mmAskQuit, false);
         QVERIFY(window->close());
         QVERIFY(!icon->isVisible());
