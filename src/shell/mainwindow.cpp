@@ -10,6 +10,7 @@
 #include "shell/mainactions.h"
 #include "shell/mediapanel.h"
 #include "shell/notecommandbinding.h"
+#include "shell/panebinding.h"
 #include "app/placement.h"
 #include "app/transport.h"
 #include "shell/transportbinding.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QWidget *parent)
     bindCommands();
     m_transport = new TransportBinding(*this);
     new NoteCommandBinding(*this);
+    new PaneBinding(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
@@ -178,7 +180,11 @@ void MainWindow::bindCommands()
     });
 
     connect(a[Action::nmSelectAllNotes], &QAction::triggered, m_navigation, &PaneNavigation::nmSelectAllNotesClick);
-    connect(a[Action::fhAddFolder], &QAction::triggered, this, [this, &bank] { fhAddFolder(bank, m_prompter); });
+    // The new folder's row is current with every effect of a click: its (empty) list shows.
+    connect(a[Action::fhAddFolder], &QAction::triggered, this, [this, &bank] {
+        if (fhAddFolder(bank, m_prompter))
+            m_navigation->foldersClick();
+    });
     connect(a[Action::fmShowHideFolder], &QAction::triggered, this, [&bank] { fmShowHideFolder(bank); });
     connect(a[Action::fmUnhideAll], &QAction::triggered, this, [&bank] { fmUnhideAll(bank); });
     connect(a[Action::fmListHiddenFolders], &QAction::triggered, this, [&bank] { fmListHiddenFolders(bank); });
@@ -302,15 +308,9 @@ void MainWindow::aChangeStoreFolderExecute()
 
 void MainWindow::folderMenuPopup(const QPoint &pos)
 {
+    // The right press has already moved the selection (FolderGrid).
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
-    if (m_controller->settings().flag(MainEntry::mmAutoRightClick)) {
-        const QModelIndex under = m_folderGrid->indexAt(pos);
-        if (under.isValid() && under.row() != m_folderGrid->currentIndex().row()) {
-            m_folderGrid->setCurrentIndex(under);
-            m_navigation->foldersClick();
-        }
-    }
     const bool user = !bank.isSystemFolderSelected();
     for (const QString &name : {Action::fmRename, Action::fmDelete, Action::fmDeleteWithNotes, Action::fmAboveRename})
         a[name]->setVisible(user);
@@ -323,6 +323,7 @@ void MainWindow::folderMenuPopup(const QPoint &pos)
 
 void MainWindow::noteMenuPopup(const QPoint &pos)
 {
+    // The right press has already moved the selection unless several rows were selected (NoteGrid).
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
     const bool several = bank.hasMultiSelection();
@@ -330,12 +331,5 @@ void MainWindow::noteMenuPopup(const QPoint &pos)
                                 Action::nmEditDetails, Action::nmRefreshLists, Action::nmSearch,
                                 Action::nmBeforeSelectAll, Action::nmBeforeTrash})
         a[name]->setVisible(!several);
-    if (!several && m_controller->settings().flag(MainEntry::mmAutoRightClick)) {
-        const QModelIndex under = m_noteGrid->indexAt(pos);
-        if (under.isValid()) {
-            bank.setCurrentNoteRow(under.row());
-            m_navigation->noteListClick();
-        }
-    }
     a.noteMenu()->popup(m_noteGrid->viewport()->mapToGlobal(pos));
 }

@@ -158,7 +158,7 @@ private Q_SLOTS:
         row("fhAddFolder", "&Add new ...", "Ctrl+N", true, -1);
         row("fmShowHideFolder", "&Hide this folder", "F8", true, 0);
         row("fmListHiddenFolders", "&See hidden folders in list", "", true, 0);
-        row("fmRename", "Rename folder", "F2", false, -1);
+        row("fmRename", "Rename folder", "F2", true, -1);
         row("fmDeleteWithNotes", "Delete folder && notes", "Shift+Del", true, -1);
     }
     void menuItems()
