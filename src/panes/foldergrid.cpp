@@ -154,7 +154,7 @@ bool FolderGrid::noteDragOver(QPoint pos)
         updateRow(before);
         updateRow(m_noteDrop.row());
         if (accepted)
-            navigation().status().setPanelText(1, NoteDropMark::statusText(m_bank.folders().keyAt(row)));
+            navigation().status().setStatusText(NoteDropMark::statusText(m_bank.folders().keyAt(row)));
         else
             navigation().status().clearStatusText();
     }
