@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -159,6 +162,10 @@ private Q_SLOTS:
         row("fmShowHideFolder", "&Hide this folder", "F8", true, 0);
         row("fmListHiddenFolders", "&See hidden folders in list", "", true, 0);
         row("fmRename", "Rename folder", "F2", true, -1);
+        row("fmSearchHere", "Search for notes here", "F7", true, -1);
+        row("nmSearch", "Search by caption", "F7", true, -1);
+        row("nmMoveToFolder", "Move to folder ...", "F6", true, -1);
+        row("aMoveToFolder", "Move to folder ...", "", true, -1);
         row("fmDeleteWithNotes", "Delete folder && notes", "Shift+Del", true, -1);
     }
     void menuItems()
@@ -327,6 +334,79 @@ private Q_SLOTS:
         QCOMPARE(window->controller().settings().text("foldersToHide.Text"), QStringLiteral("`Actionable`"));
         action("fmListHiddenFolders")->trigger();
         QCOMPARE(bank().folders().rowCount(), 7);
+    }
+
+    // Ctrl+N and Enter: the new folder's row is current and its empty list shown.
+    void addedFolderIsCurrentAndListed()
+    {
+        clickRow(window->folderGrid(), 5); // Later
+        window->folderGrid()->setFocus();
+        QTimer::singleShot(100, this, [] {
+            if (auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                box->setTextValue(QStringLiteral("Ideas"));
+                box->accept();
+            }
+        });
+        QTest::keyClick(window->folderGrid(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(bank().selectedFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Ideas"));
+        QCOMPARE(bank().noteList().rowCount(), 0);
+        QCOMPARE(window->controller().settings().integer("folders.Tag"), 3);
+    }
+
+    // Right press on "Whatever else" while "Later" is current, then "Delete folder".
+    void rightClickActsOnTheFolderUnderThePointer()
+    {
+        window->controller().settings().setValue("mmAskFolderDeletion.Checked", false);
+        clickRow(window->folderGrid(), 5); // Later
+        const QRect whatever = window->folderGrid()->visualRect(bank().folders().index(6, 0));
+        QTest::mousePress(window->folderGrid()->viewport(), Qt::RightButton, {}, whatever.center());
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("Whatever else"));
+        QCOMPARE(window->controller().settings().integer("folders.Tag"), 6);
+        QTest::mouseRelease(window->folderGrid()->viewport(), Qt::RightButton, {}, whatever.center());
+        action("fmDelete")->trigger();
+        QVERIFY(bank().folders().hasKey(QStringLiteral("      Later")));
+        QVERIFY(!bank().folders().hasKey(QStringLiteral("      Whatever else")));
+    }
+
+    void paneKeysInTheWindow()
+    {
+        clickRow(window->folderGrid(), 0);
+        NoteGrid *notes = window->noteGrid();
+        notes->setFocus();
+        auto *search = window->findChild<QLineEdit *>("searchNotes");
+        QTest::keyClick(notes, Qt::Key_F7);
+        QVERIFY(search->isVisible());
+        QVERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(!search->isVisible());
+        QVERIFY(notes->hasFocus());
+
+        auto *panel = window->findChild<QWidget *>("moveToFolderPanel");
+        auto *target = window->findChild<QComboBox *>("moveToFolderTarget");
+        QTest::keyClick(notes, Qt::Key_F6);
+        QVERIFY(panel->isVisible());
+        QVERIFY(target->hasFocus());
+        QCOMPARE(target->itemText(1), QStringLiteral("Important"));
+        QTest::keyClick(target, Qt::Key_Escape); // the Esc cascade closes it
+        QVERIFY(!panel->isVisible());
+        QVERIFY(notes->hasFocus());
+
+        clickRow(window->folderGrid(), 5);
+        window->folderGrid()->setFocus();
+        QTest::keyClick(window->folderGrid(), Qt::Key_F2);
+        auto *editor = window->findChild<QLineEdit *>("renameFolder");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("Later"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(window->folderGrid()->hasFocus());
+        QVERIFY(window->isVisible()); // Esc ended the edit, nothing else
+
+        QTest::keyClick(window->folderGrid(), Qt::Key_F7); // search here
+        QVERIFY(search->isVisible());
+        QVERIFY(search->hasFocus());
     }
 
     void folderCellLooks_data()
