@@ -113,6 +113,7 @@ void NoteBank::showNoteRows(const QList<int> &sources)
 {
     m_noteList.beginBulkUpdate();
     m_noteList.clear();
+    m_noteList.reserveRows(int(sources.size()));
     // Rows are made when first read: a view shows a screenful of a long list.
     for (int source : sources)
         m_noteList.appendMadeLaterRow(source);
@@ -187,13 +188,17 @@ void NoteBank::filterNoteList(const QString &text)
                 step.sources.append(i);
     }
 
-    const int current = m_noteList.sourceAt(currentNoteRow());
-    showNoteRows(step.sources);
-    const auto at = std::lower_bound(step.sources.cbegin(), step.sources.cend(), current);
-    if (current >= 0 && at != step.sources.cend() && *at == current)
-        setCurrentNoteRow(int(at - step.sources.cbegin()));
-    else
-        setCurrentNoteRow(step.sources.isEmpty() ? -1 : 0);
+    // A key that keeps every shown row (the first letter of a common word)
+    // leaves the list, its selection and its place alone.
+    if (m_searchSteps.last().sources != step.sources) {
+        const int current = m_noteList.sourceAt(currentNoteRow());
+        showNoteRows(step.sources);
+        const auto at = std::lower_bound(step.sources.cbegin(), step.sources.cend(), current);
+        if (current >= 0 && at != step.sources.cend() && *at == current)
+            setCurrentNoteRow(int(at - step.sources.cbegin()));
+        else
+            setCurrentNoteRow(step.sources.isEmpty() ? -1 : 0);
+    }
 
     // A few recent texts are kept, so that Backspace goes back without a full pass.
     constexpr qsizetype keptSteps = 16;
