@@ -54,8 +54,8 @@ void MoveToFolderPanel::hideMoveToFolderPanel()
 void MoveToFolderPanel::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    if (event->spontaneous())
-        return; // the window was minimized, the panel stays open
+    if (event->spontaneous() || !isHidden())
+        return; // the window was minimized or hidden, the panel stays open
     m_target->setEditText(QString());
     // The Esc cascade hides the panel too: wherever it was closed from, the
     // list gets the focus back.

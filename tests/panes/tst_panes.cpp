@@ -372,6 +372,35 @@ private Q_SLOTS:
         QVERIFY(!bank().folders().hasKey(QStringLiteral("      Whatever else")));
     }
 
+    void reducedNoteMenuForSeveralRows()
+    {
+        clickRow(window->folderGrid(), 0);
+        NoteGrid *notes = window->noteGrid();
+        bank().noteSelection().select(QItemSelection(bank().noteList().index(0, 0), bank().noteList().index(1, 1)),
+                                      QItemSelectionModel::ClearAndSelect);
+        const QPoint third = notes->visualRect(bank().noteList().index(2, 1)).center();
+        QTest::mousePress(notes->viewport(), Qt::RightButton, {}, third);
+        QVERIFY(bank().hasMultiSelection()); // the selection stays
+        Q_EMIT notes->customContextMenuRequested(third);
+        for (const char *hidden : {"nmPlay", "nmRecordNew", "nmAbort", "nmSaveRecording", "nmEditDetails",
+                                   "nmRefreshLists", "nmSearch", "nmBeforeSelectAll", "nmBeforeTrash"})
+            QVERIFY2(!action(hidden)->isVisible(), hidden);
+        for (const char *shown : {"nmSelectAllNotes", "nmEditTitle", "nmMoveToFolder", "nmMoveToTrash"})
+            QVERIFY2(action(shown)->isVisible(), shown);
+        window->actions().noteMenu()->hide();
+        QTest::mouseRelease(notes->viewport(), Qt::RightButton, {}, third);
+
+        // One row: the row under the pointer is selected, the whole menu shown.
+        clickRow(notes, 0);
+        QTest::mousePress(notes->viewport(), Qt::RightButton, {}, third);
+        QCOMPARE(bank().currentNoteRow(), 2);
+        QCOMPARE(window->controller().settings().integer("NoteList.Tag"), 2);
+        Q_EMIT notes->customContextMenuRequested(third);
+        for (const char *shown : {"nmPlay", "nmSearch", "nmRefreshLists", "nmBeforeTrash"})
+            QVERIFY2(action(shown)->isVisible(), shown);
+        window->actions().noteMenu()->hide();
+    }
+
     void paneKeysInTheWindow()
     {
         clickRow(window->folderGrid(), 0);
