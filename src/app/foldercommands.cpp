@@ -4,12 +4,11 @@
 #include "notebank/notebank.h"
 #include "general/messagetext.h"
 
-void fhAddFolder(NoteBank &bank, Prompter &prompter)
+bool fhAddFolder(NoteBank &bank, Prompter &prompter)
 {
     const std::optional<QString> name =
         prompter.inputBox(QStringLiteral("Create folder"), QStringLiteral("New folder name:"), QString());
-    if (name && !name->isEmpty())
-        bank.addFolder(*name);
+    return name && !name->isEmpty() && bank.addFolder(*name);
 }
 
 namespace {

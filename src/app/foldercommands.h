@@ -5,7 +5,8 @@ class NoteBank;
 class Prompter;
 
 // "&Add new ...": asks for the name; an empty answer or Cancel does nothing.
-void fhAddFolder(NoteBank &bank, Prompter &prompter);
+// True when the folder was added (its row is then the selected one).
+bool fhAddFolder(NoteBank &bank, Prompter &prompter);
 // "&Hide this folder" and "&See hidden folders in list": rebuild in place.
 void fmShowHideFolder(NoteBank &bank);
 void fmListHiddenFolders(NoteBank &bank);

@@ -158,6 +158,9 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
         } else {
             // Only titles changed: counts and the listed notes stay, the rows show the new titles.
             m_noteList.remakeRows();
+            // Lists made for earlier search texts went by the old titles.
+            if (m_searchSteps.size() > 1)
+                m_searchSteps.resize(1);
         }
     } else {
         loadNoteDetails();

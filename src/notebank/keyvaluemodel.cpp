@@ -160,6 +160,11 @@ void KeyValueModel::appendMadeLaterRow(int source)
         endInsertRows();
 }
 
+int KeyValueModel::sourceAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).source : -1;
+}
+
 int KeyValueModel::rowOfKey(const QString &key) const
 {
     ensureIndex();

@@ -38,6 +38,9 @@ public:
     using RowMaker = std::function<std::pair<QString, QString>(int source)>;
     void setRowMaker(RowMaker maker) { m_maker = std::move(maker); }
     void appendMadeLaterRow(int source);
+    void reserveRows(int count) { m_rows.reserve(count); }
+    // The maker's number of a row, -1 for a row set with its texts.
+    int sourceAt(int row) const;
     // Rows made by the maker are made again when next read (their content changed).
     void remakeRows();
 

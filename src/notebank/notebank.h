@@ -119,6 +119,11 @@ public:
 
     void showFolder(const QString &folder);
     void buildNoteList(const QString &folder);
+    // The search text as the user types it: the list of the current folder
+    // is filtered again from the narrowest list already made for a text the
+    // new one contains, so each key costs a pass over the shown rows, not a
+    // rebuild. The current note stays current while it is listed.
+    void filterNoteList(const QString &text);
     void refreshNoteList();
     void clearNoteSearch();
     QString selectedNotePath() const;
@@ -238,5 +243,15 @@ private:
     QString m_currentFolderCaption;
     QString m_lastListedFolder;
     QByteArrayList m_listedNames; // the names the note list's rows stand for
+    // Lists made for the current folder since it was built, each with its
+    // lowered search text; the first holds every note of the folder.
+    struct SearchStep
+    {
+        QByteArray needle;
+        QList<int> sources; // into m_listedNames, ascending
+    };
+    QList<SearchStep> m_searchSteps;
+    bool noteMatches(int source, const QByteArray &needle) const;
+    void showNoteRows(const QList<int> &sources);
     QString m_searchText;
 };

@@ -5,6 +5,8 @@
 #include "general/statusline.h"
 #include "general/text.h"
 
+#include <algorithm>
+
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
 // On UTF-8 bytes this is the same as on characters: only ASCII letters fold.
@@ -97,16 +99,34 @@ void NoteBank::showFolder(const QString &folder)
     Q_EMIT currentFolderChanged(folder, m_currentFolderCaption);
 }
 
+bool NoteBank::noteMatches(int source, const QByteArray &needle) const
+{
+    if (needle.isEmpty())
+        return true;
+    static const QByteArray untitled = "...";
+    const auto it = m_details.constFind(m_listedNames.at(source));
+    const bool titled = it != m_details.constEnd() && !it->caption.isEmpty();
+    return containsFolded(titled ? it->caption : untitled, needle);
+}
+
+void NoteBank::showNoteRows(const QList<int> &sources)
+{
+    m_noteList.beginBulkUpdate();
+    m_noteList.clear();
+    m_noteList.reserveRows(int(sources.size()));
+    // Rows are made when first read: a view shows a screenful of a long list.
+    for (int source : sources)
+        m_noteList.appendMadeLaterRow(source);
+    m_noteList.endBulkUpdate();
+}
+
 void NoteBank::buildNoteList(const QString &folder)
 {
     scanNoteFilesOnce();
     const int row = currentNoteRow();
     const int topRow = m_noteTopRow;
     const QByteArray search = asciiLower(m_searchText).toUtf8();
-    const QByteArray untitled = "...";
 
-    m_noteList.beginBulkUpdate();
-    m_noteList.clear();
     m_listedNames = *m_noteNames; // shared, so rows stay valid across a rescan
     const QList<int> &folderIds = noteFolderIds();
     // Whether the folder shows a note is decided once per folder name.
@@ -114,20 +134,21 @@ void NoteBank::buildNoteList(const QString &folder)
     for (qsizetype id = 0; id < m_folderNames.size(); ++id)
         shown[id] = folderShowsNote(folder, m_folderNames.at(id));
     const bool shownWithoutRecord = folderShowsNote(folder, QString());
+    SearchStep all;
     for (int i = 0; i < m_listedNames.size(); ++i) {
         const int id = folderIds.at(i);
-        if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
-            continue;
-        if (!search.isEmpty()) {
-            const auto it = m_details.constFind(m_listedNames.at(i));
-            const bool titled = it != m_details.constEnd() && !it->caption.isEmpty();
-            if (!containsFolded(titled ? it->caption : untitled, search))
-                continue;
-        }
-        // Rows are made when first read: a view shows a screenful of a long list.
-        m_noteList.appendMadeLaterRow(i);
+        if (id < 0 ? shownWithoutRecord : shown.at(id))
+            all.sources.append(i);
     }
-    m_noteList.endBulkUpdate();
+    m_searchSteps = {all};
+    if (!search.isEmpty()) {
+        SearchStep found{search, {}};
+        for (int i : std::as_const(all.sources))
+            if (noteMatches(i, search))
+                found.sources.append(i);
+        m_searchSteps.append(found);
+    }
+    showNoteRows(m_searchSteps.last().sources);
 
     // Rebuilding the same folder keeps the user's place; a new folder starts at the top.
     if (m_lastListedFolder == m_currentFolderName) {
@@ -142,6 +163,48 @@ void NoteBank::buildNoteList(const QString &folder)
         m_noteTopRow = 0;
     }
     m_lastListedFolder = m_currentFolderName;
+}
+
+void NoteBank::filterNoteList(const QString &text)
+{
+    m_searchText = text;
+    if (m_searchSteps.isEmpty() || m_lastListedFolder != m_currentFolderName) {
+        buildNoteList(m_currentFolderName);
+        return;
+    }
+    const QByteArray needle = asciiLower(text).toUtf8();
+    // Every note holding the new text is in any list made for a part of it.
+    qsizetype from = 0;
+    for (qsizetype i = 1; i < m_searchSteps.size(); ++i)
+        if (m_searchSteps.at(i).sources.size() < m_searchSteps.at(from).sources.size()
+            && needle.contains(m_searchSteps.at(i).needle))
+            from = i;
+    SearchStep step{needle, {}};
+    if (m_searchSteps.at(from).needle == needle) {
+        step.sources = m_searchSteps.at(from).sources;
+    } else {
+        for (int i : m_searchSteps.at(from).sources)
+            if (noteMatches(i, needle))
+                step.sources.append(i);
+    }
+
+    // A key that keeps every shown row (the first letter of a common word)
+    // leaves the list, its selection and its place alone.
+    if (m_searchSteps.last().sources != step.sources) {
+        const int current = m_noteList.sourceAt(currentNoteRow());
+        showNoteRows(step.sources);
+        const auto at = std::lower_bound(step.sources.cbegin(), step.sources.cend(), current);
+        if (current >= 0 && at != step.sources.cend() && *at == current)
+            setCurrentNoteRow(int(at - step.sources.cbegin()));
+        else
+            setCurrentNoteRow(step.sources.isEmpty() ? -1 : 0);
+    }
+
+    // A few recent texts are kept, so that Backspace goes back without a full pass.
+    constexpr qsizetype keptSteps = 16;
+    if (m_searchSteps.size() > keptSteps)
+        m_searchSteps.remove(1);
+    m_searchSteps.append(std::move(step));
 }
 
 void NoteBank::refreshNoteList()

@@ -89,6 +89,17 @@ bool NoteOperations::moveSelectedNoteToFolder(const QString &folder)
     return m_bank.setNoteField(path, QStringLiteral("folder"), folder);
 }
 
+bool NoteOperations::moveSelectedNotesToFolder(const QString &folder)
+{
+    const QStringList paths = m_bank.selectedNotePaths();
+    if (paths.isEmpty() || folder.isEmpty())
+        return false;
+    if (!m_bank.setNotesField(paths, QStringLiteral("folder"), folder))
+        return false;
+    m_bank.collapseNoteSelection();
+    return true;
+}
+
 QStringList NoteOperations::moveToFolderChoices() const
 {
     return QStringList{QStringLiteral("Unfiled")} + m_bank.readFolderNames();

@@ -39,6 +39,9 @@ public:
     // The same for given notes: asks as for a selection of that many rows.
     bool trashNotes(const QStringList &paths);
     bool moveSelectedNoteToFolder(const QString &folder);
+    // Every selected note into folder (a folder row's trimmed key), one
+    // selected row staying: what dropping dragged notes on a folder does.
+    bool moveSelectedNotesToFolder(const QString &folder);
     // The choices of the move-to-folder box: "Unfiled" and the user's folders.
     QStringList moveToFolderChoices() const;
     // False (after "Folder does not exist.") keeps the box open.

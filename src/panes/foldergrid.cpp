@@ -2,18 +2,27 @@
 #include "app/mainsettings.h"
 
 #include "general/jsonpropstorage.h"
+#include "general/statusline.h"
+#include "general/text.h"
 #include "notebank/notebank.h"
+#include "panes/folderrenameeditor.h"
 #include "panes/folderrowlook.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
+const QColor noteDropColour(0xFF, 0x00, 0x00);
+const QColor insertionColour(0x00, 0x00, 0xFF);
+
 class FolderCellDelegate : public PaneCellDelegate
 {
 public:
-    FolderCellDelegate(NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings, QObject *parent)
-        : PaneCellDelegate(navigation, PaneNavigation::Grid::Folders, parent)
+    FolderCellDelegate(FolderGrid &grid, NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings)
+        : PaneCellDelegate(navigation, PaneNavigation::Grid::Folders, &grid)
+        , m_grid(grid)
         , m_bank(bank)
         , m_settings(settings)
     {
@@ -38,7 +47,24 @@ protected:
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     }
 
+    void paintOver(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QRect r = option.rect;
+        if (index.column() == 0 && index.row() == m_grid.noteDropRow())
+            painter->fillRect(QRect(QPoint(r.left() + 2, r.top() + 4), QPoint(r.left() + 8, r.bottom() - 6)),
+                              noteDropColour);
+        const FolderReorder &reorder = m_grid.reorder();
+        if (!reorder.dragging())
+            return;
+        if (index.row() == reorder.dropRow())
+            painter->fillRect(QRect(r.left(), r.top(), r.width(), 2), insertionColour);
+        const int last = m_bank.folders().rowCount() - 1;
+        if (index.row() == last && reorder.dropRow() == last + 1)
+            painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), insertionColour);
+    }
+
 private:
+    const FolderGrid &m_grid;
     NoteBank &m_bank;
     JsonPropStorage &m_settings;
 };
@@ -49,13 +75,17 @@ FolderGrid::FolderGrid(NoteBank &bank, PaneNavigation &navigation, JsonPropStora
                 [&bank](int row) { bank.setFolderTopRow(row); }},
                navigation, parent)
     , m_bank(bank)
+    , m_renameEditor(new FolderRenameEditor(viewport()))
 {
-    setItemDelegate(new FolderCellDelegate(bank, navigation, settings, this));
+    setItemDelegate(new FolderCellDelegate(*this, bank, navigation, settings));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setStyleSheet(QStringLiteral("QTableView#folders { background: #F9F9F9; }"));
     horizontalHeader()->hide();
     horizontalHeader()->resizeSection(0, 220);
     connect(&bank, &NoteBank::folderTopRowRestored, this, &FolderGrid::restoreTopRow);
+    // The grid takes the focus back before the editor hides.
+    connect(m_renameEditor, &FolderRenameEditor::closing, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_renameEditor, &FolderRenameEditor::renameRequested, this, &FolderGrid::renameFolder);
 }
 
 void FolderGrid::fitNameColumn()
@@ -78,9 +108,123 @@ void FolderGrid::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Left || key == Qt::Key_Right)
         return;
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const bool character = !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == QChar(8));
+    if (character && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         Q_EMIT characterForNoteGrid(event);
         return;
     }
     moveWithKey(event);
+}
+
+// ---- rename in place ----
+
+void FolderGrid::fmRenameClick()
+{
+    const int row = currentIndex().row();
+    if (row < 0 || m_bank.isSystemFolderSelected())
+        return;
+    m_renameSource = m_bank.selectedFolderName();
+    scrollTo(model()->index(row, 0));
+    m_renameEditor->start(visualRect(model()->index(row, 0)), trimControl(m_renameSource));
+}
+
+void FolderGrid::renameFolder(const QString &typed)
+{
+    if (!m_bank.renameUserFolder(m_renameSource, typed))
+        return;
+    // The renamed folder stays the current one, listed under its new name.
+    if (m_bank.selectFolderRow(trimControl(typed)))
+        rowClicked();
+}
+
+// ---- notes dragged onto a folder ----
+
+void FolderGrid::updateRow(int row)
+{
+    if (row >= 0 && row < model()->rowCount())
+        viewport()->update(visualRect(model()->index(row, 0)) | visualRect(model()->index(row, 1)));
+}
+
+bool FolderGrid::noteDragOver(QPoint pos)
+{
+    const int row = viewport()->rect().contains(pos) ? rowAt(pos.y()) : -1;
+    const int before = m_noteDrop.row();
+    const bool accepted = m_noteDrop.overFolderRow(row, row >= 0 ? m_bank.folders().keyAt(row) : QString());
+    if (m_noteDrop.row() != before) {
+        updateRow(before);
+        updateRow(m_noteDrop.row());
+        if (accepted)
+            navigation().status().setStatusText(NoteDropMark::statusText(m_bank.folders().keyAt(row)));
+        else
+            navigation().status().clearStatusText();
+    }
+    return accepted;
+}
+
+void FolderGrid::clearNoteDrop()
+{
+    const int before = m_noteDrop.row();
+    m_noteDrop.clear();
+    updateRow(before);
+}
+
+QString FolderGrid::noteDropFolder() const
+{
+    return m_noteDrop.row() < 0 ? QString() : trimControl(m_bank.folders().keyAt(m_noteDrop.row()));
+}
+
+// ---- reordering folders ----
+
+void FolderGrid::leftPressed(const QModelIndex &index, QPoint pos)
+{
+    m_reorder.press(m_bank.folders().keyAt(index.row()), pos);
+}
+
+void FolderGrid::dragStarted(QPoint)
+{
+    // A system folder has no place of its own to move from.
+    m_reordering = !trimControl(m_reorder.sourceKey()).startsWith(QLatin1Char('['));
+}
+
+void FolderGrid::dragMoved(QPoint pos)
+{
+    const int rows = model()->rowCount();
+    if (!m_reordering || m_reorder.cancelled() || rows == 0 || !viewport()->rect().contains(pos))
+        return;
+    // Half a row down: the upper half of a row puts the folder before it,
+    // the lower half before the next one.
+    const int height = verticalHeader()->defaultSectionSize();
+    const int y = pos.y() + height / 2;
+    int row = rowAt(y);
+    if (row < 0)
+        row = y < 0 ? 0 : rows - 1;
+    const bool below = y > rowViewportPosition(row) + height;
+    m_reorder.over(row, m_bank.folders().keyAt(row), below);
+    viewport()->update();
+}
+
+void FolderGrid::dragEnded(QPoint pos)
+{
+    if (!m_reordering)
+        return;
+    m_reordering = false;
+    const std::optional<FolderReorder::Move> move = m_reorder.end(pos);
+    viewport()->update();
+    if (!move)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool moved = m_bank.moveFolder(move->source, move->before);
+    QGuiApplication::restoreOverrideCursor();
+    navigation().status().clearStatusText();
+    if (moved)
+        rowClicked(); // the moved folder stays the current one, at its new row
+}
+
+void FolderGrid::dragRightClick()
+{
+    if (!m_reorder.cancel())
+        return;
+    viewport()->update();
+    viewport()->setCursor(Qt::ArrowCursor);
+    navigation().status().clearStatusText();
 }

@@ -2,6 +2,7 @@
 
 #include "general/shiftstate.h"
 #include "notebank/notebank.h"
+#include "panes/notesearchbox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
     : PaneGrid({QStringLiteral("NoteList"), PaneNavigation::Grid::Notes, &bank.noteList(), &bank.noteSelection(), 30,
                 [&bank](int row) { bank.setNoteTopRow(row); }},
                navigation, parent)
+    , m_bank(bank)
 {
     setItemDelegate(new NoteCellDelegate(navigation, this));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -54,6 +56,11 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
 void NoteGrid::rowClicked()
 {
     navigation().noteListClick();
+}
+
+bool NoteGrid::rightClickMayMove() const
+{
+    return !m_bank.hasMultiSelection(); // a multi-row selection stays for the reduced menu
 }
 
 void NoteGrid::keyPressEvent(QKeyEvent *event)
@@ -76,5 +83,26 @@ void NoteGrid::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    const QString text = event->text();
+    if (text.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && navigation().quickSearchOn() && NoteSearchBox::startsQuickSearch(text.at(0))) {
+        Q_EMIT quickSearchKey(text.at(0));
+        return;
+    }
     moveWithKey(event);
+}
+
+void NoteGrid::dragStarted(QPoint)
+{
+    Q_EMIT noteDragStarted();
+}
+
+void NoteGrid::dragMoved(QPoint pos)
+{
+    Q_EMIT noteDragMoved(viewport()->mapToGlobal(pos));
+}
+
+void NoteGrid::dragEnded(QPoint pos)
+{
+    Q_EMIT noteDragEnded(viewport()->mapToGlobal(pos));
 }

@@ -4,8 +4,12 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <climits>
+#include <cstdlib>
 
 PaneGrid::PaneGrid(const Setup &setup, PaneNavigation &navigation, QWidget *parent)
     : QTableView(parent)
@@ -29,7 +33,10 @@ PaneGrid::PaneGrid(const Setup &setup, PaneNavigation &navigation, QWidget *pare
     verticalHeader()->setDefaultSectionSize(setup.rowHeight);
     setEnabled(false); // until the first activation has loaded the bank
 
-    connect(this, &QAbstractItemView::clicked, this, [this] { rowClicked(); });
+    connect(this, &QAbstractItemView::clicked, this, [this] {
+        if (!m_clickDone && !m_noClick)
+            rowClicked();
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this, store = setup.storeTopRow] { store(rowAt(0) < 0 ? 0 : rowAt(0)); });
     connect(&navigation, &PaneNavigation::rowSelectLookChanged, viewport(), qOverload<>(&QWidget::update));
@@ -53,6 +60,124 @@ void PaneGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
     m_navigation.valueListEnter(m_grid);
+}
+
+namespace {
+// Whether the selection covers more than one row (without listing its rows:
+// all of a long list may be selected).
+bool spansRows(const QItemSelectionModel &selection)
+{
+    int top = INT_MAX;
+    int bottom = -1;
+    for (const QItemSelectionRange &range : selection.selection()) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+    }
+    return bottom > top;
+}
+}
+
+void PaneGrid::makeCurrent(const QModelIndex &index)
+{
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PaneGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex under = indexAt(pos);
+    if (event->button() == Qt::RightButton) {
+        if (m_dragging) {
+            m_noMenu = true;
+            dragRightClick();
+            return;
+        }
+        // The row under the pointer becomes the selected one with every
+        // effect of a click, before the popup menu opens; Qt's own right
+        // press would move only the highlight.
+        if (m_navigation.rightClickMovesSelection() && under.isValid() && rightClickMayMove()) {
+            makeCurrent(under);
+            rowClicked();
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    m_clickDone = false;
+    m_noMenu = false;
+    m_deferred = QPersistentModelIndex();
+    m_leftHeld = under.isValid();
+    m_pressPos = pos;
+    if (under.isValid() && event->modifiers() == Qt::NoModifier && selectionModel()->isSelected(under)
+        && spansRows(*selectionModel())) {
+        // One of several selected rows: they stay selected, so that all of
+        // them can be dragged; without a drag the release selects it alone.
+        m_deferred = under;
+    } else {
+        const int before = currentIndex().row();
+        QTableView::mousePressEvent(event);
+        // The highlight never rests on a row whose content is not shown:
+        // a press that moves it counts as the click at once.
+        if (currentIndex().row() != before) {
+            m_clickDone = true;
+            rowClicked();
+        }
+    }
+    if (m_leftHeld)
+        leftPressed(under, pos);
+}
+
+void PaneGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_leftHeld || !(event->buttons() & Qt::LeftButton)) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // A held left button drags; it never drags the selection along.
+    const QPoint pos = event->position().toPoint();
+    const QPoint moved = pos - m_pressPos;
+    if (!m_dragging && std::max(std::abs(moved.x()), std::abs(moved.y())) >= dragThreshold) {
+        m_dragging = true;
+        m_deferred = QPersistentModelIndex();
+        dragStarted(m_pressPos);
+    }
+    if (m_dragging)
+        dragMoved(pos);
+}
+
+void PaneGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const bool dragged = m_dragging;
+    const QModelIndex deferred = m_deferred;
+    m_leftHeld = false;
+    m_dragging = false;
+    m_deferred = QPersistentModelIndex();
+    if (deferred.isValid()) {
+        makeCurrent(deferred);
+        rowClicked();
+        return;
+    }
+    m_noClick = dragged; // the end of a drag is no click
+    QTableView::mouseReleaseEvent(event);
+    m_noClick = false;
+    if (dragged)
+        dragEnded(pos);
+}
+
+bool PaneGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ContextMenu && (m_dragging || m_noMenu)) {
+        m_noMenu = false;
+        return true; // the right button cancelled a drag
+    }
+    return QTableView::viewportEvent(event);
 }
 
 PaneCellDelegate::PaneCellDelegate(PaneNavigation &navigation, PaneNavigation::Grid grid, QObject *parent)

@@ -2,8 +2,9 @@
 // What the folder grid and the note grid have in common: a key/value grid of
 // whole rows without editing, kept disabled until the bank is loaded; the top
 // visible row kept in step with the bank; cells drawn with or without the
-// row-select look; moving the current row with the keys counting as a click;
-// the focus arriving running ValueListEnter.
+// row-select look; the mouse and keys moving the current row with every
+// effect of a click; the focus arriving running ValueListEnter; and the
+// drag a held left button starts when the mouse moves.
 
 #include "panes/panenavigation.h"
 
@@ -36,17 +37,45 @@ public:
     PaneNavigation &navigation() const { return m_navigation; }
     // Scrolls so that row is the top visible one (a row that is gone is ignored).
     void restoreTopRow(int row);
+    // A drag starts when the held left button has moved this far.
+    static constexpr int dragThreshold = 5;
+    bool isDragging() const { return m_dragging; }
 
 protected:
     // The grid's click handler (foldersClick, NoteListClick).
     virtual void rowClicked() = 0;
+    // Whether a right click may move the selection to the row under the pointer.
+    virtual bool rightClickMayMove() const { return true; }
+    // A drag from a row pressed at pressPos has started; it moves and ends
+    // at pos (viewport coordinates, outside the grid too).
+    virtual void dragStarted(QPoint) {}
+    virtual void dragMoved(QPoint) {}
+    virtual void dragEnded(QPoint) {}
+    // The right button went down during a drag.
+    virtual void dragRightClick() {}
+    // The left button went down on a row.
+    virtual void leftPressed(const QModelIndex &, QPoint) {}
+
     // The keys the grid itself moves with; a changed current row counts as a click.
     void moveWithKey(QKeyEvent *event);
     void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    void makeCurrent(const QModelIndex &index);
+
     PaneNavigation &m_navigation;
     const PaneNavigation::Grid m_grid;
+    bool m_leftHeld = false;     // pressed on a row, may become a drag
+    bool m_dragging = false;
+    bool m_clickDone = false;    // the press already ran the click handler
+    bool m_noClick = false;      // the release ends a drag: no click
+    bool m_noMenu = false;       // the right button served the drag, not the menu
+    QPersistentModelIndex m_deferred; // a row of a multi-row selection pressed: selected alone on release
+    QPoint m_pressPos;
 };
 
 // Draws a pane's cells: no focus frame, a separator line right of the first

@@ -41,6 +41,16 @@ PaneNavigation::PaneNavigation(NoteBank &bank, StatusLine &status, JsonPropStora
 {
 }
 
+bool PaneNavigation::rightClickMovesSelection() const
+{
+    return m_settings.flag(MainEntry::mmAutoRightClick);
+}
+
+bool PaneNavigation::quickSearchOn() const
+{
+    return m_settings.flag(MainEntry::mmAutoQuicksearch);
+}
+
 void PaneNavigation::setRowSelectLook(Grid grid, bool on)
 {
     bool &look = grid == Grid::Folders ? m_folderLook : m_noteLook;

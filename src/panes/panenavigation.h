@@ -27,6 +27,11 @@ public:
     void valueListEnter(Grid grid);
     void nmSelectAllNotesClick();
 
+    // "&Right click moves selection" and "&Quicksearch by typing on note list".
+    bool rightClickMovesSelection() const;
+    bool quickSearchOn() const;
+    StatusLine &status() const { return m_status; }
+
     bool rowSelectLook(Grid grid) const { return grid == Grid::Folders ? m_folderLook : m_noteLook; }
     void setRowSelectLook(Grid grid, bool on);
 

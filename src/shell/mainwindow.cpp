@@ -14,6 +14,7 @@
 #include "shell/mediapanel.h"
 #include "shell/menufocusreturn.h"
 #include "shell/notecommandbinding.h"
+#include "shell/panebinding.h"
 #include "app/placement.h"
 #include "app/transport.h"
 #include "shell/transportbinding.h"
@@ -56,6 +57,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_transport = new TransportBinding(*this);
     new TrayBinding(*this);
     new NoteCommandBinding(*this);
+    new PaneBinding(*this);
     new HelpBinding(*this);
     new ImportFoldersBinding(*this);
     new MenuFocusReturn(menuBar());
@@ -188,7 +190,11 @@ void MainWindow::bindCommands()
     });
 
     connect(a[Action::nmSelectAllNotes], &QAction::triggered, m_navigation, &PaneNavigation::nmSelectAllNotesClick);
-    connect(a[Action::fhAddFolder], &QAction::triggered, this, [this, &bank] { fhAddFolder(bank, m_prompter); });
+    // The new folder's row is current with every effect of a click: its (empty) list shows.
+    connect(a[Action::fhAddFolder], &QAction::triggered, this, [this, &bank] {
+        if (fhAddFolder(bank, m_prompter))
+            m_navigation->foldersClick();
+    });
     connect(a[Action::fmShowHideFolder], &QAction::triggered, this, [&bank] { fmShowHideFolder(bank); });
     connect(a[Action::fmUnhideAll], &QAction::triggered, this, [&bank] { fmUnhideAll(bank); });
     connect(a[Action::fmListHiddenFolders], &QAction::triggered, this, [&bank] { fmListHiddenFolders(bank); });
@@ -312,15 +318,9 @@ void MainWindow::aChangeStoreFolderExecute()
 
 void MainWindow::folderMenuPopup(const QPoint &pos)
 {
+    // The right press has already moved the selection (FolderGrid).
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
-    if (m_controller->settings().flag(MainEntry::mmAutoRightClick)) {
-        const QModelIndex under = m_folderGrid->indexAt(pos);
-        if (under.isValid() && under.row() != m_folderGrid->currentIndex().row()) {
-            m_folderGrid->setCurrentIndex(under);
-            m_navigation->foldersClick();
-        }
-    }
     const bool user = !bank.isSystemFolderSelected();
     for (const QString &name : {Action::fmRename, Action::fmDelete, Action::fmDeleteWithNotes, Action::fmAboveRename})
         a[name]->setVisible(user);
@@ -333,6 +333,7 @@ void MainWindow::folderMenuPopup(const QPoint &pos)
 
 void MainWindow::noteMenuPopup(const QPoint &pos)
 {
+    // The right press has already moved the selection unless several rows were selected (NoteGrid).
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
     const bool several = bank.hasMultiSelection();
@@ -340,12 +341,5 @@ void MainWindow::noteMenuPopup(const QPoint &pos)
                                 Action::nmEditDetails, Action::nmRefreshLists, Action::nmSearch,
                                 Action::nmBeforeSelectAll, Action::nmBeforeTrash})
         a[name]->setVisible(!several);
-    if (!several && m_controller->settings().flag(MainEntry::mmAutoRightClick)) {
-        const QModelIndex under = m_noteGrid->indexAt(pos);
-        if (under.isValid()) {
-            bank.setCurrentNoteRow(under.row());
-            m_navigation->noteListClick();
-        }
-    }
     a.noteMenu()->popup(m_noteGrid->viewport()->mapToGlobal(pos));
 }

@@ -83,6 +83,76 @@ private Q_SLOTS:
         QCOMPARE(f.noteValues(), titles);
     }
 
+    // The list filtered as the search text is typed equals, after every
+    // key, the list built afresh with that text.
+    void searchAsTyped_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList shopping{"Ärger SHOP", "shop talk", "Shopping List"};
+        QTest::newRow("narrowing") << "[ All notes ]" << QStringList{"s", "sh", "sho", "shop"} << shopping;
+        QTest::newRow("backspace widens") << "[ All notes ]" << QStringList{"shop", "shopp", "shop", "sho"} << shopping;
+        QTest::newRow("emptied") << "[ All notes ]" << QStringList{"sh", "s", ""}
+                                 << QStringList{"...", "Ärger SHOP", "...", "shop talk", "Shopping List"};
+        QTest::newRow("replaced text") << "[ All notes ]" << QStringList{"shop", "talk"} << QStringList{"shop talk"};
+        QTest::newRow("capitals") << "[ All notes ]" << QStringList{"S", "SH", "SHOPPING"}
+                                  << QStringList{"Shopping List"};
+        QTest::newRow("regex-like characters") << "[ All notes ]" << QStringList{".", ".*", "[a-z]", "\\", "^$"}
+                                               << QStringList{};
+        QTest::newRow("dots") << "[ All notes ]" << QStringList{".", "..", "..."} << QStringList{"...", "..."};
+        QTest::newRow("non-ASCII exact") << "[ All notes ]" << QStringList{"Ä", "Är", "ärger"} << QStringList{};
+        QTest::newRow("non-ASCII found") << "[ All notes ]" << QStringList{"Ä", "Är"} << QStringList{"Ärger SHOP"};
+        QTest::newRow("1000 characters") << "[ All notes ]" << QStringList{"s", QString(1000, u's')} << QStringList{};
+        QTest::newRow("other folder") << "[ Unfiled ]" << QStringList{"s", "sh", "shop"} << QStringList{"shop talk"};
+        QStringList many;
+        for (int i = 1; i <= 20; ++i)
+            many.append(QStringLiteral("shopping list").left(i % 14));
+        for (int i = 12; i >= 0; --i)
+            many.append(QStringLiteral("shopping list").left(i));
+        QTest::newRow("more keys than kept lists") << "[ All notes ]" << many
+                                                   << QStringList{"...", "Ärger SHOP", "...", "shop talk",
+                                                                  "Shopping List"};
+    }
+    void searchAsTyped()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, titles);
+        BankFixture f;
+        fillBank(f);
+        f.load(folder);
+        for (const QString &text : steps) {
+            f.bank.filterNoteList(text);
+            QCOMPARE(f.bank.searchText(), text);
+            BankFixture fresh;
+            fillBank(fresh);
+            fresh.bank.setSearchText(text);
+            fresh.load(folder);
+            QCOMPARE(f.noteValues(), fresh.noteValues());
+        }
+        QCOMPARE(f.noteValues(), titles);
+        QCOMPARE(f.bank.currentNoteRow() >= 0, !titles.isEmpty());
+    }
+
+    void searchAsTypedKeepsTheCurrentNote()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        f.bank.setCurrentNoteRow(3); // shop talk
+        QCOMPARE(f.noteValues().at(3), QStringLiteral("shop talk"));
+        f.bank.filterNoteList(QStringLiteral("sho"));
+        QCOMPARE(f.bank.noteList().valueAt(f.bank.currentNoteRow()), QStringLiteral("   shop talk"));
+        f.bank.filterNoteList(QStringLiteral("shopp")); // gone: the first row
+        QCOMPARE(f.bank.currentNoteRow(), 0);
+        QCOMPARE(f.bank.selectedNotePath(), f.path(n(1)));
+        // A rebuild on Enter keeps the row, as any rebuild of the same folder does.
+        f.bank.refreshNoteList();
+        QCOMPARE(f.bank.currentNoteRow(), 0);
+        QCOMPARE(f.noteValues(), QStringList{"Shopping List"});
+    }
+
     void clearSearch()
     {
         BankFixture f;

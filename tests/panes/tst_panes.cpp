@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -160,7 +163,11 @@ private Q_SLOTS:
         row("fhAddFolder", "&Add new ...", "Ctrl+N", true, -1);
         row("fmShowHideFolder", "&Hide this folder", "F8", true, 0);
         row("fmListHiddenFolders", "&See hidden folders in list", "", true, 0);
-        row("fmRename", "Rename folder", "F2", false, -1);
+        row("fmRename", "Rename folder", "F2", true, -1);
+        row("fmSearchHere", "Search for notes here", "F7", true, -1);
+        row("nmSearch", "Search by caption", "F7", true, -1);
+        row("nmMoveToFolder", "Move to folder ...", "F6", true, -1);
+        row("aMoveToFolder", "Move to folder ...", "", true, -1);
         row("fmDeleteWithNotes", "Delete folder && notes", "Shift+Del", true, -1);
     }
     void menuItems()
@@ -329,6 +336,108 @@ private Q_SLOTS:
         QCOMPARE(window->controller().settings().text("foldersToHide.Text"), QStringLiteral("`Actionable`"));
         action("fmListHiddenFolders")->trigger();
         QCOMPARE(bank().folders().rowCount(), 7);
+    }
+
+    // Ctrl+N and Enter: the new folder's row is current and its empty list shown.
+    void addedFolderIsCurrentAndListed()
+    {
+        clickRow(window->folderGrid(), 5); // Later
+        window->folderGrid()->setFocus();
+        QTimer::singleShot(100, this, [] {
+            if (auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                box->setTextValue(QStringLiteral("Ideas"));
+                box->accept();
+            }
+        });
+        QTest::keyClick(window->folderGrid(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(bank().selectedFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Ideas"));
+        QCOMPARE(bank().noteList().rowCount(), 0);
+        QCOMPARE(window->controller().settings().integer("folders.Tag"), 3);
+    }
+
+    // Right press on "Whatever else" while "Later" is current, then "Delete folder".
+    void rightClickActsOnTheFolderUnderThePointer()
+    {
+        window->controller().settings().setValue("mmAskFolderDeletion.Checked", false);
+        clickRow(window->folderGrid(), 5); // Later
+        const QRect whatever = window->folderGrid()->visualRect(bank().folders().index(6, 0));
+        QTest::mousePress(window->folderGrid()->viewport(), Qt::RightButton, {}, whatever.center());
+        QCOMPARE(bank().currentFolderName(), QStringLiteral("Whatever else"));
+        QCOMPARE(window->controller().settings().integer("folders.Tag"), 6);
+        QTest::mouseRelease(window->folderGrid()->viewport(), Qt::RightButton, {}, whatever.center());
+        action("fmDelete")->trigger();
+        QVERIFY(bank().folders().hasKey(QStringLiteral("      Later")));
+        QVERIFY(!bank().folders().hasKey(QStringLiteral("      Whatever else")));
+    }
+
+    void reducedNoteMenuForSeveralRows()
+    {
+        clickRow(window->folderGrid(), 0);
+        NoteGrid *notes = window->noteGrid();
+        bank().noteSelection().select(QItemSelection(bank().noteList().index(0, 0), bank().noteList().index(1, 1)),
+                                      QItemSelectionModel::ClearAndSelect);
+        const QPoint third = notes->visualRect(bank().noteList().index(2, 1)).center();
+        QTest::mousePress(notes->viewport(), Qt::RightButton, {}, third);
+        QVERIFY(bank().hasMultiSelection()); // the selection stays
+        Q_EMIT notes->customContextMenuRequested(third);
+        for (const char *hidden : {"nmPlay", "nmRecordNew", "nmAbort", "nmSaveRecording", "nmEditDetails",
+                                   "nmRefreshLists", "nmSearch", "nmBeforeSelectAll", "nmBeforeTrash"})
+            QVERIFY2(!action(hidden)->isVisible(), hidden);
+        for (const char *shown : {"nmSelectAllNotes", "nmEditTitle", "nmMoveToFolder", "nmMoveToTrash"})
+            QVERIFY2(action(shown)->isVisible(), shown);
+        window->actions().noteMenu()->hide();
+        QTest::mouseRelease(notes->viewport(), Qt::RightButton, {}, third);
+
+        // One row: the row under the pointer is selected, the whole menu shown.
+        clickRow(notes, 0);
+        QTest::mousePress(notes->viewport(), Qt::RightButton, {}, third);
+        QCOMPARE(bank().currentNoteRow(), 2);
+        QCOMPARE(window->controller().settings().integer("NoteList.Tag"), 2);
+        Q_EMIT notes->customContextMenuRequested(third);
+        for (const char *shown : {"nmPlay", "nmSearch", "nmRefreshLists", "nmBeforeTrash"})
+            QVERIFY2(action(shown)->isVisible(), shown);
+        window->actions().noteMenu()->hide();
+    }
+
+    void paneKeysInTheWindow()
+    {
+        clickRow(window->folderGrid(), 0);
+        NoteGrid *notes = window->noteGrid();
+        notes->setFocus();
+        auto *search = window->findChild<QLineEdit *>("searchNotes");
+        QTest::keyClick(notes, Qt::Key_F7);
+        QVERIFY(search->isVisible());
+        QVERIFY(search->hasFocus());
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(!search->isVisible());
+        QVERIFY(notes->hasFocus());
+
+        auto *panel = window->findChild<QWidget *>("moveToFolderPanel");
+        auto *target = window->findChild<QComboBox *>("moveToFolderTarget");
+        QTest::keyClick(notes, Qt::Key_F6);
+        QVERIFY(panel->isVisible());
+        QVERIFY(target->hasFocus());
+        QCOMPARE(target->itemText(1), QStringLiteral("Important"));
+        QTest::keyClick(target, Qt::Key_Escape); // the Esc cascade closes it
+        QVERIFY(!panel->isVisible());
+        QVERIFY(notes->hasFocus());
+
+        clickRow(window->folderGrid(), 5);
+        window->folderGrid()->setFocus();
+        QTest::keyClick(window->folderGrid(), Qt::Key_F2);
+        auto *editor = window->findChild<QLineEdit *>("renameFolder");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("Later"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(window->folderGrid()->hasFocus());
+        QVERIFY(window->isVisible()); // Esc ended the edit, nothing else
+
+        QTest::keyClick(window->folderGrid(), Qt::Key_F7); // search here
+        QVERIFY(search->isVisible());
+        QVERIFY(search->hasFocus());
     }
 
     void folderCellLooks_data()

@@ -1,0 +1,32 @@
+#pragma once
+// The in-place editor `renameFolder` laid over a folder's name cell:
+// Enter renames, Esc or leaving it otherwise cancels; either way it is
+// emptied and hidden.
+
+#include <QLineEdit>
+
+class FolderRenameEditor : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit FolderRenameEditor(QWidget *parent);
+
+    // Shows the editor over cell (in the parent's coordinates) holding name.
+    void start(const QRect &cell, const QString &name);
+
+Q_SIGNALS:
+    // Just before the editor hides, so the focus goes back where it belongs.
+    void closing();
+    // renameFolderKeyDown on Enter, with the text as typed.
+    void renameRequested(const QString &text);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void close(bool rename);
+
+    bool m_closing = false;
+};

@@ -1,0 +1,120 @@
+#include "panes/notesearchbox.h"
+
+#include "notebank/notebank.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QTableView>
+#include <QHeaderView>
+
+NoteSearchBox::NoteSearchBox(NoteBank &bank, QWidget *grid)
+    : QLineEdit(grid)
+    , m_bank(bank)
+    , m_grid(grid)
+{
+    setObjectName(QStringLiteral("searchNotes"));
+    setPlaceholderText(QStringLiteral("Search by caption"));
+    QAction *button = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+    button->setObjectName(QStringLiteral("searchNotesButton"));
+    button->setToolTip(QStringLiteral("Clear the search"));
+    // searchNotesButtonClick
+    connect(button, &QAction::triggered, this, [this] { m_bank.clearNoteSearch(); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_bank.filterNoteList(text); });
+    connect(&bank, &NoteBank::searchCleared, this, [this] {
+        clear();
+        // The focus goes back to the grid before the box hides, not along the focus chain.
+        if (hasFocus())
+            Q_EMIT focusNoteGrid();
+        hide();
+    });
+    grid->installEventFilter(this);
+    hide();
+    place();
+}
+
+void NoteSearchBox::place()
+{
+    // Over the right part of the title row, or the top of a grid without one.
+    int height = 26;
+    if (const auto *view = qobject_cast<const QTableView *>(m_grid))
+        if (view->horizontalHeader()->isVisible())
+            height = std::max(18, view->horizontalHeader()->height() - 4);
+    const int width = std::clamp(m_grid->width() / 2, 120, 320);
+    setGeometry(m_grid->width() - width - 4, 2, width, height);
+}
+
+bool NoteSearchBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        place();
+    return QLineEdit::eventFilter(watched, event);
+}
+
+void NoteSearchBox::nmSearchClick()
+{
+    place();
+    show();
+    raise();
+    setFocus(Qt::ShortcutFocusReason);
+}
+
+bool NoteSearchBox::startsQuickSearch(QChar typed)
+{
+    const char16_t c = typed.unicode();
+    return c == 8 || (c >= 48 && c <= 122);
+}
+
+QString NoteSearchBox::quickSearchText(const QString &current, QChar typed)
+{
+    if (typed.unicode() == 8)
+        return current.left(std::max<qsizetype>(0, current.size() - 1));
+    return QString(typed);
+}
+
+void NoteSearchBox::quickSearch(QChar typed)
+{
+    nmSearchClick();
+    const QString text = quickSearchText(this->text(), typed);
+    setText(text);
+    deselect();
+    setCursorPosition(int(text.size()));
+    m_bank.filterNoteList(text);
+}
+
+bool NoteSearchBox::event(QEvent *event)
+{
+    // Enter and Esc belong to the box while it has the focus, not to the
+    // window's keys (finish the recording, the Esc cascade).
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void NoteSearchBox::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: // searchNotesKeyPress
+    {
+        const QString typed = text();
+        Q_EMIT focusNoteGrid();
+        if (typed.isEmpty())
+            hide();
+        m_bank.setSearchText(typed);
+        m_bank.refreshNoteList();
+        return;
+    }
+    case Qt::Key_Escape: // searchNotesKeyDown: the filter stays
+        Q_EMIT focusNoteGrid();
+        hide();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
