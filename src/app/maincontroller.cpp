@@ -91,10 +91,14 @@ MainController::Start MainController::formCreate()
     if (!m_instance->claim()
         && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::mmAllowMulti, false)) {
         m_isClosing = true;
+        // The running copy comes to the front: a user who hid it without a
+        // way back gets it back by starting the program again.
+        sendToRunningCopy(m_instance->serverPath(), QByteArrayLiteral("show"), 1000);
         m_prompter.showError(QStringLiteral("Murmelbox is already running."));
         return Start::Refused;
     }
 
+    m_commands.listenTo(*m_instance);
     loadConfig();
     m_encoderPath = locateEncoder(m_programFolder);
     m_operations.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
@@ -147,6 +151,7 @@ bool MainController::formActivate()
 {
     if (!m_created || m_isClosing || !m_runOnce.firstTime(QStringLiteral("activate")))
         return false;
+    Q_EMIT activating();
     m_settings.setValue(MainEntry::Form1Position, QStringLiteral("poDesigned"));
     m_bank.setNoteBankPath(m_settings.text(MainEntry::storeFolderPath));
     m_bank.setFoldersToHide(m_settings.text(MainEntry::foldersToHide));
@@ -174,6 +179,8 @@ bool MainController::formActivate()
 
     m_started = true;
     Q_EMIT started();
+    // The warm-up is over: toggles that came in meanwhile run now.
+    m_commands.setReady();
     if (!m_pendingNotice.isEmpty())
         m_status.setStatusText(std::exchange(m_pendingNotice, QString()));
 

@@ -1,5 +1,7 @@
 #include "notebank/importer.h"
 
+#include "general/filelisting.h"
+#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
 
 Importer::Importer(NoteBank &bank, Prompter &prompter)
     : m_bank(bank)
@@ -60,11 +64,30 @@ bool Importer::isInsideBank(const QString &folder) const
     return relation == BankRelation::Same || relation == BankRelation::Inside;
 }
 
+namespace {
+// A rename within one file system; from another one a complete copy first,
+// and the source goes only once the copy stands. Never over an existing note.
+bool moveIntoBank(const QString &source, const QString &target)
+{
+    if (renameWithoutReplacing(source, target))
+        return true;
+    if (errno != EXDEV || QFileInfo::exists(target))
+        return false;
+    if (!copyFileSafely(source, target))
+        return false;
+    if (!QFile::remove(source)) {
+        QFile::remove(target); // imported once, not twice
+        return false;
+    }
+    return true;
+}
+}
+
 int Importer::importFromAllFolders(const QStringList &importFolderRows)
 {
     int imported = 0;
     for (const QString &row : importFolderRows) {
-        // The flag never holds "=", a folder name may.
+        // "  path=  yes": the value holds no "=", the path may.
         const qsizetype eq = row.lastIndexOf(QLatin1Char('='));
         const QString path = trimControl(eq < 0 ? row : row.left(eq));
         const QString deep = eq < 0 ? QString() : trimControl(row.mid(eq + 1));
@@ -106,13 +129,15 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         const qsizetype dot = former.lastIndexOf(QLatin1Char('.'));
         if (dot < 0 || former.mid(dot).toLower() != QLatin1String(".mp3"))
             continue;
+        if (!isPlainFile(source))
+            continue; // a link is never followed: what it points to is not the import folder's
         const QString name = QStringLiteral("recording.%1.mp3").arg(importStamp(QFileInfo(source).lastModified()));
         const QString target = m_bank.notePathInBank(name);
         if (QFileInfo::exists(target)) {
             m_prompter.showError(QStringLiteral("This file seems to be imported already:\r\n") + source);
             continue;
         }
-        if (!QFile::rename(source, target)) {
+        if (!moveIntoBank(source, target)) {
             m_prompter.showError(QStringLiteral("Failed to rename\r\n[") + source + QStringLiteral("] to\r\n[") + target
                                  + QStringLiteral("]"));
             continue;
