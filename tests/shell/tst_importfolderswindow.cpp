@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -390,6 +391,19 @@ private Q_SLOTS:
         // window active after a popup, so the window's own focus is asked).
         QTRY_COMPARE(window->focusWidget(), grid);
         QVERIFY(!bar->hasFocus());
+    }
+
+    void splitterFitsTheFolderNameColumn()
+    {
+        auto *splitter = window->findChild<QSplitter *>("Splitter1");
+        QVERIFY(splitter);
+        FolderGrid *grid = window->folderGrid();
+        const int before = grid->columnWidth(0);
+        splitter->setSizes({before + 160, std::max(200, window->width() - before - 166)});
+        QTRY_VERIFY(grid->viewport()->width() > before + 60);
+        // What a drag of the handle reports when it is let go.
+        QMetaObject::invokeMethod(splitter, "splitterMoved", Q_ARG(int, before + 160), Q_ARG(int, 1));
+        QCOMPARE(grid->columnWidth(0), grid->viewport()->width() - 60);
     }
 
     void disabledLookWinsOnEveryTransportButton()
