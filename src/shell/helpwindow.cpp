@@ -224,8 +224,10 @@ QWidget *HelpWindow::buildUnderTheHood(const QString &programFolder)
     };
     column->addWidget(heading(QStringLiteral("How your notes are stored"), inner));
     column->addWidget(prose(QStringLiteral("fText1"), file("storage.txt"), inner));
+    column->addSpacing(8);
     column->addWidget(heading(QStringLiteral("Database structure"), inner));
     column->addWidget(prose(QStringLiteral("fText2"), file("database.txt"), inner));
+    column->addSpacing(8);
     column->addWidget(heading(QStringLiteral("Importing from outer sources"), inner));
     column->addWidget(prose(QStringLiteral("fText3"), file("importing.txt"), inner));
     auto *margin = new QLabel(inner);

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -98,14 +100,8 @@ public:
 
     bool start()
     {
-        if (!welcome) {
-            QDir().mkpath(QFileInfo(user.configFile("appconfig.json")).absolutePath());
-            QFile settings(user.configFile("appconfig.json"));
-            if (!settings.open(QIODevice::WriteOnly)
-                || settings.write("{\"TApplication\": {\"Form1\": {\"mmShowSplash\": {\"Checked\": \"0\"}}}}") <= 0
-                || !settings.flush())
-                return false;
-        }
+        if (!welcome && !switchWelcomeOff())
+            return false;
         QProcessEnvironment env = user.environment();
         env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);
@@ -115,6 +111,29 @@ public:
     }
 
     QString bank() const { return home + "/Documents/Murmelbox recordings"; }
+
+    // "Show splash screen" off in the settings file, added to whatever the
+    // test has put there (an entry of its own stays).
+    bool switchWelcomeOff()
+    {
+        const QString path = user.configFile("appconfig.json");
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QJsonObject root;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject app = root.value("TApplication").toObject();
+        QJsonObject form = app.value("Form1").toObject();
+        if (form.contains("mmShowSplash"))
+            return true;
+        form.insert("mmShowSplash", QJsonObject{{"Checked", "0"}});
+        app.insert("Form1", form);
+        root.insert("TApplication", app);
+        const QByteArray bytes = QJsonDocument(root).toJson();
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+            && file.flush();
+    }
 
     ~FreshProgram()
     {

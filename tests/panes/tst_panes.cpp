@@ -58,12 +58,15 @@ private Q_SLOTS:
         window = new MainWindow;
         window->controller().setProgramFolder(program->path());
         QVERIFY(window->create());
-        // The welcome window would take the keys.
+        // The welcome window would take the keys: off until the moment it
+        // would have been offered has passed, then back to its built-in value.
         window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->formActivate(); // no-op when the activation already ran it
+        QTRY_COMPARE(window->controller().firstTimeCountdown(), 0);
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), true);
     }
     void cleanup()
     {
@@ -149,8 +152,8 @@ private Q_SLOTS:
         row("mmStrikeThru", "&Strike-thru hidden folders", "", true, 0);
         row("mmShowSplash", "Show splash screen", "", true, 1);
         row("mmHotkeySettings", "&Hotkey settings ...", "", true, -1);
-        row("mmHelpKey", "Keyboard shortcuts", "F1", false, -1);
-        row("mmCoffee", "Buy me a coffee", "", false, -1);
+        row("mmHelpKey", "Keyboard shortcuts", "F1", true, -1);
+        row("mmCoffee", "Buy me a coffee", "", true, -1);
         row("aStopWhatever", "Stop", "Esc", true, -1);
         row("aRecordNew", "Record new", "Num+*", true, -1);
         row("mmLameParameters", "&Lame parameters ...", "", true, -1);

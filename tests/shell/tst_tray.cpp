@@ -95,6 +95,8 @@ class TestTray : public QObject
         window = new MainWindow;
         window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
         QVERIFY(window->create());
+        // The welcome window would take the keys.
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -285,6 +287,8 @@ private Q_SLOTS:
         window = new MainWindow;
         window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
         QVERIFY(window->create());
+        // The welcome window would take the keys.
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         QSystemTrayIcon *icon = tray().trayIcon();
         QVERIFY(!icon->isVisible());
         QCOMPARE(iconImage(icon->icon()), iconImage(programIcon()));
