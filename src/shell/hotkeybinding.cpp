@@ -73,8 +73,11 @@ void HotkeyBinding::applyHotkeySettings(bool noticeInStatusLine)
     HotkeyDispatch &d = dispatch();
     d.applyHotkeySettings(hotkeyTexts(m_storage));
     const QString notice = d.problemNotice();
-    if (noticeInStatusLine && !notice.isEmpty())
-        m_window.statusLine().setStatusText(notice);
+    if (!noticeInStatusLine || notice.isEmpty())
+        return;
+    // A notice of the same start-up (recovered recordings) stays in front.
+    const QString shown = m_window.statusLine().panelText(1).trimmed();
+    m_window.statusLine().setStatusText(shown.isEmpty() ? notice : shown + QStringLiteral("  ") + notice);
 }
 
 void HotkeyBinding::unregisterHotkeys()
