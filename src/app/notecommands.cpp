@@ -20,7 +20,7 @@ void NoteCommands::aEmptyTrashExecute()
         ops.emptyTrash();
         return;
     }
-    const qsizetype count = m_controller.bank().listNotesInFolder(trashFolder, true).size();
+    const qsizetype count = m_controller.bank().trashedNoteFiles().size();
     if (count == 0) {
         m_controller.prompter().showError(QStringLiteral("There seem to be no trashed notes right now."));
         return;

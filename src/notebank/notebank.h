@@ -52,6 +52,10 @@ public:
     bool setNoteField(const QString &path, const QString &fieldKey, const QString &value);
     bool setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value);
     QStringList listNotesInFolder(const QString &folder, bool existingOnly) const;
+    // The note files (bare names) whose record, the one the note list uses,
+    // says "[ Trash ]": what emptying the Trash may erase. Rescans and, when
+    // details.txt changed since it was read, reloads.
+    QStringList trashedNoteFiles();
 
     // ---- commit and backups ----
     bool commitDetailsText(const QByteArray &newText);
@@ -71,7 +75,11 @@ public:
     bool folderRowExists(const QString &folder) const;
     QString selectedFolderName() const;
     bool isSystemFolderSelected() const;
+    // The names of folders.txt; none when it is missing or cannot be read.
     QStringList readFolderNames() const;
+    // The same, but nothing when the file exists and cannot be read (a
+    // missing file has no folders).
+    std::optional<QStringList> tryReadFolderNames() const;
     bool addFolder(const QString &name);
     bool renameUserFolder(const QString &oldName, const QString &newName);
     bool renameFolderInDetails(const QString &oldName, const QString &newName);
@@ -156,7 +164,22 @@ private:
         QByteArray folder;
     };
 
+    // The record a note file uses: its own, else the one record whose name
+    // differs from it only in letter case, when that record's own name is no
+    // note of the bank (a bank moved from a file system that ignores case).
+    const Record *findRecord(QByteArrayView name) const;
+    bool isNoteInBank(const QByteArray &name) const;
+
     bool writeFolderNames(const QStringList &names);
+    // The names for an operation that rewrites folders.txt; nothing after
+    // telling the user when the file cannot be read.
+    std::optional<QStringList> folderNamesToChange() const;
+    // Renames (kind "rename") or deletes ("delete") a folder in details.txt,
+    // then in folders.txt; target is the new name or the folder its notes go to.
+    bool changeFolder(const QByteArray &kind, const QString &name, const QString &target);
+    static QStringList changedFolderNames(const QByteArray &kind, QStringList names, const QString &name,
+                                          const QString &target);
+    void finishInterruptedFolderChange();
     bool commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates);
     bool loadDetailsFrom(const QByteArray &text);
     // The number of a folder name (normalised) as records store it.
@@ -167,11 +190,14 @@ private:
     static int currentRow(const QItemSelectionModel &selection);
     static void selectRow(QItemSelectionModel &selection, int row);
     void recoverInterruptedCommit();
+    void removeLeftoverTemporaries();
 
     StatusLine &m_status;
     Prompter &m_prompter;
 
     QString m_path;
+    QString m_tidiedPath; // the bank whose leftover temporary files were removed
+    QString m_folderChangeCheckedPath; // the bank checked for an interrupted folder change
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;
@@ -181,6 +207,9 @@ private:
     // m_detailsText rather than holding copies, which makes loading a large
     // bank cheap; m_detailsText is never changed while they do.
     QHash<QByteArray, Record> m_details;
+    // Record names by their letter-case folded form, an empty name where two
+    // differ; made when a note without a record of its own is first looked up.
+    mutable std::optional<QHash<QByteArray, QByteArray>> m_recordNamesByFolded;
     QByteArray m_detailsText;
     // details.txt as this bank last read or wrote it; another writer shows as a difference.
     QByteArray m_committedText;

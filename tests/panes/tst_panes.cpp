@@ -55,6 +55,8 @@ private Q_SLOTS:
         window = new MainWindow;
         window->controller().setProgramFolder(program->path());
         QVERIFY(window->create());
+        // The welcome window would take the keys.
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
