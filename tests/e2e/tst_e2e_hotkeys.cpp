@@ -92,7 +92,8 @@ private Q_SLOTS:
 
         // Hide, then show with the same hotkey.
         QVERIFY2(pressUntil("ctrl+shift+F9", [&] { return !visible(title); }, 4000, 60000),
-                 "Ctrl+Shift+F9 did not hide the window");
+                 qPrintable("Ctrl+Shift+F9 did not hide the window; shown: "
+                            + run("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})));
         run("xdotool", {"windowactivate", "--sync", otherWindow});
         press("ctrl+shift+F9");
         QVERIFY2(waitUntil([&] { return visible(title); }, 10000), "Ctrl+Shift+F9 did not show the window");
