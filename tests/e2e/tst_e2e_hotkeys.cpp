@@ -73,8 +73,12 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(config).path());
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"hotkeySettingsForm", form}}}}).toJson());
+        // No welcome window: this file is the whole start-up configuration.
+        const QJsonObject main{{"mmShowSplash", checked(false)}};
+        file.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", main}, {"hotkeySettingsForm", form}}}})
+                       .toJson());
         file.close();
+        fresh.welcome = true; // keeps the file as written here
 
         QVERIFY(fresh.start());
         const QString title = "Murmelbox 1.0";
