@@ -101,3 +101,12 @@ QString hotkeyWarning(const QString &text)
             .arg(displayHotkey(text));
     return {};
 }
+
+QString hotkeySessionNote()
+{
+    if (qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) != 0)
+        return {};
+    return QStringLiteral("In a Wayland session these keys work only while a Murmelbox window has the focus: "
+                          "bind \"murmelbox --toggle-window\", \"--toggle-record\" or \"--toggle-play\" to "
+                          "keys in the desktop's keyboard settings instead.");
+}

@@ -50,3 +50,6 @@ std::array<QString, hotkeyRowCount> hotkeyTexts(const JsonPropStorage &storage);
 // the X server keeps some for itself, and a bare key stops reaching other
 // programs.
 QString hotkeyWarning(const QString &text);
+// In a Wayland session X11 key grabs see keys only while an X11 window has
+// the focus: what to do instead, or "" in an X11 session.
+QString hotkeySessionNote();

@@ -74,10 +74,8 @@ X11HotkeyBackend::~X11HotkeyBackend()
 {
     if (!m_connection)
         return;
-    for (const Grab &g : std::as_const(m_grabs))
-        ungrab(g);
+    // The server lets go of every grab of a connection that closes.
     m_notifier.reset();
-    // Closing the connection would drop the grabs anyway; this says so at once.
     xcb_disconnect(m_connection);
 }
 

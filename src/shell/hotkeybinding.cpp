@@ -53,7 +53,6 @@ void HotkeyBinding::startUp()
 {
     m_storage.setFileName(m_window.controller().settings().fileName());
     m_storage.read();
-    bindWindowToggleIfNone();
     applyHotkeySettings(true);
 }
 
@@ -73,8 +72,11 @@ void HotkeyBinding::applyHotkeySettings(bool noticeInStatusLine)
     HotkeyDispatch &d = dispatch();
     d.applyHotkeySettings(hotkeyTexts(m_storage));
     const QString notice = d.problemNotice();
-    if (noticeInStatusLine && !notice.isEmpty())
-        m_window.statusLine().setStatusText(notice);
+    if (!noticeInStatusLine || notice.isEmpty())
+        return;
+    // A notice of the same start-up (recovered recordings) stays in front.
+    const QString shown = m_window.statusLine().panelText(1).trimmed();
+    m_window.statusLine().setStatusText(shown.isEmpty() ? notice : shown + QStringLiteral("  ") + notice);
 }
 
 void HotkeyBinding::unregisterHotkeys()
@@ -101,25 +103,4 @@ void HotkeyBinding::mmHotkeySettingsClick()
     applyHotkeySettings(true);
     // Kept at once, so that a program that is killed keeps its hotkeys.
     writeSettings();
-}
-
-void HotkeyBinding::bindWindowToggleIfNone()
-{
-    QAction *toggle = m_window.actions()[Action::aToggleMainWindow];
-    // An action is enabled by whoever gives it its work.
-    if (toggle->isEnabled())
-        return;
-    // Shows or hides the main window by its visibility alone: a minimized
-    // but visible window is hidden.
-    toggle->setEnabled(true);
-    connect(toggle, &QAction::triggered, this, [this] {
-        if (m_window.isVisible()) {
-            m_window.hide();
-            return;
-        }
-        m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
-        m_window.show();
-        m_window.raise();
-        m_window.activateWindow();
-    });
 }

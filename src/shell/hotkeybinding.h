@@ -40,7 +40,6 @@ public:
     void shutDown();
 
 private:
-    void bindWindowToggleIfNone();
     bool writeSettings();
 
     MainWindow &m_window;

@@ -180,6 +180,8 @@ void HotkeySettingsWindow::refreshNotes()
         if (!note.isEmpty())
             notes << hotkeyRowCaption(row) + QStringLiteral(": ") + note;
     }
+    if (const QString session = hotkeySessionNote(); !session.isEmpty())
+        notes.prepend(session);
     m_notes->setText(notes.join(QLatin1Char('\n')));
     // The notes get room below the rows; without notes the window keeps its designed size.
     const int width = m_width - 24 - 8;

@@ -187,6 +187,19 @@ private Q_SLOTS:
         QCOMPARE(back["k1w"].toObject()["Checked"].toString(), QString("0"));
     }
 
+    void waylandSessionNote()
+    {
+        const QByteArray saved = qgetenv("XDG_SESSION_TYPE");
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        QVERIFY(hotkeySessionNote().contains("--toggle-record"));
+        qputenv("XDG_SESSION_TYPE", "x11");
+        QVERIFY(hotkeySessionNote().isEmpty());
+        qunsetenv("XDG_SESSION_TYPE");
+        QVERIFY(hotkeySessionNote().isEmpty());
+        if (!saved.isNull())
+            qputenv("XDG_SESSION_TYPE", saved);
+    }
+
     void warnings_data()
     {
         QTest::addColumn<QString>("text");

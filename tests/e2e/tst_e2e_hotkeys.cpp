@@ -73,8 +73,12 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(config).path());
         QFile file(config);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"hotkeySettingsForm", form}}}}).toJson());
+        // No welcome window: this file is the whole start-up configuration.
+        const QJsonObject main{{"mmShowSplash", checked(false)}};
+        file.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", main}, {"hotkeySettingsForm", form}}}})
+                       .toJson());
         file.close();
+        fresh.welcome = true; // keeps the file as written here
 
         QVERIFY(fresh.start());
         const QString title = "Murmelbox 1.0";
@@ -92,7 +96,8 @@ private Q_SLOTS:
 
         // Hide, then show with the same hotkey.
         QVERIFY2(pressUntil("ctrl+shift+F9", [&] { return !visible(title); }, 4000, 60000),
-                 "Ctrl+Shift+F9 did not hide the window");
+                 qPrintable("Ctrl+Shift+F9 did not hide the window; shown: "
+                            + run("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})));
         run("xdotool", {"windowactivate", "--sync", otherWindow});
         press("ctrl+shift+F9");
         QVERIFY2(waitUntil([&] { return visible(title); }, 10000), "Ctrl+Shift+F9 did not show the window");

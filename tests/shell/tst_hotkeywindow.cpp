@@ -60,6 +60,9 @@ class TestHotkeyWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The notes measured here are those of an X11 session.
+    void initTestCase() { qunsetenv("XDG_SESSION_TYPE"); }
+
     void rowsAndLists()
     {
         JsonPropStorage s(hotkeySettingsWindowName, hotkeySettingsEntries());
