@@ -177,6 +177,18 @@ private Q_SLOTS:
         QVERIFY(!f.exists(lowerNote));
     }
 
+    void cleanupKeepsARecordInAnotherLetterCase()
+    {
+        OddFixture f;
+        f.touch(lowerNote);
+        f.touch(n(1));
+        f.write("details.txt", (upperNote + "\tMoved\t\tLater\n" + n(1) + "\tGone\t\t[ Trash ]\n").toUtf8());
+        f.load();
+        QCOMPARE(f.ops.emptyTrash(), 1);
+        QCOMPARE(f.detailsLines(), QList<QByteArray>{(upperNote + "\tMoved\t\tLater\r").toUtf8()});
+        QCOMPARE(f.captionOf(lowerNote), QStringLiteral("Moved"));
+    }
+
     void twoCaseVariantsAreNeitherTaken()
     {
         OddFixture f;
