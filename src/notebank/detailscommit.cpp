@@ -205,6 +205,11 @@ bool NoteBank::cleanUpDetails()
         return false;
     }
     const QSet<QString> existing(files.cbegin(), files.cend());
+    // A record in another letter case than its note's file may be the one the
+    // note uses (a bank moved from a file system that ignores case): kept.
+    QSet<QByteArray> foldedExisting;
+    for (const QString &file : files)
+        foldedExisting.insert(foldedName(QFile::encodeName(file)));
 
     if (QFileInfo(backupFolderPath()).isDir()) {
         const QString copy = backupFolderPath() + QStringLiteral("/details.before-cleanup.txt");
@@ -222,7 +227,8 @@ bool NoteBank::cleanUpDetails()
     bool dropped = false;
     for (QByteArrayView line : splitDetailsLines(*bytes)) {
         const QByteArrayView name = parseDetailsViews(line).fileName;
-        if (!name.isEmpty() && !existing.contains(QString::fromUtf8(name))) {
+        if (!name.isEmpty() && !existing.contains(QString::fromUtf8(name))
+            && !foldedExisting.contains(foldedName(name))) {
             // Not in the listing: dropped only when that one file is surely
             // gone (a name with a folder in it is never a note of this bank).
             struct stat info;

@@ -80,6 +80,7 @@ void NoteBank::scanNoteFiles()
     std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
     m_noteNames = std::move(names);
     m_noteFiles.reset();
+    m_noteCountsByFolded.reset();
     m_noteFolderIdsValid = false;
     m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
     Q_EMIT noteCountChanged(int(m_noteNames->size()));
@@ -182,13 +183,20 @@ const QList<int> &NoteBank::noteFolderIds()
     return m_noteFolderIds;
 }
 
-bool NoteBank::isNoteInBank(const QByteArray &name) const
+bool NoteBank::hasCaseTwin(const QByteArray &name) const
 {
     if (!m_noteNames)
-        return QFileInfo(notePathInBank(QFile::decodeName(name))).isFile();
+        return true; // not known yet: no guess
+    if (!m_noteCountsByFolded) {
+        QHash<QByteArray, int> counts;
+        for (const QByteArray &note : std::as_const(*m_noteNames))
+            ++counts[foldedName(note)];
+        m_noteCountsByFolded = std::move(counts);
+    }
     // m_noteNames is in descending byte order.
-    return std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
-                              [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    const bool isNote = std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
+                                           [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    return m_noteCountsByFolded->value(foldedName(name)) > (isNote ? 1 : 0);
 }
 
 const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const
@@ -205,9 +213,9 @@ const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const
             addFoldedRecordName(byFolded, r.key());
         m_recordNamesByFolded = std::move(byFolded);
     }
-    // A record that names a note of its own is that note's, whatever its letter case.
+    // Where two notes differ in letter case only, each has its own record or none.
     const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
-    if (variant.isEmpty() || isNoteInBank(variant))
+    if (variant.isEmpty() || hasCaseTwin(name.toByteArray()))
         return nullptr;
     const auto v = m_details.constFind(variant);
     return v == m_details.constEnd() ? nullptr : &*v;
@@ -324,10 +332,21 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         QHash<QByteArray, QByteArray> byFolded;
         for (const QByteArray &r : std::as_const(recorded))
             addFoldedRecordName(byFolded, r);
+        // The bank's notes as they are now, by folded name: a fallback only
+        // where no other note differs from the name in letter case alone.
+        std::optional<QHash<QByteArray, QByteArrayList>> notesByFolded;
         for (qsizetype i : std::as_const(withoutOwn)) {
-            const QByteArray variant = caseVariantRecord(byFolded, names.at(i).toUtf8());
-            if (!variant.isEmpty() && !targets.contains(variant)
-                && !QFileInfo(notePathInBank(QFile::decodeName(variant))).isFile())
+            const QByteArray name = names.at(i).toUtf8();
+            const QByteArray variant = caseVariantRecord(byFolded, name);
+            if (variant.isEmpty() || targets.contains(variant))
+                continue;
+            if (!notesByFolded) {
+                notesByFolded.emplace();
+                for (const QByteArray &note : listFileNamesRaw(m_path, isNoteFileNameBytes))
+                    (*notesByFolded)[foldedName(note)].append(note);
+            }
+            const QByteArrayList twins = notesByFolded->value(foldedName(name));
+            if (twins.isEmpty() || (twins.size() == 1 && twins.first() == name))
                 targets.insert(variant, i);
         }
     }

@@ -170,10 +170,11 @@ private:
     };
 
     // The record a note file uses: its own, else the one record whose name
-    // differs from it only in letter case, when that record's own name is no
-    // note of the bank (a bank moved from a file system that ignores case).
+    // differs from it only in letter case, when no other note's name does
+    // (a bank moved from a file system that ignores letter case).
     const Record *findRecord(QByteArrayView name) const;
-    bool isNoteInBank(const QByteArray &name) const;
+    // Whether a note other than name has a name that differs from it only in letter case.
+    bool hasCaseTwin(const QByteArray &name) const;
 
     bool writeFolderNames(const QStringList &names);
     // The names for an operation that rewrites folders.txt; nothing after
@@ -215,6 +216,8 @@ private:
     // Record names by their letter-case folded form, an empty name where two
     // differ; made when a note without a record of its own is first looked up.
     mutable std::optional<QHash<QByteArray, QByteArray>> m_recordNamesByFolded;
+    // How many note files share each folded name; made with the first case twin lookup.
+    mutable std::optional<QHash<QByteArray, int>> m_noteCountsByFolded;
     QByteArray m_detailsText;
     // details.txt as this bank last read or wrote it; another writer shows as a difference.
     QByteArray m_committedText;

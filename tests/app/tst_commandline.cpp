@@ -266,6 +266,27 @@ private Q_SLOTS:
         QCOMPARE(run({"import", home.filePath("missing")}).code, 1);
     }
 
+    void pathsWithEqualsSigns()
+    {
+        // A bank and an import folder whose paths hold "=", "[" and spaces.
+        const QString oddBank = home.filePath("my = bank [1]");
+        write(oddBank + "/" + n(1), "ID3");
+        write(oddBank + "/details.txt", (n(1) + "\tA = B\t\tLater\n").toUtf8());
+        const QString in = home.filePath("in=box [2] x");
+        write(in + "/sub/a.mp3", "ID3");
+        writeSettings({}, {{"importFolders", QJsonObject{{"Strings", QJsonObject{{"Count", "1"},
+                                                                                 {"Item0", "  " + in + "=  yes"}}}}}});
+        Result r = run({"--bank", oddBank, "notes"}, false);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out.split('\n').first().section('\t', 1), oddBank + "/" + n(1) + "\tA = B");
+        r = run({"--bank", oddBank, "import"}, false);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QStringLiteral("1\n"));
+        QVERIFY(!QFileInfo::exists(in + "/sub/a.mp3"));
+        r = run({"--bank", oddBank, "notes"}, false);
+        QCOMPARE(r.out.count('\n'), 2);
+    }
+
     void exportNotes()
     {
         const QString target = home.filePath("out/sub");

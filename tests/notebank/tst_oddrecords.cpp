@@ -177,6 +177,18 @@ private Q_SLOTS:
         QVERIFY(!f.exists(lowerNote));
     }
 
+    void cleanupKeepsARecordInAnotherLetterCase()
+    {
+        OddFixture f;
+        f.touch(lowerNote);
+        f.touch(n(1));
+        f.write("details.txt", (upperNote + "\tMoved\t\tLater\n" + n(1) + "\tGone\t\t[ Trash ]\n").toUtf8());
+        f.load();
+        QCOMPARE(f.ops.emptyTrash(), 1);
+        QCOMPARE(f.detailsLines(), QList<QByteArray>{(upperNote + "\tMoved\t\tLater\r").toUtf8()});
+        QCOMPARE(f.captionOf(lowerNote), QStringLiteral("Moved"));
+    }
+
     void twoCaseVariantsAreNeitherTaken()
     {
         OddFixture f;
@@ -188,6 +200,26 @@ private Q_SLOTS:
         QVERIFY(f.bank.writeOneNoteDetails(lowerNote, QStringLiteral("Own"), QString(), QString()));
         QCOMPARE(f.detailsLines().size(), 3);
         QCOMPARE(f.detailsLines().last(), (lowerNote + "\tOwn\t\t").toUtf8());
+    }
+
+    void twoNotesDoNotShareACaseVariant()
+    {
+        // Neither note's name is the record's: the record stays unused rather than shown twice.
+        OddFixture f;
+        f.touch(lowerNote);
+        f.touch(upperNote);
+        f.write("details.txt", (mixedNote + "\tShared\t\t[ Trash ]\n").toUtf8());
+        f.load();
+        QCOMPARE(f.captionOf(lowerNote), QStringLiteral("..."));
+        QCOMPARE(f.captionOf(upperNote), QStringLiteral("..."));
+        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QVERIFY(f.bank.writeOneNoteDetails(upperNote, QStringLiteral("Upper"), QString(), QString()));
+        QCOMPARE(f.detailsLines(), (QList<QByteArray>{(mixedNote + "\tShared\t\t[ Trash ]").toUtf8(),
+                                                      (upperNote + "\tUpper\t\t").toUtf8()}));
+        QCOMPARE(f.captionOf(lowerNote), QStringLiteral("..."));
+        f.ops.emptyTrash();
+        QVERIFY(f.exists(lowerNote));
+        QVERIFY(f.exists(upperNote));
     }
 
     // ---- byte-order marks ----

@@ -1,0 +1,104 @@
+// details.txt as anyone may leave it: the loader, the lists, counts and
+// searches over it, and one record changed. After the change the table must
+// equal a fresh load's, and every other record must be kept byte for byte.
+
+#include "fuzzsupport.h"
+
+#include "general/prompter.h"
+#include "general/statusline.h"
+#include "notebank/notebank.h"
+#include "notebank/notedetails.h"
+
+#include <QFileInfo>
+
+namespace {
+// False when a second record for one note stopped the load.
+bool openLikeStartUp(NoteBank &bank, const QString &path)
+{
+    bank.setNoteBankPath(path);
+    bank.scanNoteFiles();
+    bank.reloadFolderList();
+    return bank.loadNoteDetails();
+}
+
+QList<QByteArray> lines(const QByteArray &text)
+{
+    QList<QByteArray> out;
+    for (QByteArrayView line : splitDetailsLines(text))
+        out.append(line.toByteArray());
+    return out;
+}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const ScratchFolder bankFolder("details");
+    bankFolder.clear();
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString details = bankFolder.file(QStringLiteral("details.txt"));
+    writeBytes(details, input);
+    writeBytes(bankFolder.file(QStringLiteral("folders.txt")), "Later\r\n[ Trash ]\r\nImportant\r\n");
+    // The notes are the record names that can be files, so lookups find them.
+    int made = 0;
+    for (QByteArrayView line : splitDetailsLines(input)) {
+        const QByteArrayView name = parseDetailsViews(line).fileName;
+        // A backslash in a note's name is read as a folder separator (bareFileName): left out.
+        if (made < 12 && isNoteFileNameBytes(name) && !name.contains('/') && !name.contains('\\') && !name.contains('\0')
+            && writeBytes(bankFolder.path() + QLatin1Char('/') + QFile::decodeName(name.toByteArray()), "ID3"))
+            ++made;
+    }
+
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank(status, prompter);
+    openLikeStartUp(bank, bankFolder.path());
+
+    // Every folder, then a search cut from the input.
+    const QString search = QString::fromUtf8(input.mid(input.size() / 2, 3));
+    for (const QString &key : bank.folders().keys()) {
+        bank.selectFolderRow(key.mid(6));
+        bank.showFolder(bank.selectedFolderName());
+        bank.refreshNoteList();
+        (void)bank.noteList().rowTexts();
+    }
+    bank.setSearchText(search);
+    bank.refreshNoteList();
+    for (const QString &row : bank.noteList().rowTexts())
+        FUZZ_CHECK(row.contains(QLatin1Char('\t')));
+    bank.clearNoteSearch();
+    (void)bank.listNotesInFolder(trashFolder, true);
+    const QStringList trashed = bank.trashedNoteFiles();
+    FUZZ_CHECK(trashed.size() <= bank.noteFiles().size());
+    FUZZ_CHECK(bank.folderCount(trashFolder) == trashed.size());
+    for (const QString &path : bank.noteFiles())
+        (void)bank.getNoteDetails(QFileInfo(path).fileName());
+
+    // One record changed.
+    if (bank.noteFiles().isEmpty())
+        return 0;
+    const QString changed = QFileInfo(bank.noteFiles().first()).fileName();
+    const QList<QByteArray> before = lines(input);
+    if (!bank.writeOneNoteDetails(changed, QStringLiteral("fuzzed title"), QString(), QStringLiteral("Later")))
+        return 0;
+    const QByteArray written = readBytes(details);
+    FUZZ_CHECK(startsWithByteOrderMark(written) == startsWithByteOrderMark(input));
+    const QList<QByteArray> after = lines(written);
+    FUZZ_CHECK(after.size() == before.size() || after.size() == before.size() + 1);
+    int differing = after.size() - before.size();
+    for (qsizetype i = 0; i < before.size(); ++i)
+        differing += before.at(i) != after.at(i) ? 1 : 0;
+    FUZZ_CHECK(differing <= 1);
+
+    NoteBank fresh(status, prompter);
+    const bool complete = openLikeStartUp(fresh, bankFolder.path());
+    FUZZ_CHECK(bank.getNoteDetails(changed) == fresh.getNoteDetails(changed));
+    // Records after a second record for one note are not loaded, the changed one included.
+    FUZZ_CHECK(!complete || bank.getNoteDetails(changed).caption == QStringLiteral("fuzzed title"));
+    for (const QString &path : fresh.noteFiles()) {
+        const QString name = QFileInfo(path).fileName();
+        FUZZ_CHECK(bank.getNoteDetails(name) == fresh.getNoteDetails(name));
+    }
+    for (const QString &key : fresh.folders().keys())
+        FUZZ_CHECK(bank.folderCount(key.mid(6)) == fresh.folderCount(key.mid(6)));
+    return 0;
+}

@@ -1,0 +1,200 @@
+// Round trip of details.txt: random files as hand edits and other tools leave
+// them (mixed line ends, blank lines, extra fields, bytes that are not UTF-8,
+// names in two letter cases, second records, a byte-order mark) are loaded,
+// one record is changed, and every other record must stay byte for byte
+// (line ends aside). The tables the bank keeps after the change must be
+// those of a fresh load.
+
+#include "bankfixture.h"
+#include "general/text.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+const QByteArray bom = "\xEF\xBB\xBF";
+
+struct RandomBank
+{
+    QByteArray text;
+    QStringList files; // note files made in the bank
+};
+
+QByteArray pick(QRandomGenerator &random, const QList<QByteArray> &choices)
+{
+    return choices.at(random.bounded(int(choices.size())));
+}
+
+QByteArray noteName(QRandomGenerator &random)
+{
+    const QByteArray name = BankFixture::noteName(random.bounded(1, 9)).toUtf8();
+    switch (random.bounded(6)) {
+    case 0:
+        return name.toUpper();
+    case 1:
+        return "R" + name.mid(1);
+    default:
+        return name;
+    }
+}
+
+QByteArray field(QRandomGenerator &random)
+{
+    return pick(random, {"", "Title", "  spaced  ", "a=b [c]", "\xff\xfe broken \xc3", "caf\xc3\xa9", "Later",
+                         "[ Trash ]", "[ Unfiled ]", " Later", "trash", "x\x01y"});
+}
+
+RandomBank makeBank(QRandomGenerator &random)
+{
+    RandomBank bank;
+    if (random.bounded(4) == 0)
+        bank.text += bom;
+    const int lines = random.bounded(0, 14);
+    for (int l = 0; l < lines; ++l) {
+        switch (random.bounded(8)) {
+        case 0:
+            bank.text += pick(random, {"", "  ", "\t", " \t "});
+            break;
+        default: {
+            QByteArray line = (random.bounded(5) == 0 ? " " : "") + noteName(random);
+            const int fields = random.bounded(0, 6);
+            for (int f = 0; f < fields; ++f)
+                line += '\t' + field(random);
+            bank.text += line;
+        }
+        }
+        if (l + 1 < lines || random.bounded(2) == 0)
+            bank.text += pick(random, {"\n", "\r\n", "\r"});
+    }
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = BankFixture::noteName(i);
+        const int kind = random.bounded(4);
+        if (kind == 1 || kind == 3)
+            bank.files.append(name);
+        if (kind >= 2)
+            bank.files.append(name.toUpper());
+    }
+    return bank;
+}
+
+QList<QByteArray> linesOf(const QByteArray &text)
+{
+    QList<QByteArray> out;
+    for (QByteArrayView line : splitDetailsLines(text))
+        out.append(line.toByteArray());
+    return out;
+}
+
+// False when a second record for one note stopped the load.
+bool openBank(BankFixture &f, const QString &path)
+{
+    f.bank.setNoteBankPath(path);
+    f.bank.scanNoteFiles();
+    f.bank.reloadFolderList();
+    const bool complete = f.bank.loadNoteDetails();
+    f.bank.showFolder(allNotesFolder);
+    f.bank.refreshNoteList();
+    return complete;
+}
+
+QHash<QString, NoteDetails> detailsOfAll(BankFixture &f)
+{
+    QHash<QString, NoteDetails> all;
+    for (const QString &path : f.bank.noteFiles())
+        all.insert(bareFileName(path), f.bank.getNoteDetails(bareFileName(path)));
+    return all;
+}
+
+// Everything a user sees of the records: details per note, counts, the list, the Trash.
+void compareTables(BankFixture &changed, BankFixture &fresh)
+{
+    QCOMPARE(changed.bank.noteFiles(), fresh.bank.noteFiles());
+    for (const QString &path : fresh.bank.noteFiles()) {
+        const QString name = bareFileName(path);
+        QCOMPARE(changed.bank.getNoteDetails(name), fresh.bank.getNoteDetails(name));
+    }
+    QCOMPARE(changed.folderRows(), fresh.folderRows());
+    changed.bank.showFolder(allNotesFolder);
+    changed.bank.refreshNoteList();
+    QCOMPARE(changed.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+    QCOMPARE(changed.bank.trashedNoteFiles(), fresh.bank.trashedNoteFiles());
+}
+}
+
+class TestRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneChangeKeepsEveryOtherRecord_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 300; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void oneChangeKeepsEveryOtherRecord()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        const RandomBank made = makeBank(random);
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), made.text);
+        f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\n");
+        for (const QString &name : made.files)
+            f.touch(name);
+        bool complete = openBank(f, f.dir.path());
+
+        // Two changes in a row: the second works on the tables the first left.
+        QByteArray before = made.text;
+        for (int round = 0; round < 2; ++round) {
+            const QStringList notes = f.bank.noteFiles();
+            if (notes.isEmpty())
+                return;
+            const QString note = notes.at(random.bounded(int(notes.size())));
+            const QString key = QList<QString>{"caption", "folder", "description"}.at(random.bounded(3));
+            const QString value = QList<QString>{"New title", "[ Trash ]", "Later", "", "a=b"}.at(random.bounded(5));
+            QHash<QString, NoteDetails> expected = detailsOfAll(f);
+            QVERIFY(f.bank.setNoteField(note, key, value));
+
+            const QByteArray after = f.details();
+            QCOMPARE(after.startsWith(bom), made.text.startsWith(bom));
+            const QList<QByteArray> old = linesOf(before);
+            const QList<QByteArray> now = linesOf(after);
+            QVERIFY2(now.size() == old.size() || now.size() == old.size() + 1, after.constData());
+            QList<qsizetype> differing;
+            for (qsizetype i = 0; i < old.size(); ++i)
+                if (old.at(i) != now.at(i))
+                    differing.append(i);
+            QVERIFY2(differing.size() + (now.size() - old.size()) <= 1, after.toHex().constData());
+            // The changed line is a record of the note (or one for it in another letter case).
+            const qsizetype at = differing.isEmpty() ? now.size() - 1 : differing.first();
+            if (!differing.isEmpty() || now.size() > old.size()) {
+                const QByteArray recordName = parseDetailsViews(now.at(at)).fileName.toByteArray();
+                QCOMPARE(recordName.toLower(), bareFileName(note).toUtf8().toLower());
+            }
+
+            BankFixture fresh;
+            const bool completeNow = openBank(fresh, f.dir.path());
+            compareTables(f, fresh);
+            // The change shows on that note and on no other, unless a second
+            // record for a note keeps records from loading.
+            if (complete && completeNow) {
+                NoteDetails &d = expected[bareFileName(note)];
+                if (key == QLatin1String("caption"))
+                    d.caption = value.isEmpty() ? QStringLiteral("...") : value;
+                else if (key == QLatin1String("folder"))
+                    d.folder = normaliseFolderName(value);
+                else
+                    d.description = value;
+                if (d.folder.isEmpty())
+                    d.folder = unfiledFolder; // a record now exists
+                QCOMPARE(detailsOfAll(f), expected);
+            }
+            complete = completeNow;
+            before = after;
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"
