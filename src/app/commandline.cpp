@@ -274,13 +274,6 @@ int trash(const Call &c)
 
 int emptyTrash(const Call &c)
 {
-    // Without readable records it is not known which notes are in the Trash.
-    bool missing = false;
-    if (!readFileBytes(c.s.bank.detailsFilePath(), &missing) && !missing) {
-        c.s.prompter.showError(QStringLiteral("The note details file could not be read:|%1|Nothing was erased.")
-                                   .arg(c.s.bank.detailsFilePath()));
-        return 1;
-    }
     c.out << c.s.ops.emptyTrash() << '\n';
     return c.done(true);
 }

@@ -61,8 +61,9 @@ void NoteBank::recoverInterruptedCommit()
                 replaceFile(pending, details);
             else
                 QFile::remove(pending);
-        } else if (pendingInfo.lastModified() <= detailsInfo.lastModified() || pendingInfo.size() == 0) {
-            // A change that never took the place of details.txt.
+        } else {
+            // A change that never took the place of details.txt, and was
+            // never reported as made (the program is the bank's only writer).
             QFile::remove(pending);
         }
     }

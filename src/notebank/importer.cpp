@@ -6,7 +6,6 @@
 #include "general/text.h"
 #include "notebank/notebank.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -84,11 +83,23 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         return 0;
     }
 
+    // A folder that cannot be listed is said so, never taken for an empty one.
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        files.append(it.next());
+    QStringList unread;
+    QStringList folders{folder};
+    while (!folders.isEmpty()) {
+        const QString current = folders.takeFirst();
+        bool listed = false;
+        for (const QString &name : listFilesIn(current, nullptr, &listed))
+            files.append(current + QLatin1Char('/') + name);
+        if (deep && listed)
+            for (const QString &name : listFoldersIn(current, &listed))
+                folders.append(current + QLatin1Char('/') + name);
+        if (!listed)
+            unread.append(current);
+    }
+    if (!unread.isEmpty())
+        m_prompter.showError(QStringLiteral("This import folder could not be read:|") + unread.join(QLatin1Char('|')));
     files.sort(); // a stable order decides which of two same-time files is taken
 
     int imported = 0;

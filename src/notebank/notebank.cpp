@@ -355,9 +355,18 @@ bool NoteBank::setNoteField(const QString &path, const QString &fieldKey, const 
 
 QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly) const
 {
+    return tryListNotesInFolder(folder, existingOnly).value_or(QStringList());
+}
+
+std::optional<QStringList> NoteBank::tryListNotesInFolder(const QString &folder, bool existingOnly) const
+{
     QStringList names;
     const QByteArray wanted = folder.toUtf8();
-    const QByteArray text = readFileBytes(detailsFilePath()).value_or(QByteArray());
+    bool missing = false;
+    const std::optional<QByteArray> read = readFileBytes(detailsFilePath(), &missing);
+    if (!read && !missing)
+        return std::nullopt;
+    const QByteArray text = read.value_or(QByteArray());
     for (QByteArrayView line : splitDetailsLines(text)) {
         const DetailsFieldViews f = parseDetailsViews(line);
         if (f.folder != wanted)

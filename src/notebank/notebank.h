@@ -52,6 +52,8 @@ public:
     bool setNoteField(const QString &path, const QString &fieldKey, const QString &value);
     bool setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value);
     QStringList listNotesInFolder(const QString &folder, bool existingOnly) const;
+    // The same; nothing when details.txt exists but cannot be read.
+    std::optional<QStringList> tryListNotesInFolder(const QString &folder, bool existingOnly) const;
 
     // ---- commit and backups ----
     bool commitDetailsText(const QByteArray &newText);
