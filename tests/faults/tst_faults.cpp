@@ -199,12 +199,24 @@ class TestFaults : public QObject
         }
     }
 
+    // A copy with the files' times, which name imported notes.
     void copyTree(const QString &from, const QString &to)
     {
         QDir(to).removeRecursively();
-        QProcess cp;
-        cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
-        QVERIFY(cp.waitForFinished(30000) && cp.exitCode() == 0);
+        QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        QDir().mkpath(to);
+        while (it.hasNext()) {
+            const QFileInfo source(it.next());
+            const QString target = to + source.filePath().mid(from.size());
+            if (source.isDir()) {
+                QDir().mkpath(target);
+                continue;
+            }
+            QVERIFY(QFile::copy(source.filePath(), target));
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(source.lastModified(), QFileDevice::FileModificationTime));
+        }
     }
 
     QStringList commandArgs(const QString &root, QStringList args) const
@@ -296,7 +308,9 @@ class TestFaults : public QObject
         for (const Point &p : points) {
             for (const QByteArray &fault : faults) {
                 const bool kill = fault == "KILL";
-                if (kill && !p.changes)
+                // A kill before a call that changes nothing is a kill after the
+                // previous one; a reading call fails one way for the program.
+                if (!p.changes && fault != "EIO")
                     continue;
                 copyTree(base, root);
                 const QString inject = QStringLiteral("inject=%1:%2:when=%3")
@@ -314,7 +328,12 @@ class TestFaults : public QObject
                 if (r.code == 0 && !r.crashed)
                     QVERIFY2(now.sameAs(after), qPrintable(where + QStringLiteral(": reported success, not done")));
 
-                // The next run finds a bank it can work with and cleans up.
+                // The next run finds a bank it can work with and cleans up
+                // (needed only where this run left more than the old or the new bank).
+                QStringList left = now.leftovers;
+                left.removeAll(QStringLiteral("backup"));
+                if (left.isEmpty() && (now.sameAs(before) || now.sameAs(after)))
+                    continue;
                 const Run next = run({}, commandArgs(root, {QStringLiteral("folders")}));
                 const State later = readState(bankIn(root), importIn(root));
                 const QString wrongLater = checkBetween(later, before, after);
