@@ -5,7 +5,6 @@
 #include "app/commandline.h"
 
 #include "general/desktopshell.h"
-#include "general/filelisting.h"
 #include "general/filewrite.h"
 #include "general/jsonpropstorage.h"
 #include "general/paths.h"
@@ -154,6 +153,11 @@ public:
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
         bank.scanNoteFiles();
+        // Without the list of notes every answer and every change would be wrong.
+        if (!bank.noteFilesListed()) {
+            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + path);
+            return false;
+        }
         bank.reloadFolderList();
         bank.loadNoteDetails();
         return true;
@@ -183,12 +187,6 @@ public:
     // Full paths of the given notes, or nothing (after an error) when one is not in the bank.
     std::optional<QStringList> notes(const QStringList &args)
     {
-        bool listed = false;
-        listFileNamesRaw(bank.noteBankPath(), [](QByteArrayView) { return false; }, &listed);
-        if (!listed) {
-            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + bank.noteBankPath());
-            return std::nullopt;
-        }
         QSet<QString> known;
         for (const QString &p : bank.noteFiles())
             known.insert(bareFileName(p));

@@ -77,7 +77,9 @@ void NoteBank::reloadNotes()
 void NoteBank::scanNoteFiles()
 {
     // Newest first: descending byte order of the bare names.
-    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes);
+    bool listed = false;
+    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes, &listed);
+    m_noteFilesListed = listed;
     std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
     m_noteNames = std::move(names);
     m_noteFiles.reset();

@@ -35,6 +35,8 @@ public:
     void scanNoteFiles();
     void scanNoteFilesOnce();
     const QStringList &noteFiles();
+    // False when the last scan could not read the bank folder (its list of notes is then empty).
+    bool noteFilesListed() const { return m_noteFilesListed; }
     bool loadNoteDetails();
     QList<QByteArray> readDetailsLines() const;
 
@@ -193,6 +195,7 @@ private:
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;
+    bool m_noteFilesListed = true;
     // Their full paths, made when first asked for.
     mutable std::optional<QStringList> m_noteFiles;
     // Keyed by the file name's bytes. Records read from the file point into

@@ -396,6 +396,36 @@ private Q_SLOTS:
               kills - killsBefore, clock.elapsed());
     }
 
+    void faultMessages_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("inject");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("listing") << QStringList{"trash", n(4)} << "getdents64:error=EIO:when=1"
+                                 << "The note bank folder could not be read";
+        QTest::newRow("flush of the records") << QStringList{"retitle", n(1), "--title", "X"} << "fsync:error=EIO:when=1"
+                                              << "Input/output error";
+        QTest::newRow("flush of the folder list") << QStringList{"add-folder", "X"} << "fsync:error=ENOSPC:when=1"
+                                                  << "No space left on device";
+    }
+    void faultMessages()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, inject);
+        QFETCH(QString, told);
+        const QString root = work.filePath(QStringLiteral("messages"));
+        QDir(root).removeRecursively();
+        makeTemplate(root);
+        const State before = readState(bankIn(root), importIn(root));
+        const Run r = run({strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                           QStringLiteral("/dev/null"), QStringLiteral("-e"), QStringLiteral("inject=") + inject},
+                          commandArgs(root, args));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(told), qPrintable(r.err));
+        QVERIFY2(!r.err.contains(QLatin1String("Unknown error")), qPrintable(r.err));
+        QVERIFY(readState(bankIn(root), importIn(root)).sameAs(before));
+    }
+
     void fullDisk()
     {
         if (::geteuid() != 0)
