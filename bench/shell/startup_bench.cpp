@@ -138,10 +138,5 @@ BENCHMARK(BM_StartupToPaintedWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    becomeScratchUser();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runAsScratchUser<QApplication>(argc, argv);
 }

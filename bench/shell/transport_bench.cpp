@@ -154,11 +154,5 @@ BENCHMARK(BM_NumStarToRecording)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 int main(int argc, char **argv)
 {
-    becomeScratchUser();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete &window();
-    return 0;
+    return runAsScratchUser<QApplication>(argc, argv, [] { delete &window(); });
 }

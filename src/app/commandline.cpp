@@ -10,6 +10,7 @@
 #include "general/paths.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "general/versioninfo.h"
 #include "notebank/importer.h"
 #include "notebank/importfoldersettings.h"
 #include "notebank/notebank.h"
@@ -29,7 +30,7 @@
 
 namespace {
 const char *usageText = R"(Usage: murmelbox [--bank DIR] COMMAND [ARGUMENTS]
-Without a command Murmelbox starts its window.
+Without a command Murmelbox starts its window. --version prints its version.
 
   notes [--folder F] [--search TEXT]      list notes: date TAB path TAB title
   folders                                 list folders: name TAB count
@@ -49,6 +50,9 @@ Without a command Murmelbox starts its window.
   recover                                 file interrupted recordings as notes; prints their paths
   play NOTE                               play a note to its end; prints its length in ms
 
+To the running Murmelbox (exit 0 taken, 1 when none runs):
+  --toggle-record  --toggle-play  --toggle-window  --show
+
 NOTE is a note's file name or full path. F is a folder name as in folders.txt,
 or "[ All notes ]", "[ Unfiled ]", "[ Trash ]". The bank is DIR, else the one
 the window used last, else "Murmelbox recordings" in the documents folder.
@@ -67,7 +71,8 @@ const QSet<QString> valueOptions{QStringLiteral("--bank"),   QStringLiteral("--f
                                  QStringLiteral("--title"),  QStringLiteral("--to"),     QStringLiteral("--before"),
                                  QStringLiteral("--seconds")};
 const QSet<QString> flagOptions{QStringLiteral("--deep"), QStringLiteral("--with-notes"), QStringLiteral("--with-title"),
-                                QStringLiteral("--without-title"), QStringLiteral("--help"), QStringLiteral("-h")};
+                                QStringLiteral("--without-title"), QStringLiteral("--help"), QStringLiteral("-h"),
+                                QStringLiteral("--version")};
 
 Arguments parse(const QStringList &arguments)
 {
@@ -228,8 +233,9 @@ int listNotes(const Call &c)
 {
     if (!c.s.showList(c.a))
         return 1;
-    for (const QString &row : c.s.bank.noteList().rowTexts())
-        c.out << NoteOperations::listLine(row) << '\n';
+    const KeyValueModel &list = c.s.bank.noteList();
+    for (int r = 0; r < list.rowCount(); ++r)
+        c.out << NoteOperations::listLine(list.keyAt(r), list.valueAt(r)) << '\n';
     return c.done(true); // a list after an error (a record that stopped the load) is not the whole truth
 }
 
@@ -441,7 +447,8 @@ bool isCommandLineCall(const QStringList &arguments)
             continue;
         }
         // Options of the window toolkit ("-platform ...") start the window.
-        return arg == QLatin1String("--help") || arg == QLatin1String("-h") || !arg.startsWith(QLatin1Char('-'));
+        return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("--version")
+            || !arg.startsWith(QLatin1Char('-'));
     }
     return false;
 }
@@ -456,6 +463,11 @@ int runCommandLine(const QStringList &arguments)
     const Arguments a = parse(arguments);
     if (a.flags.contains(QStringLiteral("--help")) || a.flags.contains(QStringLiteral("-h"))) {
         QTextStream(stdout) << usageText;
+        return 0;
+    }
+    // Needs neither a display nor the note bank.
+    if (a.flags.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << "Murmelbox " << programVersion() << Qt::endl;
         return 0;
     }
     if (!a.error.isEmpty())

@@ -91,10 +91,14 @@ MainController::Start MainController::formCreate()
     if (!m_instance->claim()
         && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::mmAllowMulti, false)) {
         m_isClosing = true;
+        // The running copy comes to the front: a user who hid it without a
+        // way back gets it back by starting the program again.
+        sendToRunningCopy(m_instance->serverPath(), QByteArrayLiteral("show"), 1000);
         m_prompter.showError(QStringLiteral("Murmelbox is already running."));
         return Start::Refused;
     }
 
+    m_commands.listenTo(*m_instance);
     loadConfig();
     m_encoderPath = locateEncoder(m_programFolder);
     m_operations.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
@@ -110,7 +114,11 @@ void MainController::loadConfig()
     // The import folders window keeps its list in the same file; read here
     // for the import on start, written by that window.
     m_importSettings.setFileName(appConfigJson());
-    if (m_settings.read() == JsonPropStorage::ReadResult::Damaged) {
+    const JsonPropStorage::ReadResult read = m_settings.read();
+    // Read before the first write, which would otherwise store an empty list
+    // (after the main read, which moves a damaged file aside and says so).
+    m_importSettings.read();
+    if (read == JsonPropStorage::ReadResult::Damaged) {
         const QString copy = m_settings.damagedCopyPath();
         m_pendingNotice = copy.isEmpty()
                               ? QStringLiteral("The settings file was damaged; built-in settings are in use.")
@@ -143,6 +151,7 @@ bool MainController::formActivate()
 {
     if (!m_created || m_isClosing || !m_runOnce.firstTime(QStringLiteral("activate")))
         return false;
+    Q_EMIT activating();
     m_settings.setValue(MainEntry::Form1Position, QStringLiteral("poDesigned"));
     m_bank.setNoteBankPath(m_settings.text(MainEntry::storeFolderPath));
     m_bank.setFoldersToHide(m_settings.text(MainEntry::foldersToHide));
@@ -170,6 +179,8 @@ bool MainController::formActivate()
 
     m_started = true;
     Q_EMIT started();
+    // The warm-up is over: toggles that came in meanwhile run now.
+    m_commands.setReady();
     if (!m_pendingNotice.isEmpty())
         m_status.setStatusText(std::exchange(m_pendingNotice, QString()));
 
@@ -220,7 +231,12 @@ bool MainController::writeSettings()
 {
     Q_EMIT collectWindowState();
     QString error;
-    const bool ok = m_settings.write(&error);
+    bool ok = m_settings.write(&error);
+    QString importError;
+    if (!m_importSettings.write(&importError) && ok) {
+        ok = false;
+        error = importError;
+    }
     if (ok && m_isClosing)
         m_written = true;
     // A settings file that cannot be written never keeps the program from going on or ending.

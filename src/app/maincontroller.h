@@ -10,6 +10,7 @@
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
 #include "app/recentbanks.h"
+#include "app/runningcopy.h"
 #include "app/singleinstance.h"
 #include "app/ticker.h"
 
@@ -32,6 +33,8 @@ public:
     NoteOperations &operations();
     // The stored list of import folders ("  <path>=  yes|no" rows).
     QStringList importFolderRows() const;
+    // The import folders window's stored entries, written with the main window's.
+    JsonPropStorage &importSettings() { return m_importSettings; }
     Prompter &prompter() { return m_prompter; }
     StatusLine &statusLine() { return m_status; }
     // The desktop's file manager: none until the window (or a test) puts one in.
@@ -42,6 +45,9 @@ public:
         m_operations.setDesktopShell(shell);
     }
     RecentNoteBanks &recent() { return m_recent; }
+    // Commands from other processes ("murmelbox --toggle-record"), taken
+    // from the single-copy socket once this copy holds it.
+    RunningCopyCommands &runningCopyCommands() { return m_commands; }
 
     // Where init.mp3, samples/ and lame are looked for; the executable's folder by default.
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
@@ -82,6 +88,8 @@ public:
     Ticker &ticker() { return m_ticker; }
 
 Q_SIGNALS:
+    // The first activation begins (its first step shows the tray icon).
+    void activating();
     // Before every settings write: the window puts its size and position in.
     void collectWindowState();
     // FormClose has begun (isClosing is set) and the settings are not written
@@ -108,6 +116,7 @@ private:
     NoteOperations m_operations;
     RecentNoteBanks m_recent;
     std::unique_ptr<SingleInstance> m_instance;
+    RunningCopyCommands m_commands;
     RunOnceLog m_runOnce;
     Ticker m_ticker;
     QString m_programFolder;

@@ -20,8 +20,17 @@ SingleInstance::SingleInstance(const QString &serverPath, QObject *parent)
         while (QLocalSocket *peer = m_server.nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                while (peer->canReadLine())
-                    Q_EMIT messageReceived(peer->readLine().trimmed());
+                while (peer->canReadLine()) {
+                    const QByteArray line = peer->readLine().trimmed();
+                    const bool known = m_handler && m_handler(line);
+                    // The answer only says the command arrived; its work runs later.
+                    peer->write(known ? "ok\n" : "unknown\n");
+                    peer->flush();
+                    Q_EMIT messageReceived(line);
+                }
+                // Commands are short lines; anything else is not a copy of ours.
+                if (peer->bytesAvailable() > 1024)
+                    peer->abort();
             });
         }
     });

@@ -1,10 +1,12 @@
 #pragma once
 // One running copy per user: the first copy listens on a local socket in the
 // user's runtime folder; a later copy finds it answering and stays out.
-// The socket can later carry commands to the running copy.
+// The same socket carries commands to the running copy: one line each,
+// answered by one line, "ok" or "unknown".
 
 #include <QLocalServer>
 #include <QObject>
+#include <functional>
 
 class SingleInstance : public QObject
 {
@@ -25,10 +27,16 @@ public:
     // Asks the socket only; changes nothing.
     bool anotherCopyAnswers() const;
 
+    // Decides a received line: true when it is a command this copy knows.
+    // Without one every line is answered "unknown".
+    using CommandHandler = std::function<bool(const QByteArray &)>;
+    void setCommandHandler(CommandHandler handler) { m_handler = std::move(handler); }
+
 Q_SIGNALS:
     void messageReceived(const QByteArray &message);
 
 private:
     QString m_path;
     QLocalServer m_server;
+    CommandHandler m_handler;
 };

@@ -19,6 +19,19 @@ namespace {
 const QString &inputEntry = MainEntry::mmRecordingInput;
 // 50 ms of sound: enough for a steady peak, small to read ten times a second.
 constexpr qint64 levelWindowBytes = 44100 * 4 / 20;
+
+// The status panel holds about forty characters: the counts only. The
+// recovered notes carry their own title in the list.
+QString recoveryStatusText(const RecoveryResult &result)
+{
+    const qsizetype filed = result.notes.size();
+    const qsizetype kept = result.keptWavs.size();
+    if (filed > 0 && kept > 0)
+        return QStringLiteral("Recovered %1, kept %2 as .failed.wav").arg(filed).arg(kept);
+    if (filed > 0)
+        return QStringLiteral("Recovered %1 interrupted recording%2").arg(filed).arg(filed == 1 ? "" : "s");
+    return QStringLiteral("%1 recording(s) kept as .failed.wav").arg(kept);
+}
 }
 
 Transport::Transport(MainController &controller, StatusLine &status, Prompter &prompter, TransportView &transport,
@@ -89,9 +102,8 @@ void Transport::startUp()
     applyRecorderSettings();
     const RecoveryResult recovered = recoverInterruptedRecordings(
         m_controller.bank(), *m_lame, *m_encoder, m_controller.settings().flag(MainEntry::mmRecordToUnfiled));
-    const QString notice = recoveryNotice(recovered);
-    if (!notice.isEmpty())
-        m_status.setStatusText(notice);
+    if (!recoveryNotice(recovered).isEmpty())
+        m_status.setStatusText(recoveryStatusText(recovered));
 }
 
 void Transport::tick(int tickCount)

@@ -175,7 +175,7 @@ bool Recorder::saveRecording()
     QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
     // A WAV that is still there was saved by a recording a kill or a power
     // loss kept from being encoded: it is a recording too, never saved over.
-    if (QFileInfo::exists(wavPath) && keepUnencodedRecording(wavPath).isEmpty())
+    if (QFileInfo(wavPath).isFile() && keepUnencodedRecording(wavPath).isEmpty())
         wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.") +
                                         formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz")) + QStringLiteral(".wav"));
     const QString mp3Path = newNotePath();

@@ -23,6 +23,9 @@ QString canonicalPlacement(const QString &name)
     return QString();
 }
 
+// More items than any stored list of the program holds.
+constexpr int maxStoredLines = 10000;
+
 int decimalOrZero(const QString &text)
 {
     bool ok = false;
@@ -152,7 +155,9 @@ JsonPropStorage::ReadResult JsonPropStorage::read()
         if (entry.kind == EntryKind::Lines) {
             const QJsonObject list = stored.toObject();
             const int count = decimalOrZero(list.value(QStringLiteral("Count")).toString());
-            if (count <= 0)
+            // A count no list of the program reaches is damage of this entry
+            // alone: it keeps its value, and the others are still read.
+            if (count <= 0 || count > maxStoredLines)
                 continue;
             QStringList lines;
             for (int i = 0; i < count; ++i)

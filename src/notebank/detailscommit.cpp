@@ -152,6 +152,7 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
             m_details.insert(u.fileName, Record{u.caption, u.description, folder});
         }
         m_noteFolderIdsValid = false;
+        m_recordNamesByFolded.reset();
         if (foldersChanged || !m_searchText.isEmpty() || m_lastListedFolder != m_currentFolderName) {
             recountFolders();
             buildNoteList(m_currentFolderName);
@@ -214,7 +215,7 @@ bool NoteBank::cleanUpDetails()
     }
 
     m_detailsComplete = false; // the caller reloads
-    QByteArray out;
+    QByteArray out = rewriteStart(*bytes);
     out.reserve(bytes->size());
     bool dropped = false;
     for (QByteArrayView line : splitDetailsLines(*bytes)) {

@@ -101,7 +101,7 @@ std::optional<QStringList> NoteBank::folderNamesToChange() const
 
 bool NoteBank::writeFolderNames(const QStringList &names)
 {
-    QByteArray out;
+    QByteArray out = rewriteStart(readFileBytes(foldersFilePath()).value_or(QByteArray()));
     for (const QString &name : names) {
         out += name.toUtf8();
         out += "\r\n";
@@ -427,7 +427,7 @@ bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newN
     m_detailsComplete = false; // the caller reloads
     const QByteArray from = oldName.toUtf8();
     const QByteArray to = trimControl(flattenLineBreaks(newName)).toUtf8();
-    QByteArray out;
+    QByteArray out = rewriteStart(*bytes);
     out.reserve(bytes->size() + 64);
     bool changed = false;
     for (QByteArrayView line : splitDetailsLines(*bytes)) {

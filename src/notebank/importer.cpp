@@ -33,12 +33,34 @@ QString Importer::importStamp(const QDateTime &lastWrite)
     return formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), even);
 }
 
+namespace {
+// "/a/b" lies under "/a" and under "/", never under "/a/bc".
+bool liesUnder(const QString &path, const QString &root)
+{
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+}
+
+Importer::BankRelation Importer::bankRelation(const QString &folder, const QString &bankPath)
+{
+    const QString bank = QFileInfo(bankPath).canonicalFilePath();
+    const QString source = QFileInfo(folder).canonicalFilePath();
+    if (bank.isEmpty() || source.isEmpty())
+        return BankRelation::Apart;
+    if (source == bank)
+        return BankRelation::Same;
+    if (liesUnder(source, bank))
+        return BankRelation::Inside;
+    if (liesUnder(bank, source))
+        return BankRelation::Holds;
+    return BankRelation::Apart;
+}
+
 bool Importer::isInsideBank(const QString &folder) const
 {
-    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
-    const QString source = QFileInfo(folder).canonicalFilePath();
-    return !bank.isEmpty() && !source.isEmpty()
-        && (source == bank || source.startsWith(bank + QLatin1Char('/')));
+    const BankRelation relation = bankRelation(folder, m_bank.noteBankPath());
+    return relation == BankRelation::Same || relation == BankRelation::Inside;
 }
 
 namespace {
@@ -64,7 +86,8 @@ int Importer::importFromAllFolders(const QStringList &importFolderRows)
 {
     int imported = 0;
     for (const QString &row : importFolderRows) {
-        const qsizetype eq = row.indexOf(QLatin1Char('='));
+        // "  path=  yes": the value holds no "=", the path may.
+        const qsizetype eq = row.lastIndexOf(QLatin1Char('='));
         const QString path = trimControl(eq < 0 ? row : row.left(eq));
         const QString deep = eq < 0 ? QString() : trimControl(row.mid(eq + 1));
         if (path.isEmpty() || !QFileInfo(path).isDir())
@@ -83,12 +106,19 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         return 0;
     }
 
+    // A deep search from a folder that holds the bank passes the bank by:
+    // its notes would be renamed and lose their records.
+    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
+    const bool holdsBank = deep && bankRelation(folder, m_bank.noteBankPath()) == BankRelation::Holds;
     // A folder that cannot be listed is said so, never taken for an empty one.
     QStringList files;
     QStringList unread;
     QStringList folders{folder};
     while (!folders.isEmpty()) {
         const QString current = folders.takeFirst();
+        const QString canonical = QFileInfo(current).canonicalFilePath();
+        if (holdsBank && (canonical == bank || liesUnder(canonical, bank)))
+            continue;
         bool listed = false;
         for (const QString &name : listFilesIn(current, nullptr, &listed))
             files.append(current + QLatin1Char('/') + name);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -57,8 +58,7 @@ void NoteBank::openNoteBank(const QString &path)
     Q_EMIT noteBankOpened(path);
     scanNoteFiles();
     reloadFolderList();
-    if (!loadNoteDetails())
-        recountFolders(); // counts of the records that did load
+    loadNoteDetails();
     selectRow(m_folderSelection, 0);
     m_folderTopRow = 0;
     Q_EMIT folderRowTagReset();
@@ -69,8 +69,7 @@ void NoteBank::openNoteBank(const QString &path)
 void NoteBank::reloadNotes()
 {
     scanNoteFiles();
-    if (!loadNoteDetails())
-        recountFolders(); // counts of the records that did load
+    loadNoteDetails();
     refreshNoteList();
 }
 
@@ -119,10 +118,11 @@ QList<QByteArray> NoteBank::readDetailsLines() const
 bool NoteBank::loadNoteDetails()
 {
     recoverInterruptedCommit();
-    if (!loadDetailsFrom(readFileBytes(detailsFilePath()).value_or(QByteArray())))
-        return false;
+    const bool complete = loadDetailsFrom(readFileBytes(detailsFilePath()).value_or(QByteArray()));
+    // Counted even when a second record stopped the load: the counts then
+    // show the records that did load, as the list does, never older ones.
     recountFolders();
-    return true;
+    return complete;
 }
 
 bool NoteBank::loadDetailsFrom(const QByteArray &text)
@@ -133,6 +133,7 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
     m_committedText = text;
     m_detailsComplete = false;
     m_noteFolderIdsValid = false;
+    m_recordNamesByFolded.reset();
     const QList<QByteArrayView> lines = splitDetailsLines(m_detailsText);
     m_details.reserve(lines.size());
     auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
@@ -175,38 +176,69 @@ const QList<int> &NoteBank::noteFolderIds()
     if (!m_noteFolderIdsValid) {
         m_noteFolderIds.resize(m_noteNames->size());
         for (qsizetype i = 0; i < m_noteNames->size(); ++i) {
-            const auto it = m_details.constFind(m_noteNames->at(i));
-            m_noteFolderIds[i] = it == m_details.constEnd() ? -1 : it->folder;
+            const Record *record = findRecord(m_noteNames->at(i));
+            m_noteFolderIds[i] = record ? record->folder : -1;
         }
         m_noteFolderIdsValid = true;
     }
     return m_noteFolderIds;
 }
 
+bool NoteBank::isNoteInBank(const QByteArray &name) const
+{
+    if (!m_noteNames)
+        return QFileInfo(notePathInBank(QFile::decodeName(name))).isFile();
+    // m_noteNames is in descending byte order.
+    return std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
+                              [](const QByteArray &a, const QByteArray &b) { return b < a; });
+}
+
+const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const
+{
+    const auto it = m_details.constFind(QByteArray::fromRawData(name.data(), name.size()));
+    if (it != m_details.constEnd())
+        return &*it;
+    if (m_details.isEmpty())
+        return nullptr;
+    if (!m_recordNamesByFolded) {
+        QHash<QByteArray, QByteArray> byFolded;
+        byFolded.reserve(m_details.size());
+        for (auto r = m_details.constBegin(); r != m_details.constEnd(); ++r)
+            addFoldedRecordName(byFolded, r.key());
+        m_recordNamesByFolded = std::move(byFolded);
+    }
+    // A record that names a note of its own is that note's, whatever its letter case.
+    const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
+    if (variant.isEmpty() || isNoteInBank(variant))
+        return nullptr;
+    const auto v = m_details.constFind(variant);
+    return v == m_details.constEnd() ? nullptr : &*v;
+}
+
 NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
 {
-    const auto it = m_details.constFind(fileName.toUtf8());
-    if (it == m_details.constEnd())
+    const Record *r = findRecord(fileName.toUtf8());
+    if (!r)
         return {fileName, QStringLiteral("..."), QString(), QString()};
-    return {fileName, it->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(it->caption),
-            QString::fromUtf8(it->description), m_folderNames.at(it->folder)};
+    return {fileName, r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption),
+            QString::fromUtf8(r->description), m_folderNames.at(r->folder)};
 }
 
 bool NoteBank::hasNoteDetails(const QString &fileName) const
 {
-    return m_details.contains(fileName.toUtf8());
+    return findRecord(fileName.toUtf8()) != nullptr;
 }
 
 QString NoteBank::getNoteCaption(const QString &path) const
 {
-    const auto it = m_details.constFind(bareFileName(path).toUtf8());
-    return it == m_details.constEnd() ? QString() : QString::fromUtf8(it->caption);
+    const Record *r = findRecord(bareFileName(path).toUtf8());
+    return r ? QString::fromUtf8(r->caption) : QString();
 }
 
 QString NoteBank::shownCaption(const QByteArray &name) const
 {
-    const auto it = m_details.constFind(name);
-    return it == m_details.constEnd() || it->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(it->caption);
+    const Record *r = findRecord(name);
+    return !r || r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption);
 }
 
 namespace {
@@ -245,28 +277,7 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
             names.append(bare);
     }
     names.sort();
-    // Membership ignores letter case; the first record of a name is the one
-    // updated. Names are compared as bytes with A-Z lowered, without making a
-    // string per line.
-    auto lowered = [](QByteArrayView bytes, QByteArray &into) {
-        into.resize(bytes.size());
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const char c = bytes.at(i);
-            into[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-        }
-    };
-    QHash<QByteArray, qsizetype> pending;
-    QByteArray key;
-    QStringList unique; // a name given twice (or in two letter cases) gets one record
-    for (const QString &name : std::as_const(names)) {
-        lowered(name.toUtf8(), key);
-        if (pending.contains(key))
-            continue;
-        pending.insert(key, unique.size());
-        unique.append(name);
-    }
-    names = unique;
-    QList<bool> done(names.size(), false);
+    names.removeDuplicates();
 
     if (!QDir().mkpath(backupFolderPath())) {
         reportError(QStringLiteral("The backup folder could not be created:|%1").arg(backupFolderPath()));
@@ -283,6 +294,47 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         return false;
     }
 
+    // Most lines are copied: their name is all that is looked at.
+    auto raw = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
+    const QList<QByteArrayView> lines = splitDetailsLines(*current);
+    QList<QByteArrayView> lineNames;
+    lineNames.reserve(lines.size());
+    QSet<QByteArray> recorded;
+    recorded.reserve(lines.size());
+    for (QByteArrayView line : lines) {
+        const qsizetype tab = line.indexOf('\t');
+        const QByteArrayView name = trimmedView(tab < 0 ? line : line.first(tab));
+        lineNames.append(name);
+        if (!name.isEmpty())
+            recorded.insert(raw(name));
+    }
+
+    // The record each name updates: its own, matched exactly (two notes can
+    // differ in letter case only); else the one record that differs from it
+    // only in letter case and names no note of its own. The first record of a
+    // name is the one updated.
+    QHash<QByteArray, qsizetype> targets; // record name -> index in names
+    QList<qsizetype> withoutOwn;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray name = names.at(i).toUtf8();
+        if (recorded.contains(name))
+            targets.insert(name, i);
+        else
+            withoutOwn.append(i);
+    }
+    if (!withoutOwn.isEmpty()) {
+        QHash<QByteArray, QByteArray> byFolded;
+        for (const QByteArray &r : std::as_const(recorded))
+            addFoldedRecordName(byFolded, r);
+        for (qsizetype i : std::as_const(withoutOwn)) {
+            const QByteArray variant = caseVariantRecord(byFolded, names.at(i).toUtf8());
+            if (!variant.isEmpty() && !targets.contains(variant)
+                && !QFileInfo(notePathInBank(QFile::decodeName(variant))).isFile())
+                targets.insert(variant, i);
+        }
+    }
+    QList<bool> done(names.size(), false);
+
     const QByteArray newCaption = recordField(caption);
     const QByteArray newDescription = recordField(description);
     const QByteArray newFolder = recordField(folder);
@@ -292,18 +344,13 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         updates.append({f.fileName, f.caption, f.description, f.folder});
     };
 
-    QByteArray out;
+    QByteArray out = rewriteStart(*current);
     out.reserve(current->size() + 256);
-    for (QByteArrayView line : splitDetailsLines(*current)) {
-        // Most lines are copied: their name is all that is looked at.
-        const qsizetype tab = line.indexOf('\t');
-        const QByteArrayView name = trimmedView(tab < 0 ? line : line.first(tab));
-        auto hit = pending.end();
-        if (!name.isEmpty()) {
-            lowered(name, key);
-            hit = pending.find(key);
-        }
-        if (hit == pending.end() || done.at(*hit)) {
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QByteArrayView line = lines.at(l);
+        const QByteArrayView name = lineNames.at(l);
+        const auto hit = name.isEmpty() ? targets.constEnd() : targets.constFind(raw(name));
+        if (hit == targets.constEnd() || done.at(*hit)) {
             out.append(line);
         } else {
             done[*hit] = true;
@@ -357,18 +404,9 @@ bool NoteBank::setNoteField(const QString &path, const QString &fieldKey, const 
 
 QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly) const
 {
-    return tryListNotesInFolder(folder, existingOnly).value_or(QStringList());
-}
-
-std::optional<QStringList> NoteBank::tryListNotesInFolder(const QString &folder, bool existingOnly) const
-{
     QStringList names;
     const QByteArray wanted = folder.toUtf8();
-    bool missing = false;
-    const std::optional<QByteArray> read = readFileBytes(detailsFilePath(), &missing);
-    if (!read && !missing)
-        return std::nullopt;
-    const QByteArray text = read.value_or(QByteArray());
+    const QByteArray text = readFileBytes(detailsFilePath()).value_or(QByteArray());
     for (QByteArrayView line : splitDetailsLines(text)) {
         const DetailsFieldViews f = parseDetailsViews(line);
         if (f.folder != wanted)
@@ -377,6 +415,30 @@ std::optional<QStringList> NoteBank::tryListNotesInFolder(const QString &folder,
         if (!existingOnly || QFileInfo(notePathInBank(name)).isFile())
             names.append(name);
     }
+    return names;
+}
+
+std::optional<QStringList> NoteBank::trashedNoteFiles()
+{
+    // The records as the list shows them, read again when another writer
+    // changed the file: a note is erased only when that record says Trash.
+    scanNoteFiles();
+    if (!m_noteFilesListed)
+        return std::nullopt;
+    bool missing = false;
+    const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
+    if (!text && !missing)
+        return std::nullopt;
+    if (text.value_or(QByteArray()) != m_committedText) {
+        // From the bytes just read: a second read could fail where this one did not.
+        if (loadDetailsFrom(text.value_or(QByteArray())))
+            recountFolders();
+    }
+    QStringList names;
+    const QList<int> &ids = noteFolderIds();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        if (ids.at(i) >= 0 && m_folderNames.at(ids.at(i)) == trashFolder)
+            names.append(QFile::decodeName(m_noteNames->at(i)));
     return names;
 }
 

@@ -54,8 +54,11 @@ public:
     bool setNoteField(const QString &path, const QString &fieldKey, const QString &value);
     bool setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value);
     QStringList listNotesInFolder(const QString &folder, bool existingOnly) const;
-    // The same; nothing when details.txt exists but cannot be read.
-    std::optional<QStringList> tryListNotesInFolder(const QString &folder, bool existingOnly) const;
+    // The note files (bare names) whose record, the one the note list uses,
+    // says "[ Trash ]": what emptying the Trash may erase. Rescans and, when
+    // details.txt changed since it was read, reloads. Nothing when the bank
+    // folder or an existing details.txt cannot be read.
+    std::optional<QStringList> trashedNoteFiles();
 
     // ---- commit and backups ----
     bool commitDetailsText(const QByteArray &newText);
@@ -164,6 +167,12 @@ private:
         QByteArray folder;
     };
 
+    // The record a note file uses: its own, else the one record whose name
+    // differs from it only in letter case, when that record's own name is no
+    // note of the bank (a bank moved from a file system that ignores case).
+    const Record *findRecord(QByteArrayView name) const;
+    bool isNoteInBank(const QByteArray &name) const;
+
     bool writeFolderNames(const QStringList &names);
     // The names for an operation that rewrites folders.txt; nothing after
     // telling the user when the file cannot be read.
@@ -202,6 +211,9 @@ private:
     // m_detailsText rather than holding copies, which makes loading a large
     // bank cheap; m_detailsText is never changed while they do.
     QHash<QByteArray, Record> m_details;
+    // Record names by their letter-case folded form, an empty name where two
+    // differ; made when a note without a record of its own is first looked up.
+    mutable std::optional<QHash<QByteArray, QByteArray>> m_recordNamesByFolded;
     QByteArray m_detailsText;
     // details.txt as this bank last read or wrote it; another writer shows as a difference.
     QByteArray m_committedText;

@@ -7,8 +7,8 @@ QList<QByteArrayView> splitDetailsLines(const QByteArray &text)
     QList<QByteArrayView> lines;
     const char *data = text.constData();
     const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    qsizetype start = startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
+    for (qsizetype i = start; i < size; ++i) {
         const char c = data[i];
         if (c != '\n' && c != '\r')
             continue;
@@ -147,4 +147,29 @@ bool isNoteFileNameBytes(QByteArrayView name)
         return true;
     };
     return name.size() >= 14 && matchesAt(0, "recording.") && matchesAt(name.size() - 4, ".mp3");
+}
+
+QByteArray foldedName(QByteArrayView name)
+{
+    QByteArray out(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name.at(i);
+        out[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+    }
+    return out;
+}
+
+void addFoldedRecordName(QHash<QByteArray, QByteArray> &byFolded, const QByteArray &recordName)
+{
+    const QByteArray folded = foldedName(recordName);
+    const auto it = byFolded.find(folded);
+    if (it == byFolded.end())
+        byFolded.insert(folded, recordName);
+    else if (*it != recordName)
+        it->clear(); // two records fit: neither is taken
+}
+
+QByteArray caseVariantRecord(const QHash<QByteArray, QByteArray> &byFolded, QByteArrayView name)
+{
+    return byFolded.value(foldedName(name));
 }

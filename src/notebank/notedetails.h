@@ -2,6 +2,7 @@
 // One note's record in details.txt: file name TAB caption TAB description TAB folder.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,8 +30,22 @@ struct DetailsFields
 };
 
 // Lines split at CR LF, LF or CR; a line end at the very end gives no extra
-// line. The views point into text, which must outlive them.
+// line. A UTF-8 byte-order mark at the start is not part of the first line.
+// The views point into text, which must outlive them.
 QList<QByteArrayView> splitDetailsLines(const QByteArray &text);
+
+// The UTF-8 byte-order mark some editors put at the start of a text file.
+inline constexpr QByteArrayView utf8ByteOrderMark("\xEF\xBB\xBF");
+inline bool startsWithByteOrderMark(QByteArrayView text)
+{
+    return text.startsWith(utf8ByteOrderMark);
+}
+// What a rewrite of text starts with: the mark when text had one, so that the
+// editor that added it finds it again.
+inline QByteArray rewriteStart(QByteArrayView text)
+{
+    return startsWithByteOrderMark(text) ? utf8ByteOrderMark.toByteArray() : QByteArray();
+}
 
 // The four fields of a line as views into it.
 struct DetailsFieldViews
@@ -62,6 +77,14 @@ QString normaliseFolderName(const QString &folder);
 QString noteDateText(const QString &nameOrPath);
 // Appends the same text to out.
 void appendNoteDateText(QString &out, QStringView nameOrPath);
+
+// The name with A-Z lowered: how names compare when letter case is ignored.
+QByteArray foldedName(QByteArrayView name);
+// Of the record names that equal name ignoring letter case (folded form ->
+// record name, empty where two differ), the one name stands for when it has
+// no record of its own; empty when there is none or more than one.
+QByteArray caseVariantRecord(const QHash<QByteArray, QByteArray> &byFolded, QByteArrayView name);
+void addFoldedRecordName(QHash<QByteArray, QByteArray> &byFolded, const QByteArray &recordName);
 
 // The note-name mask "recording.*.mp3", letter case ignored.
 bool isNoteFileName(const QString &name);

@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <numeric>
+
 NoteOperations::NoteOperations(NoteBank &bank, Prompter &prompter, StatusLine &status, DesktopShell &shell)
     : m_bank(bank)
     , m_prompter(prompter)
@@ -128,10 +130,11 @@ int NoteOperations::emptyTrash()
     int erased = 0;
     QStringList kept;
     // Without readable records it is not known which notes are in the Trash.
-    const std::optional<QStringList> trashed = m_bank.tryListNotesInFolder(trashFolder, true);
+    const std::optional<QStringList> trashed = m_bank.trashedNoteFiles();
     if (!trashed) {
         m_status.clearStatusText();
-        m_prompter.showError(QStringLiteral("The note details file could not be read:|%1|Nothing was erased.")
+        m_prompter.showError(QStringLiteral("The note details file or the note bank folder could not be read:|%1|"
+                                            "Nothing was erased.")
                                  .arg(m_bank.detailsFilePath()));
         return 0;
     }
@@ -200,32 +203,48 @@ QStringList NoteOperations::exportNotes(const QString &target, const QStringList
     return written;
 }
 
-QString NoteOperations::listLine(const QString &rowText)
+namespace {
+QString trimSeparators(const QString &text)
 {
-    auto trimSeparators = [](QString text) {
-        const QString cut = QStringLiteral("\t\n\r ");
-        qsizetype start = 0, end = text.size();
-        while (start < end && cut.contains(text.at(start)))
-            ++start;
-        while (end > start && cut.contains(text.at(end - 1)))
-            --end;
-        return text.mid(start, end - start);
-    };
-    const QString row = trimControl(rowText);
-    const qsizetype gap = row.indexOf(QStringLiteral("   "));
-    const QString date = trimSeparators(gap < 0 ? row : row.left(gap));
-    const QString rest = gap < 0 ? QString() : row.mid(gap + 3);
-    const qsizetype eq = rest.indexOf(QLatin1Char('='));
-    const QString path = trimSeparators(eq < 0 ? rest : rest.left(eq));
-    const QString title = eq < 0 ? QString() : trimControl(rest.mid(eq + 1));
-    return date + u'\t' + path + u'\t' + title;
+    const QString cut = QStringLiteral("\t\n\r ");
+    qsizetype start = 0, end = text.size();
+    while (start < end && cut.contains(text.at(start)))
+        ++start;
+    while (end > start && cut.contains(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
 }
 
-bool NoteOperations::saveListText(const QString &fileName, const QStringList &rowTexts)
+QString NoteOperations::listLine(const QString &key, const QString &value)
+{
+    const QString row = trimControl(key);
+    const qsizetype gap = row.indexOf(QStringLiteral("   "));
+    const QString date = trimSeparators(gap < 0 ? row : row.left(gap));
+    const QString path = gap < 0 ? QString() : trimSeparators(row.mid(gap + 3));
+    return date + u'\t' + path + u'\t' + trimControl(value);
+}
+
+QString NoteOperations::listLine(const QString &rowText)
+{
+    const qsizetype eq = rowText.indexOf(QLatin1Char('='));
+    return eq < 0 ? listLine(rowText, QString()) : listLine(rowText.left(eq), rowText.mid(eq + 1));
+}
+
+QList<NoteOperations::ListRow> NoteOperations::listRows(const KeyValueModel &list, const QList<int> &rows)
+{
+    QList<ListRow> out;
+    out.reserve(rows.size());
+    for (int r : rows)
+        out.append({list.keyAt(r), list.valueAt(r)});
+    return out;
+}
+
+bool NoteOperations::saveListText(const QString &fileName, const QList<ListRow> &rows)
 {
     QByteArray out;
-    for (const QString &row : rowTexts)
-        out += listLine(row).toUtf8() + "\r\n";
+    for (const ListRow &row : rows)
+        out += listLine(row.first, row.second).toUtf8() + "\r\n";
     QString error;
     if (!writeFileSafely(fileName, out, &error)) {
         m_prompter.showError(QStringLiteral("The list could not be saved:|%1|%2").arg(fileName, error));
@@ -237,7 +256,10 @@ bool NoteOperations::saveListText(const QString &fileName, const QStringList &ro
 
 bool NoteOperations::saveWholeList(const QString &fileName)
 {
-    return saveListText(fileName, m_bank.noteList().rowTexts());
+    const KeyValueModel &list = m_bank.noteList();
+    QList<int> rows(list.rowCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    return saveListText(fileName, listRows(list, rows));
 }
 
 bool NoteOperations::saveSelectedRows(const QString &fileName, const QStringList &paths)
@@ -245,15 +267,15 @@ bool NoteOperations::saveSelectedRows(const QString &fileName, const QStringList
     QSet<QString> wanted;
     for (const QString &p : paths)
         wanted.insert(p.toLower());
-    QStringList rows;
+    QList<int> rows;
     const KeyValueModel &list = m_bank.noteList();
     for (int r = 0; r < list.rowCount(); ++r) {
         const QString key = list.keyAt(r);
         const qsizetype tab = key.indexOf(QLatin1Char('\t'));
         if (tab >= 0 && wanted.contains(trimControl(key.mid(tab + 1)).toLower()))
-            rows.append(list.rowText(r));
+            rows.append(r);
     }
-    return saveListText(fileName, rows);
+    return saveListText(fileName, listRows(list, rows));
 }
 
 QString NoteOperations::dialogStartFolder(const QString &stored, const QString &location)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class DesktopShell;
+class KeyValueModel;
 class NoteBank;
 class Prompter;
 class StatusLine;
@@ -53,9 +54,15 @@ public:
 
     bool saveWholeList(const QString &fileName);
     bool saveSelectedRows(const QString &fileName, const QStringList &paths);
-    bool saveListText(const QString &fileName, const QStringList &rowTexts);
-    // "date TAB path TAB title" of a row text "key=value".
+    // Rows as the note grid's key and value columns: a path or a title may
+    // hold "=", so a row's text cannot be split where the value begins.
+    using ListRow = std::pair<QString, QString>;
+    bool saveListText(const QString &fileName, const QList<ListRow> &rows);
+    // "date TAB path TAB title" of a note grid row.
+    static QString listLine(const QString &key, const QString &value);
+    // The same from a row text "key=value" whose path holds no "=".
     static QString listLine(const QString &rowText);
+    static QList<ListRow> listRows(const KeyValueModel &list, const QList<int> &rows);
 
     // The folder a file dialog starts in: its stored one, unless that is
     // empty or the placeholder, in which case the location ("win::desktop" ...).

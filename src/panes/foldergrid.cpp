@@ -4,38 +4,26 @@
 #include "general/jsonpropstorage.h"
 #include "notebank/notebank.h"
 #include "panes/folderrowlook.h"
-#include "panes/panenavigation.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPainter>
-#include <QScrollBar>
-#include <QStyledItemDelegate>
 
 namespace {
-class FolderCellDelegate : public QStyledItemDelegate
+class FolderCellDelegate : public PaneCellDelegate
 {
 public:
     FolderCellDelegate(NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings, QObject *parent)
-        : QStyledItemDelegate(parent)
+        : PaneCellDelegate(navigation, PaneNavigation::Grid::Folders, parent)
         , m_bank(bank)
-        , m_navigation(navigation)
         , m_settings(settings)
     {
     }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+protected:
+    QBrush plainBackground(const QStyleOptionViewItem &) const override { return folderGridBackground; }
+
+    void dressCell(QStyleOptionViewItem &opt, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.state &= ~QStyle::State_HasFocus;
-        // Without the row-select look only the current cell shows the selection.
-        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-        if (!m_navigation.rowSelectLook(PaneNavigation::Grid::Folders) && view
-            && view->currentIndex().column() != index.column()) {
-            opt.state &= ~QStyle::State_Selected;
-            opt.backgroundBrush = folderGridBackground; // over the row highlight the view drew
-        }
         const bool highlighted = opt.state & QStyle::State_Selected;
         const QString key = m_bank.folders().keyAt(index.row());
         const FolderCellLook look = folderCellLook(key, m_bank.folders().valueAt(index.row()), index.column(),
@@ -48,63 +36,36 @@ public:
             opt.palette.setColor(QPalette::Text, *look.textColour);
         opt.font.setStrikeOut(look.strikeOut);
         opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : nullptr;
-        if (style)
-            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-        if (index.column() == 0) {
-            painter->setPen(QColor(0xD0, 0xD0, 0xD0));
-            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
-        }
     }
 
 private:
     NoteBank &m_bank;
-    PaneNavigation &m_navigation;
     JsonPropStorage &m_settings;
 };
 }
 
 FolderGrid::FolderGrid(NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings, QWidget *parent)
-    : QTableView(parent)
+    : PaneGrid({QStringLiteral("folders"), PaneNavigation::Grid::Folders, &bank.folders(), &bank.folderSelection(), 28,
+                [&bank](int row) { bank.setFolderTopRow(row); }},
+               navigation, parent)
     , m_bank(bank)
-    , m_navigation(navigation)
 {
-    setObjectName(QStringLiteral("folders"));
-    setModel(&bank.folders());
-    setSelectionModel(&bank.folderSelection());
     setItemDelegate(new FolderCellDelegate(bank, navigation, settings, this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(false);
-    setFrameShape(QFrame::NoFrame);
-    setWordWrap(false);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setStyleSheet(QStringLiteral("QTableView#folders { background: #F9F9F9; }"));
     horizontalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->resizeSection(0, 220);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(28);
-    setEnabled(false); // until the first activation has loaded the bank
-
-    connect(this, &QAbstractItemView::clicked, &navigation, [this] { m_navigation.foldersClick(); });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { m_bank.setFolderTopRow(rowAt(0) < 0 ? 0 : rowAt(0)); });
-    connect(&bank, &NoteBank::folderTopRowRestored, this, [this](int row) {
-        if (row >= 0 && row < model()->rowCount())
-            scrollTo(model()->index(row, 0), QAbstractItemView::PositionAtTop);
-    });
-    connect(&navigation, &PaneNavigation::rowSelectLookChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&bank, &NoteBank::folderTopRowRestored, this, &FolderGrid::restoreTopRow);
 }
 
 void FolderGrid::fitNameColumn()
 {
     horizontalHeader()->resizeSection(0, std::max(40, viewport()->width() - 60));
+}
+
+void FolderGrid::rowClicked()
+{
+    navigation().foldersClick();
 }
 
 void FolderGrid::keyPressEvent(QKeyEvent *event)
@@ -121,15 +82,5 @@ void FolderGrid::keyPressEvent(QKeyEvent *event)
         Q_EMIT characterForNoteGrid(event);
         return;
     }
-    const int before = currentIndex().row();
-    QTableView::keyPressEvent(event);
-    // Moving with the keys shows the folder as a click would.
-    if (currentIndex().row() != before)
-        m_navigation.foldersClick();
-}
-
-void FolderGrid::focusInEvent(QFocusEvent *event)
-{
-    QTableView::focusInEvent(event);
-    m_navigation.valueListEnter(PaneNavigation::Grid::Folders);
+    moveWithKey(event);
 }

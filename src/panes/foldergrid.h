@@ -1,13 +1,12 @@
 #pragma once
 // The folder grid `folders`: the bank's folder rows with their counts.
 
-#include <QTableView>
+#include "panes/panegrid.h"
 
 class JsonPropStorage;
 class NoteBank;
-class PaneNavigation;
 
-class FolderGrid : public QTableView
+class FolderGrid : public PaneGrid
 {
     Q_OBJECT
 public:
@@ -22,10 +21,9 @@ Q_SIGNALS:
     void characterForNoteGrid(QKeyEvent *event);
 
 protected:
+    void rowClicked() override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     NoteBank &m_bank;
-    PaneNavigation &m_navigation;
 };

@@ -2,12 +2,11 @@
 // The note grid `NoteList`: the notes of the current folder, newest first,
 // under the title row.
 
-#include <QTableView>
+#include "panes/panegrid.h"
 
 class NoteBank;
-class PaneNavigation;
 
-class NoteGrid : public QTableView
+class NoteGrid : public PaneGrid
 {
     Q_OBJECT
 public:
@@ -21,10 +20,6 @@ Q_SIGNALS:
     void playRequested();
 
 protected:
+    void rowClicked() override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-
-private:
-    NoteBank &m_bank;
-    PaneNavigation &m_navigation;
 };

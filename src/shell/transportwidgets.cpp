@@ -7,6 +7,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
 #include "shell/positionslider.h"
+#include "shell/traypictures.h"
 #include "app/transportstate.h"
 
 #include <QAction>
@@ -19,21 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The tray pictures: a dot on a dark disc in the colour of the state.
-QIcon dotIcon(const QColor &colour)
-{
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(40, 40, 40));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(1, 1, 30, 30);
-    p.setBrush(colour);
-    p.drawEllipse(8, 8, 16, 16);
-    return QIcon(pm);
-}
-
 const QColor openingColour(0, 151, 223);   // $DF9700
 const QColor playingColour(102, 204, 255); // 16764006 ($FFCC66)
 }
@@ -117,14 +103,11 @@ void TransportWidgets::buildTrayPictures()
     auto *holder = new QWidget(&m_window);
     holder->setObjectName(QStringLiteral("trayImages"));
     holder->hide();
-    const std::pair<const char *, QColor> pictures[] = {{"tiDefault", QColor(200, 200, 200)},
-                                                        {"tiRecord", QColor(230, 30, 30)},
-                                                        {"tiPlayback", playingColour},
-                                                        {"tiBusy", QColor(240, 170, 0)}};
+    const char *names[] = {"tiDefault", "tiRecord", "tiPlayback", "tiBusy"};
     for (int i = 0; i < 4; ++i) {
         m_trayImages[i] = new QToolButton(holder);
-        m_trayImages[i]->setObjectName(QString::fromLatin1(pictures[i].first));
-        m_trayImages[i]->setIcon(dotIcon(pictures[i].second));
+        m_trayImages[i]->setObjectName(QString::fromLatin1(names[i]));
+        m_trayImages[i]->setIcon(trayPictureIcon(TrayPicture(i)));
     }
 }
 

@@ -3,11 +3,13 @@
 // folder and no session bus; ended when the object goes.
 
 #include "scratchuser.h"
+#include "x11close.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -47,12 +49,38 @@ inline QString findWindow(const QString &title, int timeoutMs)
     return {};
 }
 
+// Activates the window, then presses the key (an xdotool key name).
+inline void key(const QString &window, const QString &name)
+{
+    run("xdotool", {"windowactivate", "--sync", window});
+    run("xdotool", {"key", name});
+}
+
+// Asks the window to close until the quit question shows (a busy program may
+// still be finishing a step); the question's window id, or "" when none came.
+inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
+{
+    QString question;
+    waitUntil(
+        [&] {
+            requestWindowClose(window.toULong());
+            return waitUntil(
+                [&] {
+                    question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
+                    return !question.isEmpty();
+                },
+                5000);
+        },
+        timeoutMs);
+    return question.split('\n').first();
+}
+
 // The warm-up window of the first activation has come and gone (it is
 // looked for during appearWithinMs; a program that shows none is done).
 inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
 {
     const auto shown = [] {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^soundInitForm$"}).isEmpty();
+        return !run("xdotool", {"search", "--onlyvisible", "--name", "^Just a moment$"}).isEmpty();
     };
     waitUntil(shown, appearWithinMs);
     return waitUntil([&] { return !shown(); }, goneWithinMs);
@@ -64,9 +92,20 @@ public:
     ScratchUser user;
     const QString home = user.home();
     QProcess program;
+    // Off unless asked for: the welcome window, offered a moment after start,
+    // would take the keys meant for the main window.
+    bool welcome = false;
 
     bool start()
     {
+        if (!welcome) {
+            QDir().mkpath(QFileInfo(user.configFile("appconfig.json")).absolutePath());
+            QFile settings(user.configFile("appconfig.json"));
+            if (!settings.open(QIODevice::WriteOnly)
+                || settings.write("{\"TApplication\": {\"Form1\": {\"mmShowSplash\": {\"Checked\": \"0\"}}}}") <= 0
+                || !settings.flush())
+                return false;
+        }
         QProcessEnvironment env = user.environment();
         env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);

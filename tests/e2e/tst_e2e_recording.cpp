@@ -4,7 +4,6 @@
 // virtual speaker; Esc stops. Screenshots of recording and playback.
 
 #include "freshprogram.h"
-#include "x11close.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +14,6 @@
 #include <QtTest>
 
 namespace {
-void key(const QString &window, const QString &name)
-{
-    run("xdotool", {"windowactivate", "--sync", window});
-    run("xdotool", {"key", name});
-}
-
 // Peak of raw 16-bit PCM.
 int peakOf(const QByteArray &pcm)
 {
@@ -159,21 +152,10 @@ private Q_SLOTS:
                  qPrintable(QString::number(peakOf(silence))));
         QVERIFY(program.state() == QProcess::Running);
 
-        // Quit with the close button and Yes; the request is repeated until
-        // the question shows (a busy program may still be finishing a step).
-        QString question;
-        QVERIFY(waitUntil(
-            [&] {
-                requestWindowClose(window.toULong());
-                return waitUntil(
-                    [&] {
-                        question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-                        return !question.isEmpty();
-                    },
-                    5000);
-            },
-            60000));
-        key(question.split('\n').first(), "Return");
+        // Quit with the close button and Yes.
+        const QString question = quitQuestion(window);
+        QVERIFY2(!question.isEmpty(), "the quit question was not asked");
+        key(question, "Return");
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitCode(), 0);
     }

@@ -1,5 +1,4 @@
 #include "freshprogram.h"
-#include "x11close.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +19,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
+        fresh.welcome = true;
         QVERIFY(fresh.start());
         const QString &home = fresh.home;
         QProcess &program = fresh.program;
@@ -38,8 +38,18 @@ private Q_SLOTS:
         for (QString name : samples)
             QVERIFY2(QFileInfo::exists(bank + "/" + name.replace("sample.", "recording.")), qPrintable(name));
 
-        // Let the first activation fill the panes, then keep a picture.
+        // Let the first activation fill the panes; the welcome window follows
+        // and Esc sends it away for good. Then keep a picture.
         QVERIFY(waitForWarmUp(10000, 30000));
+        const QString welcome = findWindow("Welcome to Murmelbox!", 30000);
+        QVERIFY2(!welcome.isEmpty(), "no welcome window");
+        QVERIFY(waitUntil(
+            [&] {
+                run("xdotool", {"windowactivate", "--sync", welcome});
+                run("xdotool", {"key", "Escape"});
+                return waitUntil([&] { return findWindow("Welcome to Murmelbox!", 500).isEmpty(); }, 3000);
+            },
+            30000));
         const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
         QDir().mkpath(artifacts);
         const QString shot = artifacts + "/main-window.png";
@@ -48,22 +58,10 @@ private Q_SLOTS:
         qInfo("screenshot of the main window: %s", qPrintable(shot));
 
         // The close button, then Yes to "Quit Murmelbox|Are you sure?".
-        QString question;
-        QVERIFY2(waitUntil(
-                     [&] {
-                         requestWindowClose(window.toULong());
-                         return waitUntil(
-                             [&] {
-                                 question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-                                 return !question.isEmpty();
-                             },
-                             5000);
-                     },
-                     60000),
-                 "the quit question was not asked");
+        const QString question = quitQuestion(window);
+        QVERIFY2(!question.isEmpty(), "the quit question was not asked");
         QVERIFY(program.state() == QProcess::Running);
-        run("xdotool", {"windowactivate", "--sync", question.split('\n').first()});
-        run("xdotool", {"key", "Return"});
+        key(question, "Return");
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
@@ -80,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Form1", "Position"), QStringLiteral("poDesigned"));
         QCOMPARE(stored("folders", "Tag"), QStringLiteral("3"));
         QCOMPARE(stored("mmAskQuit", "Checked"), QStringLiteral("1"));
+        QCOMPARE(stored("mmShowSplash", "Checked"), QStringLiteral("0"));
         QCOMPARE(stored("exportTo", "InitialDir"), home + "/Desktop/");
         QVERIFY(stored("Form1", "Width").toInt() >= 800);
     }

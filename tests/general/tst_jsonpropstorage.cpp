@@ -183,6 +183,40 @@ private Q_SLOTS:
         QCOMPARE(again.lines(QStringLiteral("geekText.Lines")), (QStringList{"a", "b"}));
     }
 
+    void listCounts_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("read"); // -1: the entry keeps its value
+        QTest::newRow("largest list") << "10000" << 10000;
+        QTest::newRow("one more is damage") << "10001" << -1;
+        QTest::newRow("huge") << "2147483647" << -1;
+        QTest::newRow("beyond int") << "99999999999" << -1;
+        QTest::newRow("negative") << "-5" << -1;
+    }
+    void listCounts()
+    {
+        QFETCH(QString, count);
+        QFETCH(int, read);
+        QJsonObject list{{"Count", count}, {"Item0", "first"}};
+        const QJsonObject window{{"geekText", QJsonObject{{"Lines", list}}},
+                                 {"folders", QJsonObject{{"Tag", "7"}}},
+                                 {"Form1", QJsonObject{{"Height", "300"}}}};
+        writeText(file(), QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", window}}}}).toJson());
+        JsonPropStorage s(QStringLiteral("Form1"), entries());
+        s.setFileName(file());
+        QCOMPARE(s.read(), JsonPropStorage::ReadResult::Read);
+        const QStringList lines = s.lines(QStringLiteral("geekText.Lines"));
+        if (read < 0) {
+            QCOMPARE(lines, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        } else {
+            QCOMPARE(lines.size(), read);
+            QCOMPARE(lines.first(), QStringLiteral("first"));
+        }
+        // The damage of one entry leaves the others read.
+        QCOMPARE(s.integer(QStringLiteral("folders.Tag")), 7);
+        QCOMPARE(s.integer(QStringLiteral("Height")), 300);
+    }
+
     void missingFile()
     {
         JsonPropStorage s(QStringLiteral("Form1"), entries());

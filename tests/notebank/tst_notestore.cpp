@@ -245,7 +245,9 @@ private Q_SLOTS:
         f.write(QStringLiteral("details.txt"), (n(1) + "\tOld\n").toUtf8());
         QVERIFY(f.bank.writeNoteDetails({n(2), n(1), f.path(n(2)), n(2).toUpper(), f.path(n(1))}, QStringLiteral("T"),
                                         QString(), QString()));
-        QCOMPARE(f.details(), (n(1) + "\tT\t\t\n" + n(2).toUpper() + "\tT\t\t\n").toUtf8());
+        // A name given twice gets one record; one that differs in letter case
+        // only is another note on this file system and gets its own.
+        QCOMPARE(f.details(), (n(1) + "\tT\t\t\n" + n(2).toUpper() + "\tT\t\t\n" + n(2) + "\tT\t\t\n").toUtf8());
         QVERIFY(f.prompter.errors.isEmpty());
     }
 

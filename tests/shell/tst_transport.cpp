@@ -11,6 +11,7 @@
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
+#include <QLabel>
 #include "shell/positionslider.h"
 #include "app/startup.h"
 #include "app/transport.h"
@@ -65,6 +66,8 @@ class TestTransport : public QObject
         window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
         QVERIFY(window->create());
         window->controller().settings().setValue(QStringLiteral("mmAskQuit.Checked"), false);
+        // The welcome window would take the keys.
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -556,7 +559,12 @@ private Q_SLOTS:
                 found = r;
         }
         QVERIFY(found >= 0);
-        QVERIFY(panel(1).contains(QLatin1String("recovered")));
+        QVERIFY(panel(1).contains(QLatin1String("Recovered")));
+        // The notice is read whole, not cut off at the panel's edge.
+        const auto *statusPanel = child<QLabel>("statusPanel1");
+        QVERIFY(statusPanel);
+        QVERIFY2(statusPanel->fontMetrics().horizontalAdvance(statusPanel->text()) <= statusPanel->contentsRect().width(),
+                 qPrintable(statusPanel->text()));
         const QStringList mp3s = QDir(bankPath).entryList({QStringLiteral("recording.*.mp3")});
         bool big = false;
         for (const QString &m : mp3s)

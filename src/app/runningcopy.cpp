@@ -1,0 +1,152 @@
+#include "app/runningcopy.h"
+
+#include "app/actionnames.h"
+#include "app/singleinstance.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QTextStream>
+#include <array>
+
+namespace {
+const std::array<RunningCopyCommand, 4> &table()
+{
+    static const std::array<RunningCopyCommand, 4> commands{{
+        {QStringLiteral("--toggle-window"), "toggle-window", Action::aToggleMainWindow},
+        {QStringLiteral("--toggle-record"), "toggle-record", Action::aToggleRecordNew},
+        {QStringLiteral("--toggle-play"), "toggle-play", Action::aTogglePlayLast},
+        {QStringLiteral("--show"), "show", QString()},
+    }};
+    return commands;
+}
+
+const RunningCopyCommand *byOption(const QString &option)
+{
+    for (const RunningCopyCommand &c : table())
+        if (c.option == option)
+            return &c;
+    return nullptr;
+}
+}
+
+std::span<const RunningCopyCommand> runningCopyCommands()
+{
+    return table();
+}
+
+const RunningCopyCommand *runningCopyCommandByWord(const QByteArray &word)
+{
+    for (const RunningCopyCommand &c : table())
+        if (c.word == word)
+            return &c;
+    return nullptr;
+}
+
+bool isRunningCopyCall(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (byOption(arguments.at(i)))
+            return true;
+    return false;
+}
+
+SendResult sendToRunningCopy(const QString &serverPath, const QByteArray &word, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return SendResult::NoCopy;
+    socket.write(word + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return SendResult::NoAnswer;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return SendResult::NoAnswer;
+    }
+    const QByteArray answer = socket.readLine().trimmed();
+    socket.disconnectFromServer();
+    if (answer == "ok")
+        return SendResult::Delivered;
+    return answer == "unknown" ? SendResult::Unknown : SendResult::NoAnswer;
+}
+
+int runRunningCopyCommand(const QStringList &arguments)
+{
+    int argc = 1;
+    char name[] = "murmelbox";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QTextStream err(stderr);
+
+    const RunningCopyCommand *command = nullptr;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const RunningCopyCommand *c = byOption(arguments.at(i));
+        if (!c || command) {
+            err << "murmelbox: " << arguments.at(i) << " cannot be given here; use one of "
+                << "--toggle-window, --toggle-record, --toggle-play or --show alone.\n";
+            return 2;
+        }
+        command = c;
+    }
+
+    const QString path = SingleInstance::defaultServerPath();
+    switch (sendToRunningCopy(path, command->word)) {
+    case SendResult::Delivered:
+        return 0;
+    case SendResult::NoCopy:
+        err << "murmelbox: Murmelbox is not running, so " << command->option
+            << " reached nobody. Start Murmelbox first.\n";
+        return 1;
+    case SendResult::Unknown:
+        err << "murmelbox: the running Murmelbox does not know " << command->option
+            << " (an older version?).\n";
+        return 1;
+    case SendResult::NoAnswer:
+        break;
+    }
+    err << "murmelbox: the running Murmelbox did not answer " << command->option << ".\n";
+    return 1;
+}
+
+RunningCopyCommands::RunningCopyCommands(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void RunningCopyCommands::listenTo(SingleInstance &instance)
+{
+    instance.setCommandHandler([this](const QByteArray &word) { return receive(word); });
+}
+
+bool RunningCopyCommands::receive(const QByteArray &word)
+{
+    const RunningCopyCommand *command = runningCopyCommandByWord(word);
+    if (!command)
+        return false;
+    // Run after the answer has gone out: a toggle may encode for seconds.
+    QTimer::singleShot(0, this, [this, command] { dispatch(*command); });
+    return true;
+}
+
+void RunningCopyCommands::dispatch(const RunningCopyCommand &command)
+{
+    if (command.action.isEmpty()) {
+        Q_EMIT showRequested();
+        return;
+    }
+    if (!m_ready) {
+        m_held.append(command.action);
+        return;
+    }
+    Q_EMIT actionRequested(command.action);
+}
+
+void RunningCopyCommands::setReady()
+{
+    if (m_ready)
+        return;
+    m_ready = true;
+    for (const QString &action : std::exchange(m_held, {}))
+        Q_EMIT actionRequested(action);
+}

@@ -1,0 +1,319 @@
+// The recorder's and the player's state logic against a scripted media
+// engine: the commands they give, the states and pictures they show and
+// what they file, without a sound device. The real-device runs are in
+// tst_recorderplayer.
+
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/player.h"
+#include "audio/recorder.h"
+#include "bankfixture.h"
+#include "general/text.h"
+#include "recordingviews.h"
+#include "scriptedmedia.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString noteName = BankFixture::noteName(1);
+const QString corrupted = QStringLiteral("Corrupted (zero length) file");
+
+struct Rig
+{
+    BankFixture fx;
+    RecordingViews views;
+    ScriptedMedia media;
+    LameSettings lame;
+    EncoderRunner encoder;
+    Recorder recorder{media, fx.bank, lame, encoder, fx.status, fx.prompter, views, views};
+    Player player{media, fx.bank, fx.status, fx.prompter, views, views};
+    int ticks = 0;
+
+    Rig()
+    {
+        recorder.setPlayer(&player);
+        player.setRecorder(&recorder);
+        fx.touch(noteName);
+        fx.load();
+    }
+
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i) {
+            ++ticks;
+            recorder.tick(ticks);
+            player.tick(ticks);
+        }
+    }
+
+    void play()
+    {
+        player.playNote(fx.path(noteName));
+        media.takeCommands();
+    }
+};
+
+} // namespace
+
+class TestTransportLogic : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playOpensAndStarts();
+    void endOfNote_data();
+    void endOfNote();
+    void openFailureLeavesThePlayerIdle_data();
+    void openFailureLeavesThePlayerIdle();
+    void seekStopsThenResumesFiveTicksLater_data();
+    void seekStopsThenResumesFiveTicksLater();
+    void sliderDragSeeksWhereReleased();
+    void playIsRefusedWhileRecording();
+    void recordThenSaveFilesANote();
+    void recordStartFailure_data();
+    void recordStartFailure();
+    void saveFailureKeepsTheCapture();
+    void recordingStopsPlayback();
+};
+
+void TestTransportLogic::playOpensAndStarts()
+{
+    Rig rig;
+    rig.media.length = 61500;
+    rig.player.playNote(rig.fx.path(noteName));
+
+    const QStringList commands = rig.media.takeCommands();
+    QCOMPARE(commands, (QStringList{"close currentNote",
+                                    "open \"" + rig.fx.path(noteName) + "\" type mpegvideo alias currentNote wait",
+                                    "status currentNote length", "play currentNote"}));
+    QVERIFY(rig.player.isPlaying());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("playing"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiPlayback);
+    QCOMPARE(rig.views.sliderMaximum, 61500);
+    QCOMPARE(rig.views.sliderTexts.at(1), QStringLiteral("00:01:01"));
+    QVERIFY(rig.views.sliderEnabled);
+}
+
+void TestTransportLogic::endOfNote_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("stillPlaying");
+    QTest::newRow("playing") << "playing" << true;
+    QTest::newRow("paused") << "paused" << true;
+    QTest::newRow("stopped is the end") << "stopped" << false;
+    QTest::newRow("device gone") << "Error: The device is not open." << false;
+    QTest::newRow("no answer") << "" << false;
+}
+
+void TestTransportLogic::endOfNote()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, stillPlaying);
+    Rig rig;
+    rig.play();
+    rig.media.position = 1234;
+    rig.media.mode = mode;
+    rig.tick();
+
+    QCOMPARE(rig.player.isPlaying(), stillPlaying);
+    if (stillPlaying) {
+        QCOMPARE(rig.player.playPositionMs(), 1234);
+        QCOMPARE(rig.views.sliderPosition, 1234);
+    } else {
+        QCOMPARE(rig.media.commands.mid(rig.media.commands.size() - 2),
+                 (QStringList{"stop currentNote", "close currentNote"}));
+        QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+        QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+        QCOMPARE(rig.views.playChecked.last(), false);
+        QVERIFY(!rig.views.sliderEnabled);
+    }
+}
+
+void TestTransportLogic::openFailureLeavesThePlayerIdle_data()
+{
+    QTest::addColumn<QString>("openReply");
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("undecodable") << "Error: The file cannot be played." << qint64(10000);
+    QTest::newRow("no sound in it") << "" << qint64(0);
+}
+
+void TestTransportLogic::openFailureLeavesThePlayerIdle()
+{
+    QFETCH(QString, openReply);
+    QFETCH(qint64, length);
+    Rig rig;
+    rig.play(); // a note already playing is closed by the failed one
+    const QString path = rig.fx.path(noteName);
+    rig.media.replies.insert("open \"" + path + "\" type mpegvideo alias currentNote wait", openReply);
+    rig.media.length = length;
+    rig.player.playNote(path);
+
+    QCOMPARE(rig.fx.prompter.errors, QStringList{corrupted});
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(!rig.media.commands.contains("play currentNote"));
+    QCOMPARE(rig.media.commands.last(), QStringLiteral("close currentNote"));
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+}
+
+void TestTransportLogic::seekStopsThenResumesFiveTicksLater_data()
+{
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<qint64>("target");
+    QTest::newRow("forward 10 %") << qint64(2000) << 10 << qint64(3000);
+    QTest::newRow("back 1 %") << qint64(2000) << -1 << qint64(1900);
+    QTest::newRow("not past 400 ms before the end") << qint64(9500) << 10 << qint64(9600);
+    QTest::newRow("not before 10 ms") << qint64(300) << -10 << qint64(10);
+}
+
+void TestTransportLogic::seekStopsThenResumesFiveTicksLater()
+{
+    QFETCH(qint64, position);
+    QFETCH(int, percent);
+    QFETCH(qint64, target);
+    Rig rig;
+    rig.play();
+    rig.media.position = position;
+    rig.tick();
+    rig.media.takeCommands();
+
+    rig.player.seekRelative(percent);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"stop currentNote"});
+    QCOMPARE(rig.player.playPositionMs(), target);
+    // A stopped device during the wait is not the end of the note.
+    rig.media.mode = QStringLiteral("stopped");
+    rig.tick(4);
+    QVERIFY(rig.player.isPlaying());
+    QVERIFY(!rig.media.takeCommands().contains("play currentNote"));
+    rig.media.mode = QStringLiteral("playing");
+    rig.tick();
+    const QStringList commands = rig.media.takeCommands();
+    QCOMPARE(commands.mid(0, 3), (QStringList{"seek currentNote to " + QString::number(target),
+                                              "status currentNote position", "play currentNote"}));
+    QVERIFY(rig.player.isPlaying());
+}
+
+void TestTransportLogic::sliderDragSeeksWhereReleased()
+{
+    Rig rig;
+    rig.play();
+    const int width = 225; // a 200-pixel track
+    rig.player.sliderMouseDown(Qt::LeftButton, 12 + 50, width);
+    QVERIFY(rig.player.sliderDragging());
+    QVERIFY(!rig.player.isPlaying());
+    QCOMPARE(rig.media.takeCommands().first(), QStringLiteral("stop currentNote"));
+
+    // While dragging, the device's stop is not the note's end.
+    rig.media.mode = QStringLiteral("stopped");
+    rig.player.sliderMouseMove(12 + 150, width);
+    rig.tick();
+    QVERIFY(rig.player.sliderDragging());
+    QCOMPARE(rig.views.sliderPosition, 7500);
+
+    rig.player.sliderMouseUp(12 + 100, width);
+    QVERIFY(rig.player.isPlaying());
+    QVERIFY(rig.media.commands.contains("seek currentNote to 5000"));
+    QCOMPARE(rig.media.commands.last(), QStringLiteral("play currentNote"));
+}
+
+void TestTransportLogic::playIsRefusedWhileRecording()
+{
+    Rig rig;
+    rig.recorder.aRecordNewExecute();
+    QVERIFY(rig.recorder.isRecording());
+    rig.media.takeCommands();
+    rig.fx.bank.setCurrentNoteRow(0);
+    rig.player.aPlayCurrentNoteExecute();
+    QVERIFY(!rig.player.isPlaying());
+    QVERIFY(rig.media.commands.isEmpty());
+}
+
+void TestTransportLogic::recordThenSaveFilesANote()
+{
+    if (findEncoder(QCoreApplication::applicationDirPath()).isEmpty())
+        QSKIP("the encoder \"lame\" is not installed");
+    Rig rig;
+    rig.recorder.aRecordNewExecute();
+    QCOMPARE(rig.media.takeCommands(),
+             (QStringList{"open new type waveaudio alias rec",
+                          "set rec alignment 4 bitspersample 16 samplespersec 44100 channels 2 "
+                          "bytespersec 176400 time format milliseconds format tag pcm",
+                          "record rec"}));
+    QVERIFY(rig.recorder.isRecording());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("recording"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiRecord);
+    QVERIFY(rig.media.captureFileName().startsWith(rig.fx.dir.path() + '/'));
+
+    rig.recorder.aStopAndSaveRecordingExecute();
+    const QString wav = rig.fx.path(QStringLiteral("newRecording.wav"));
+    QCOMPARE(rig.media.takeCommands().mid(0, 2), (QStringList{"save rec \"" + wav + '"', "close rec"}));
+    const QString mp3 = rig.recorder.lastNotePath();
+    QVERIFY(QFileInfo(mp3).size() > 0);
+    QVERIFY(!QFileInfo::exists(wav));
+    QVERIFY(rig.fx.prompter.errors.isEmpty());
+    QCOMPARE(rig.fx.bank.getNoteDetails(bareFileName(mp3)).caption, QStringLiteral("(new recording)"));
+    QCOMPARE(rig.fx.bank.noteList().rowCount(), 2);
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QVERIFY(rig.views.recordingStatus.contains("COMPRESSING"));
+}
+
+void TestTransportLogic::recordStartFailure_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("no device") << "open new type waveaudio alias rec" << false;
+    QTest::newRow("device refuses to record") << "record rec" << true;
+}
+
+void TestTransportLogic::recordStartFailure()
+{
+    QFETCH(QString, failing);
+    QFETCH(bool, closes);
+    Rig rig;
+    rig.media.replies.insert(failing, QStringLiteral("Error: No recording device."));
+    rig.recorder.aRecordNewExecute();
+
+    QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isBusy());
+    QCOMPARE(rig.fx.prompter.errors,
+             QStringList{"The recording could not be started.|No recording device."});
+    QCOMPARE(rig.media.commands.contains("close rec"), closes);
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.indicator.last(), false);
+    QCOMPARE(rig.fx.bank.noteList().rowCount(), 1);
+}
+
+void TestTransportLogic::saveFailureKeepsTheCapture()
+{
+    Rig rig;
+    rig.recorder.aRecordNewExecute();
+    const QString capture = rig.media.captureFileName();
+    const QString wav = rig.fx.path(QStringLiteral("newRecording.wav"));
+    rig.media.replies.insert("save rec \"" + wav + '"', QStringLiteral("Error: The disk is full."));
+    rig.media.replies.insert(QStringLiteral("close rec"), QString()); // the capture stays on disk
+    QVERIFY(!rig.recorder.saveRecording());
+
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    const QString error = rig.fx.prompter.errors.first();
+    QVERIFY2(error.startsWith("The recording could not be saved.|The disk is full."), qPrintable(error));
+    QVERIFY2(error.contains(capture) && error.contains("becomes a note at the next start"), qPrintable(error));
+    QVERIFY(QFileInfo::exists(capture));
+    QCOMPARE(rig.fx.details(), QByteArray());
+    QVERIFY(!rig.recorder.isBusy());
+    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+}
+
+void TestTransportLogic::recordingStopsPlayback()
+{
+    Rig rig;
+    rig.play();
+    rig.recorder.aRecordNewExecute();
+    QVERIFY(!rig.player.isPlaying());
+    const QStringList commands = rig.media.commands;
+    QVERIFY(commands.indexOf("close currentNote") < commands.indexOf("open new type waveaudio alias rec"));
+    QVERIFY(rig.recorder.isRecording());
+}
+
+QTEST_GUILESS_MAIN(TestTransportLogic)
+#include "tst_transportlogic.moc"
