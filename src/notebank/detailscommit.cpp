@@ -28,7 +28,7 @@ bool keepCopy(const QString &from, const QString &to)
 {
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    return QFile::copy(from, to);
+    return copyFileSafely(from, to);
 }
 
 // Atomic on the same file system: details.txt is the old or the new file at
