@@ -5,7 +5,6 @@
 #include "app/commandline.h"
 
 #include "general/desktopshell.h"
-#include "general/filelisting.h"
 #include "general/filewrite.h"
 #include "general/jsonpropstorage.h"
 #include "general/paths.h"
@@ -159,6 +158,11 @@ public:
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
         bank.scanNoteFiles();
+        // Without the list of notes every answer and every change would be wrong.
+        if (!bank.noteFilesListed()) {
+            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + path);
+            return false;
+        }
         bank.reloadFolderList();
         bank.loadNoteDetails();
         return true;
@@ -188,12 +192,6 @@ public:
     // Full paths of the given notes, or nothing (after an error) when one is not in the bank.
     std::optional<QStringList> notes(const QStringList &args)
     {
-        bool listed = false;
-        listFileNamesRaw(bank.noteBankPath(), [](QByteArrayView) { return false; }, &listed);
-        if (!listed) {
-            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + bank.noteBankPath());
-            return std::nullopt;
-        }
         QSet<QString> known;
         for (const QString &p : bank.noteFiles())
             known.insert(bareFileName(p));
@@ -280,13 +278,6 @@ int trash(const Call &c)
 
 int emptyTrash(const Call &c)
 {
-    // Without readable records it is not known which notes are in the Trash.
-    bool missing = false;
-    if (!readFileBytes(c.s.bank.detailsFilePath(), &missing) && !missing) {
-        c.s.prompter.showError(QStringLiteral("The note details file could not be read:|%1|Nothing was erased.")
-                                   .arg(c.s.bank.detailsFilePath()));
-        return 1;
-    }
     c.out << c.s.ops.emptyTrash() << '\n';
     return c.done(true);
 }

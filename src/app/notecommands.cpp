@@ -20,7 +20,14 @@ void NoteCommands::aEmptyTrashExecute()
         ops.emptyTrash();
         return;
     }
-    const qsizetype count = m_controller.bank().trashedNoteFiles().size();
+    const std::optional<QStringList> trashed = m_controller.bank().trashedNoteFiles();
+    if (!trashed) {
+        m_controller.prompter().showError(QStringLiteral("The note details file or the note bank folder could not be "
+                                                         "read:|%1|Nothing was erased.")
+                                              .arg(m_controller.bank().detailsFilePath()));
+        return;
+    }
+    const qsizetype count = trashed->size();
     if (count == 0) {
         m_controller.prompter().showError(QStringLiteral("There seem to be no trashed notes right now."));
         return;

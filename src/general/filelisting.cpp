@@ -69,3 +69,35 @@ bool isPlainFile(const QString &path)
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+QStringList listFoldersIn(const QString &folder, bool *ok)
+{
+    QStringList names;
+    const QByteArray encoded = QFile::encodeName(folder);
+    DIR *dir = ::opendir(encoded.constData());
+    bool complete = dir != nullptr;
+    while (dir) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            complete = errno == 0;
+            ::closedir(dir);
+            break;
+        }
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            isFolder = ::lstat((encoded + '/' + name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (isFolder)
+            names.append(QFile::decodeName(name));
+    }
+    if (ok)
+        *ok = complete;
+    if (!complete)
+        names.clear();
+    return names;
+}

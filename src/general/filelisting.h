@@ -16,3 +16,7 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
 
 // True when path is a plain file itself, not a link or anything else.
 bool isPlainFile(const QString &path);
+
+// Names of the folders directly inside folder (links to folders are not
+// followed); ok as for listFilesIn.
+QStringList listFoldersIn(const QString &folder, bool *ok = nullptr);

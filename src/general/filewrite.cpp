@@ -125,12 +125,11 @@ bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill
         return fail(errno, false);
     if (::rename(temporary.constData(), target.constData()) != 0)
         return fail(errno, false);
+    // The new content is in place: from here on the write has happened. The
+    // folder is flushed as well as it can be, so that the new name survives a
+    // power loss; a caller that must know it succeeded calls syncFolder.
     int code = 0;
-    if (!syncFolderBytes(folderOf(target), &code)) {
-        // The new content is in place; only its survival of a power loss is in doubt.
-        setError(error, QStringLiteral("The folder could not be flushed to the disk"), code);
-        return false;
-    }
+    syncFolderBytes(folderOf(target), &code);
     return true;
 }
 }

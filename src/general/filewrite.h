@@ -14,9 +14,10 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing = nul
 
 // Writes through a temporary file in the same folder (the target's name
 // followed by "." and six characters) and renames it over the target, so the
-// target is either the old or the new content; then the folder is flushed so
-// the new name survives a power loss. A link is followed: its target is
-// replaced. The permissions of an existing file are kept.
+// target is either the old or the new content; then the folder is flushed
+// (as well as it can be) so the new name survives a power loss. True once the
+// new content is in place. A link is followed: its target is replaced. The
+// permissions of an existing file are kept.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Writes the file in place and flushes it to the disk before returning.

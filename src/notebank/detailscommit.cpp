@@ -28,7 +28,7 @@ bool keepCopy(const QString &from, const QString &to)
 {
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    return QFile::copy(from, to);
+    return copyFileSafely(from, to);
 }
 
 // Atomic on the same file system: details.txt is the old or the new file at
@@ -61,8 +61,9 @@ void NoteBank::recoverInterruptedCommit()
                 replaceFile(pending, details);
             else
                 QFile::remove(pending);
-        } else if (pendingInfo.lastModified() <= detailsInfo.lastModified() || pendingInfo.size() == 0) {
-            // A change that never took the place of details.txt.
+        } else {
+            // A change that never took the place of details.txt, and was
+            // never reported as made (the program is the bank's only writer).
             QFile::remove(pending);
         }
     }

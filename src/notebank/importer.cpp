@@ -6,7 +6,6 @@
 #include "general/text.h"
 #include "notebank/notebank.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -111,15 +110,26 @@ int Importer::importFromFolder(const QString &folder, bool deep)
     // its notes would be renamed and lose their records.
     const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
     const bool holdsBank = deep && bankRelation(folder, m_bank.noteBankPath()) == BankRelation::Holds;
+    // A folder that cannot be listed is said so, never taken for an empty one.
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        if (holdsBank && liesUnder(QFileInfo(file).canonicalFilePath(), bank))
+    QStringList unread;
+    QStringList folders{folder};
+    while (!folders.isEmpty()) {
+        const QString current = folders.takeFirst();
+        const QString canonical = QFileInfo(current).canonicalFilePath();
+        if (holdsBank && (canonical == bank || liesUnder(canonical, bank)))
             continue;
-        files.append(file);
+        bool listed = false;
+        for (const QString &name : listFilesIn(current, nullptr, &listed))
+            files.append(current + QLatin1Char('/') + name);
+        if (deep && listed)
+            for (const QString &name : listFoldersIn(current, &listed))
+                folders.append(current + QLatin1Char('/') + name);
+        if (!listed)
+            unread.append(current);
     }
+    if (!unread.isEmpty())
+        m_prompter.showError(QStringLiteral("This import folder could not be read:|") + unread.join(QLatin1Char('|')));
     files.sort(); // a stable order decides which of two same-time files is taken
 
     int imported = 0;

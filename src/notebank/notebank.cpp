@@ -76,7 +76,9 @@ void NoteBank::reloadNotes()
 void NoteBank::scanNoteFiles()
 {
     // Newest first: descending byte order of the bare names.
-    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes);
+    bool listed = false;
+    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes, &listed);
+    m_noteFilesListed = listed;
     std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
     m_noteNames = std::move(names);
     m_noteFiles.reset();
@@ -435,14 +437,22 @@ QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly
     return names;
 }
 
-QStringList NoteBank::trashedNoteFiles()
+std::optional<QStringList> NoteBank::trashedNoteFiles()
 {
     // The records as the list shows them, read again when another writer
     // changed the file: a note is erased only when that record says Trash.
     scanNoteFiles();
-    const std::optional<QByteArray> text = readFileBytes(detailsFilePath());
-    if (!text || *text != m_committedText)
-        loadNoteDetails();
+    if (!m_noteFilesListed)
+        return std::nullopt;
+    bool missing = false;
+    const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
+    if (!text && !missing)
+        return std::nullopt;
+    if (text.value_or(QByteArray()) != m_committedText) {
+        // From the bytes just read: a second read could fail where this one did not.
+        if (loadDetailsFrom(text.value_or(QByteArray())))
+            recountFolders();
+    }
     QStringList names;
     const QList<int> &ids = noteFolderIds();
     for (qsizetype i = 0; i < ids.size(); ++i)

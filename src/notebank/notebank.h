@@ -35,6 +35,8 @@ public:
     void scanNoteFiles();
     void scanNoteFilesOnce();
     const QStringList &noteFiles();
+    // False when the last scan could not read the bank folder (its list of notes is then empty).
+    bool noteFilesListed() const { return m_noteFilesListed; }
     bool loadNoteDetails();
     QList<QByteArray> readDetailsLines() const;
 
@@ -54,8 +56,9 @@ public:
     QStringList listNotesInFolder(const QString &folder, bool existingOnly) const;
     // The note files (bare names) whose record, the one the note list uses,
     // says "[ Trash ]": what emptying the Trash may erase. Rescans and, when
-    // details.txt changed since it was read, reloads.
-    QStringList trashedNoteFiles();
+    // details.txt changed since it was read, reloads. Nothing when the bank
+    // folder or an existing details.txt cannot be read.
+    std::optional<QStringList> trashedNoteFiles();
 
     // ---- commit and backups ----
     bool commitDetailsText(const QByteArray &newText);
@@ -207,6 +210,7 @@ private:
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;
+    bool m_noteFilesListed = true;
     // Their full paths, made when first asked for.
     mutable std::optional<QStringList> m_noteFiles;
     // Keyed by the file name's bytes. Records read from the file point into

@@ -139,13 +139,28 @@ int NoteOperations::emptyTrash()
     if (!settings.closing)
         shortPause(300); // so the status can be read
     int erased = 0;
-    for (const QString &name : m_bank.trashedNoteFiles()) {
+    QStringList kept;
+    // Without readable records it is not known which notes are in the Trash.
+    const std::optional<QStringList> trashed = m_bank.trashedNoteFiles();
+    if (!trashed) {
+        m_status.clearStatusText();
+        m_prompter.showError(QStringLiteral("The note details file or the note bank folder could not be read:|%1|"
+                                            "Nothing was erased.")
+                                 .arg(m_bank.detailsFilePath()));
+        return 0;
+    }
+    for (const QString &name : *trashed) {
         // Only note files of the bank itself: a hand-edited record may name anything.
         if (!isNoteFileName(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
             continue;
         if (QFile::remove(m_bank.notePathInBank(name)))
-            ++erased; // one that cannot go stays, with its record
+            ++erased;
+        else
+            kept.append(name); // stays, with its record
     }
+    if (!kept.isEmpty())
+        m_prompter.showError(QStringLiteral("These notes could not be erased and stay in the Trash:|")
+                             + kept.join(QLatin1Char('|')));
     m_bank.cleanUpDetails();
     m_bank.reloadAll();
     m_status.clearStatusText();

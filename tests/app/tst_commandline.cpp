@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -320,6 +321,84 @@ private Q_SLOTS:
         QVERIFY2(length > 2800 && length < 3400, qPrintable(played.out));
         QCOMPARE(run({"play", "recording.nothing.mp3"}).code, 1);
         QCOMPARE(run({"record", "--seconds", "0"}).code, 2);
+    }
+
+    void damagedSettingsAreLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{\"TApplication\": {");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+    }
+    void damagedSettingsAreLeftAlone()
+    {
+        // A read-only command neither moves the settings file aside nor
+        // lists another bank than the one it names.
+        QFETCH(QByteArray, content);
+        const QString config = home.filePath("config/com.brisquel.murmelbox/appconfig.json");
+        write(config, content);
+        const QStringList before = QDir(QFileInfo(config).path()).entryList(QDir::Files);
+        const Result withoutBank = run({"notes"}, false);
+        QCOMPARE(withoutBank.code, 1);
+        QVERIFY(withoutBank.err.contains("settings file cannot be read"));
+        QVERIFY(withoutBank.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(home.filePath("Documents/Murmelbox recordings")));
+        const Result withBank = run({"notes"});
+        QCOMPARE(withBank.code, 0);
+        QCOMPARE(withBank.out.count('\n'), 3);
+        QCOMPARE(QDir(QFileInfo(config).path()).entryList(QDir::Files), before);
+        QCOMPARE(read(config), content);
+    }
+
+    void exitCodesTellErrors()
+    {
+        // A folder given its own name: nothing to do, and that is no failure.
+        QCOMPARE(run({"rename-folder", "Later", "Later"}).code, 0);
+        // A list after a record that stopped the load is not the whole truth.
+        write(bank + "/details.txt", (n(1) + "\tA\n" + n(1) + "\tB\n").toUtf8());
+        const Result notes = run({"notes"});
+        QCOMPARE(notes.code, 1);
+        QVERIFY(notes.err.contains("second record"));
+        // Without readable records nothing is erased, and that is said.
+        QVERIFY(QFile::remove(bank + "/details.txt"));
+        QVERIFY(QDir().mkpath(bank + "/details.txt"));
+        const Result empty = run({"empty-trash"});
+        QCOMPARE(empty.code, 1);
+        QVERIFY(empty.err.contains("could not be read"));
+        QVERIFY(QFileInfo::exists(bank + "/" + n(3)));
+    }
+
+    void freshBankCanBeChanged()
+    {
+        // The sample notes of a fresh install have no details.txt yet.
+        QVERIFY(QFile::remove(bank + "/details.txt"));
+        QCOMPARE(run({"retitle", n(1), "--title", "First"}).code, 0);
+        QCOMPARE(run({"trash", n(2)}).code, 0);
+        QCOMPARE(read(bank + "/details.txt"), (n(1) + "\tFirst\t\t\n" + n(2) + "\t\t\t[ Trash ]\n").toUtf8());
+    }
+
+    void recoverFilesUnencodedRecording()
+    {
+        if (QStandardPaths::findExecutable("lame").isEmpty())
+            QSKIP("the encoder lame is not installed");
+        // What a kill while encoding leaves: the saved WAV.
+        QByteArray wav = "RIFF" + QByteArray(4, '\0') + "WAVEfmt ";
+        const QByteArray pcm(44100 * 4 / 2, '\0');
+        auto le32 = [](quint32 v) { QByteArray b(4, '\0'); for (int i = 0; i < 4; ++i) b[i] = char(v >> (8 * i)); return b; };
+        auto le16 = [](quint16 v) { QByteArray b(2, '\0'); b[0] = char(v); b[1] = char(v >> 8); return b; };
+        wav += le32(16) + le16(1) + le16(2) + le32(44100) + le32(44100 * 4) + le16(4) + le16(16) + "data" + le32(pcm.size()) + pcm;
+        wav.replace(4, 4, le32(quint32(wav.size() - 8)));
+        write(bank + "/newRecording.wav", wav);
+        QFile f(bank + "/newRecording.wav");
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        f.close();
+        const Result r = run({"recover"});
+        QCOMPARE(r.code, 0);
+        const QStringList paths = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(paths.size(), 1);
+        QVERIFY(QFileInfo(paths.first()).size() > 0);
+        QVERIFY(!QFileInfo::exists(bank + "/newRecording.wav"));
+        QVERIFY(read(bank + "/details.txt").contains(QFileInfo(paths.first()).fileName().toUtf8() + "\t(recovered recording)"));
     }
 
     void saveList()

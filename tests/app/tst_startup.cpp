@@ -1,4 +1,5 @@
 #include "general/paths.h"
+#include "general/text.h"
 #include "scratchuser.h"
 #include "recordingstatusline.h"
 #include "scriptedprompter.h"
@@ -8,6 +9,7 @@
 #include "app/maincontroller.h"
 #include "audio/recordingrecovery.h"
 #include "app/singleinstance.h"
+#include "notebank/notebank.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -497,6 +499,68 @@ private Q_SLOTS:
         QCOMPARE(info->dataBytes, qint64(pcm.size()));
         QVERIFY(QDir(bankPath).entryList({"*.mp3"}, QDir::Files).isEmpty());
         QVERIFY(!QFileInfo::exists(bankPath + "/details.txt"));
+    }
+
+    void recoveryFilesUnencodedRecordings()
+    {
+        // A kill while encoding leaves the saved WAV: it becomes a note, and a
+        // link named like a capture is never followed.
+        QTemporaryDir bankDir;
+        const QString fake = bankDir.filePath("tools/lame");
+        writeFile(fake, "#!/bin/sh\nfor a; do last=$a; done\nprintf frames > \"$last\"\n");
+        QFile::setPermissions(fake, QFile::permissions(fake) | QFile::ExeOwner);
+        const QString bankPath = bankDir.filePath("bank");
+        const QByteArray pcm(44100 * 4, '\x10');
+        writeFile(bankPath + "/newRecording.wav", wavHeader(recordingFormat, quint32(pcm.size())) + pcm);
+        writeFile(bankPath + "/newRecording.20240101.100000.000.wav", wavHeader(recordingFormat, quint32(pcm.size())) + pcm);
+        const QString elsewhere = bankDir.filePath("elsewhere.wav");
+        const QByteArray foreign = wavHeader(recordingFormat, 0) + QByteArray(1000, 'x');
+        writeFile(elsewhere, foreign);
+        QVERIFY(QFile::link(elsewhere, bankPath + "/capture-LiNkEd.wav.part"));
+        QVERIFY(QFile::link(elsewhere, bankPath + "/newRecording.linked.wav"));
+
+        RecordingStatusLine status;
+        ScriptedPrompter prompter;
+        NoteBank bank(status, prompter);
+        bank.setNoteBankPath(bankPath);
+        LameSettings lame;
+        EncoderRunner runner;
+        runner.setEncoderPath(fake);
+        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, false, 0);
+
+        QCOMPARE(result.notes.size(), 2);
+        QVERIFY(result.keptWavs.isEmpty());
+        QCOMPARE(QDir(bankPath).entryList({"recording.*.mp3"}, QDir::Files).size(), 2);
+        QVERIFY(!QFileInfo::exists(bankPath + "/newRecording.wav"));
+        QVERIFY(bank.getNoteDetails(bareFileName(result.notes.first())).caption == recoveredCaption);
+        QFile target(elsewhere);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), foreign);
+        QVERIFY(QFileInfo(bankPath + "/capture-LiNkEd.wav.part").isSymLink());
+        QVERIFY(QFileInfo(bankPath + "/newRecording.linked.wav").isSymLink());
+    }
+
+    void unencodedRecordingIsKeptAside()
+    {
+        QTemporaryDir bankDir;
+        const QString wav = bankDir.filePath("newRecording.wav");
+        writeFile(wav, "first recording");
+        const QString kept = keepUnencodedRecording(wav);
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(!QFileInfo::exists(wav));
+        QVERIFY(isUnencodedRecordingName(QFile::encodeName(QFileInfo(kept).fileName())));
+        QFile f(kept);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("first recording"));
+        // A second one of the same moment gets a name of its own.
+        writeFile(wav, "second recording");
+        QFile w(wav);
+        QVERIFY(w.open(QIODevice::ReadWrite));
+        QVERIFY(w.setFileTime(QFileInfo(kept).lastModified(), QFileDevice::FileModificationTime));
+        w.close();
+        const QString second = keepUnencodedRecording(wav);
+        QVERIFY(!second.isEmpty() && second != kept);
+        QCOMPARE(QDir(bankDir.path()).entryList(QDir::Files).size(), 2);
     }
 
     void instanceSocketPerUser()

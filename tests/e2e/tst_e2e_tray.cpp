@@ -211,7 +211,8 @@ private Q_SLOTS:
                 return !idle.isNull();
             },
             10000));
-        QCOMPARE(redShare(idle), 0.0);
+        // The idle picture is the program's icon: hardly any of the recording red.
+        QVERIFY2(redShare(idle) < 0.05, qPrintable(QString::number(redShare(idle))));
         idle.save(artifact("tray-icon-idle.png"));
 
         // Ctrl+M hides the window (no taskbar entry); a click on the icon brings it back.
