@@ -386,6 +386,7 @@ private Q_SLOTS:
         const QString bank = window->controller().bank().noteBankPath();
         const QStringList notes = QDir(bank).entryList({"*.mp3"}, QDir::Files);
         QVERIFY(!notes.isEmpty());
+        // A fresh bank has no details file yet; the Trash needs one.
         QFile details(bank + "/details.txt");
         if (!details.exists())
             QVERIFY(details.open(QIODevice::WriteOnly));
