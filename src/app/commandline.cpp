@@ -5,16 +5,22 @@
 #include "app/commandline.h"
 
 #include "general/desktopshell.h"
+#include "general/filelisting.h"
+#include "general/filewrite.h"
 #include "general/jsonpropstorage.h"
 #include "general/paths.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "general/versioninfo.h"
 #include "notebank/importer.h"
 #include "notebank/importfoldersettings.h"
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
 #include "app/consoleprompter.h"
 #include "audio/audiocommands.h"
+#include "audio/encoderrunner.h"
+#include "audio/lamesettings.h"
+#include "audio/recordingrecovery.h"
 #include "app/mainsettings.h"
 
 #include <QCoreApplication>
@@ -25,7 +31,7 @@
 
 namespace {
 const char *usageText = R"(Usage: murmelbox [--bank DIR] COMMAND [ARGUMENTS]
-Without a command Murmelbox starts its window.
+Without a command Murmelbox starts its window. --version prints its version.
 
   notes [--folder F] [--search TEXT]      list notes: date TAB path TAB title
   folders                                 list folders: name TAB count
@@ -42,6 +48,7 @@ Without a command Murmelbox starts its window.
                                           copy the notes' MP3 files; prints the written paths
   save-list FILE [--folder F] [--search TEXT]
   record --seconds N                      record a note; prints its path
+  recover                                 file interrupted recordings as notes; prints their paths
   play NOTE                               play a note to its end; prints its length in ms
 
 To the running Murmelbox (exit 0 taken, 1 when none runs):
@@ -65,7 +72,8 @@ const QSet<QString> valueOptions{QStringLiteral("--bank"),   QStringLiteral("--f
                                  QStringLiteral("--title"),  QStringLiteral("--to"),     QStringLiteral("--before"),
                                  QStringLiteral("--seconds")};
 const QSet<QString> flagOptions{QStringLiteral("--deep"), QStringLiteral("--with-notes"), QStringLiteral("--with-title"),
-                                QStringLiteral("--without-title"), QStringLiteral("--help"), QStringLiteral("-h")};
+                                QStringLiteral("--without-title"), QStringLiteral("--help"), QStringLiteral("-h"),
+                                QStringLiteral("--version")};
 
 Arguments parse(const QStringList &arguments)
 {
@@ -117,10 +125,22 @@ public:
         setAppName(QStringLiteral("murmelbox"));
         settings.setFileName(appConfigJson());
         importSettings.setFileName(appConfigJson());
-        // Read only: a command never moves or rewrites the window's settings file.
+        // Read only: a command never moves or rewrites the window's settings
+        // file, and never takes another bank for the one a damaged file names.
+        settings.setLeaveDamagedFile(true);
+        importSettings.setLeaveDamagedFile(true);
         if (QFileInfo::exists(appConfigJson())) {
-            settings.read();
-            importSettings.read();
+            bool missing = false;
+            const bool readable = readFileBytes(appConfigJson(), &missing).has_value() || missing;
+            const bool damaged = !readable || settings.read() == JsonPropStorage::ReadResult::Damaged;
+            if (!damaged)
+                importSettings.read();
+            if (damaged && bankOption.isEmpty()) {
+                prompter.showError(QStringLiteral("The settings file cannot be read, so the note bank it names is "
+                                                  "not known:|%1|Name the bank with --bank DIR.")
+                                       .arg(appConfigJson()));
+                return false;
+            }
         }
         QString path = bankOption;
         if (path.isEmpty())
@@ -168,6 +188,12 @@ public:
     // Full paths of the given notes, or nothing (after an error) when one is not in the bank.
     std::optional<QStringList> notes(const QStringList &args)
     {
+        bool listed = false;
+        listFileNamesRaw(bank.noteBankPath(), [](QByteArrayView) { return false; }, &listed);
+        if (!listed) {
+            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + bank.noteBankPath());
+            return std::nullopt;
+        }
         QSet<QString> known;
         for (const QString &p : bank.noteFiles())
             known.insert(bareFileName(p));
@@ -212,7 +238,7 @@ int listNotes(const Call &c)
     const KeyValueModel &list = c.s.bank.noteList();
     for (int r = 0; r < list.rowCount(); ++r)
         c.out << NoteOperations::listLine(list.keyAt(r), list.valueAt(r)) << '\n';
-    return 0;
+    return c.done(true); // a list after an error (a record that stopped the load) is not the whole truth
 }
 
 int saveList(const Call &c)
@@ -226,7 +252,7 @@ int listFolders(const Call &c)
     const KeyValueModel &rows = c.s.bank.folders();
     for (int r = 0; r < rows.rowCount(); ++r)
         c.out << rows.keyAt(r).mid(6) << '\t' << trimControl(rows.valueAt(r)) << '\n';
-    return 0;
+    return c.done(true);
 }
 
 int retitle(const Call &c)
@@ -254,6 +280,13 @@ int trash(const Call &c)
 
 int emptyTrash(const Call &c)
 {
+    // Without readable records it is not known which notes are in the Trash.
+    bool missing = false;
+    if (!readFileBytes(c.s.bank.detailsFilePath(), &missing) && !missing) {
+        c.s.prompter.showError(QStringLiteral("The note details file could not be read:|%1|Nothing was erased.")
+                                   .arg(c.s.bank.detailsFilePath()));
+        return 1;
+    }
     c.out << c.s.ops.emptyTrash() << '\n';
     return c.done(true);
 }
@@ -271,6 +304,8 @@ int renameFolder(const Call &c)
         return c.folderMissing();
     if (trimControl(c.args().at(1)).isEmpty())
         return usage(QStringLiteral("rename-folder: the new name is empty"));
+    if (trimControl(c.args().at(1)) == c.args().first())
+        return 0; // its own name: nothing to do
     return c.done(c.s.bank.renameUserFolder(c.args().first(), c.args().at(1)));
 }
 
@@ -317,12 +352,37 @@ int exportNotes(const Call &c)
     return c.done(true);
 }
 
+// Files recordings cut off by a kill or a power loss as notes; prints their paths.
+int recoverRecordings(const Call &c, bool printNotes)
+{
+    LameSettings lame;
+    EncoderRunner encoder;
+    const RecoveryResult result = recoverInterruptedRecordings(c.s.bank, lame, encoder,
+                                                               c.s.settings.flag(MainEntry::mmRecordToUnfiled));
+    if (printNotes)
+        for (const QString &note : result.notes)
+            c.out << note << '\n';
+    c.out.flush();
+    if (!result.keptWavs.isEmpty())
+        c.s.prompter.showError(QStringLiteral("These interrupted recordings could not be encoded and were kept:|")
+                               + result.keptWavs.join(QLatin1Char('|')));
+    return c.done(true);
+}
+
+int recover(const Call &c)
+{
+    return recoverRecordings(c, true);
+}
+
 int record(const Call &c)
 {
     bool ok = false;
     const int seconds = c.value("--seconds").toInt(&ok);
     if (!ok || seconds <= 0)
         return usage(QStringLiteral("record --seconds N"));
+    // An earlier recording that never became a note goes first.
+    if (recoverRecordings(c, false) != 0)
+        return 1;
     QString notePath;
     const int code = recordNoteForSeconds(c.s.bank, c.s.status, c.s.prompter, seconds, &notePath);
     if (code == 0)
@@ -367,6 +427,7 @@ const Command commandTable[] = {
     {"export", 2, -1, nullptr, "export TARGET NOTE...", exportNotes},
     {"save-list", 1, 1, nullptr, "save-list: wrong arguments", saveList},
     {"record", 0, 0, nullptr, "record --seconds N", record},
+    {"recover", 0, 0, nullptr, "recover takes no arguments", recover},
     {"play", 1, 1, nullptr, "play NOTE", play},
 };
 
@@ -395,7 +456,8 @@ bool isCommandLineCall(const QStringList &arguments)
             continue;
         }
         // Options of the window toolkit ("-platform ...") start the window.
-        return arg == QLatin1String("--help") || arg == QLatin1String("-h") || !arg.startsWith(QLatin1Char('-'));
+        return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("--version")
+            || !arg.startsWith(QLatin1Char('-'));
     }
     return false;
 }
@@ -410,6 +472,11 @@ int runCommandLine(const QStringList &arguments)
     const Arguments a = parse(arguments);
     if (a.flags.contains(QStringLiteral("--help")) || a.flags.contains(QStringLiteral("-h"))) {
         QTextStream(stdout) << usageText;
+        return 0;
+    }
+    // Needs neither a display nor the note bank.
+    if (a.flags.contains(QStringLiteral("--version"))) {
+        QTextStream(stdout) << "Murmelbox " << programVersion() << Qt::endl;
         return 0;
     }
     if (!a.error.isEmpty())

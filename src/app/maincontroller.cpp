@@ -114,7 +114,11 @@ void MainController::loadConfig()
     // The import folders window keeps its list in the same file; read here
     // for the import on start, written by that window.
     m_importSettings.setFileName(appConfigJson());
-    if (m_settings.read() == JsonPropStorage::ReadResult::Damaged) {
+    const JsonPropStorage::ReadResult read = m_settings.read();
+    // Read before the first write, which would otherwise store an empty list
+    // (after the main read, which moves a damaged file aside and says so).
+    m_importSettings.read();
+    if (read == JsonPropStorage::ReadResult::Damaged) {
         const QString copy = m_settings.damagedCopyPath();
         m_pendingNotice = copy.isEmpty()
                               ? QStringLiteral("The settings file was damaged; built-in settings are in use.")
@@ -227,7 +231,12 @@ bool MainController::writeSettings()
 {
     Q_EMIT collectWindowState();
     QString error;
-    const bool ok = m_settings.write(&error);
+    bool ok = m_settings.write(&error);
+    QString importError;
+    if (!m_importSettings.write(&importError) && ok) {
+        ok = false;
+        error = importError;
+    }
     if (ok && m_isClosing)
         m_written = true;
     // A settings file that cannot be written never keeps the program from going on or ending.

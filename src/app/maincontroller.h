@@ -33,6 +33,8 @@ public:
     NoteOperations &operations();
     // The stored list of import folders ("  <path>=  yes|no" rows).
     QStringList importFolderRows() const;
+    // The import folders window's stored entries, written with the main window's.
+    JsonPropStorage &importSettings() { return m_importSettings; }
     Prompter &prompter() { return m_prompter; }
     StatusLine &statusLine() { return m_status; }
     // The desktop's file manager: none until the window (or a test) puts one in.

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "audio/encoderrunner.h"
+#include "general/filewrite.h"
 #include "general/paths.h"
 #include "general/text.h"
 
@@ -76,8 +77,8 @@ SampleInstall installSamples(const QString &samplesFolder, const QString &bankPa
             ++result.skipped;
             continue;
         }
-        if (!QFile::copy(source.filePath(), target))
-            continue;
+        if (!copyFileSafely(source.filePath(), target))
+            continue; // a half copy would be a broken note
         QFile copy(target);
         if (copy.open(QIODevice::ReadWrite))
             copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);

@@ -1,5 +1,7 @@
 #include "audio/recorder.h"
 
+#include "audio/recordingrecovery.h"
+
 #include "audio/audioviews.h"
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
@@ -170,7 +172,12 @@ bool Recorder::saveRecording()
     processMessages();
     m_view.setSaveRecordingEnabled(false);
 
-    const QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
+    QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
+    // A WAV that is still there was saved by a recording a kill or a power
+    // loss kept from being encoded: it is a recording too, never saved over.
+    if (QFileInfo(wavPath).isFile() && keepUnencodedRecording(wavPath).isEmpty())
+        wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.") +
+                                        formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz")) + QStringLiteral(".wav"));
     const QString mp3Path = newNotePath();
     const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
     m_lastNotePath = mp3Path;

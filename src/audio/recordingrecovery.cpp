@@ -5,6 +5,7 @@
 #include "audio/recorder.h"
 #include "audio/wavfile.h"
 #include "general/filelisting.h"
+#include "general/filewrite.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 
 QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
 {
@@ -20,22 +22,55 @@ QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const 
     if (bankPath.isEmpty())
         return found;
     const QDir bank(bankPath);
-    // The recording device's capture file names; a bank of many notes is
-    // listed without asking the file system about each of them.
+    // The recording device's capture files, and WAV files the recorder saved
+    // but a kill or a power loss kept from being encoded; a bank of many
+    // notes is listed without asking the file system about each of them.
     QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
-        return name.startsWith("capture-") && name.endsWith(".wav.part");
+        return (name.startsWith("capture-") && name.endsWith(".wav.part")) || isUnencodedRecordingName(name);
     });
     std::sort(names.begin(), names.end());
     for (const QByteArray &name : std::as_const(names)) {
-        const QFileInfo file(bank.filePath(QFile::decodeName(name)));
+        const QString path = bank.filePath(QFile::decodeName(name));
+        // Only the file itself: a link named like a capture (a shared or
+        // synced folder) is never followed and rewritten.
+        if (!isPlainFile(path))
+            continue;
+        const QFileInfo file(path);
         if (file.lastModified().msecsTo(now) >= minAgeMs)
             found.append(file.absoluteFilePath());
     }
     return found;
 }
 
+bool isUnencodedRecordingName(QByteArrayView name)
+{
+    // "newRecording.wav", and "newRecording.<moment>.wav" kept aside by a
+    // later recording that needed the name.
+    return name.startsWith("newRecording.") && name.endsWith(".wav");
+}
+
+QString keepUnencodedRecording(const QString &wavPath)
+{
+    const QFileInfo info(wavPath);
+    if (!isPlainFile(wavPath))
+        return {};
+    QDateTime moment = info.lastModified();
+    for (int attempt = 0; attempt < 1000; ++attempt, moment = moment.addMSecs(1)) {
+        const QString kept = info.dir().filePath(QStringLiteral("newRecording.") +
+                                                 formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), moment) +
+                                                 QStringLiteral(".wav"));
+        if (renameWithoutReplacing(wavPath, kept))
+            return kept;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 qint64 repairCaptureHeader(const QString &path)
 {
+    if (!isPlainFile(path))
+        return -1;
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite) || f.size() < wavHeaderSize)
         return -1;
@@ -83,7 +118,7 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
             continue; // unreadable: left alone, never deleted
         const QString mp3 = recoveredNotePath(bank, stopped);
         const QString wav = mp3.chopped(4) + QStringLiteral(".recovered.wav");
-        if (!QFile::rename(capture, wav))
+        if (!renameWithoutReplacing(capture, wav))
             continue;
         const EncoderResult run = encoder.run(lame.buildLameParameters(), wav, mp3);
         if (!encodedCompletely(run, mp3)) {

@@ -5,6 +5,7 @@
 // with a correct header, is encoded like any recording and filed as a note
 // titled "(recovered recording)".
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,18 @@ class NoteBank;
 
 inline const QString recoveredCaption = QStringLiteral("(recovered recording)");
 
-// Capture files in the bank not written to for at least minAgeMs (a younger
-// one may belong to a copy of the program that is still recording).
+// Capture files and unencoded recorder WAV files in the bank not written to
+// for at least minAgeMs (a younger one may belong to a copy of the program
+// that is still recording); plain files only, never links.
 QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs,
                                 const QDateTime &now = QDateTime::currentDateTime());
+
+// The names of WAV files the recorder saved and did not encode.
+bool isUnencodedRecordingName(QByteArrayView name);
+
+// Moves an unencoded recorder WAV out of the way of the next recording under
+// a name of its own that recovery still finds; its new path, or empty.
+QString keepUnencodedRecording(const QString &wavPath);
 
 // Rewrites the header for the whole frames present; the number of data
 // bytes, or -1 when the file cannot be repaired.

@@ -1,6 +1,7 @@
 #include "audio/waverecorddevice.h"
 
 #include "audio/mediaerrors.h"
+#include "general/filewrite.h"
 
 #include <QAudioSource>
 #include <QDir>
@@ -141,10 +142,7 @@ int WaveRecordDevice::save(const QString &path)
     stop();
     if (!m_capture) {
         // Nothing captured since the last save: an empty recording.
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return mciErrCannotWrite;
-        return f.write(wavHeader(recordingFormat, 0)) == wavHeaderSize ? 0 : mciErrCannotWrite;
+        return writeFileSafely(path, wavHeader(recordingFormat, 0)) ? 0 : mciErrCannotWrite;
     }
     const QString captured = m_capture->fileName();
     const bool complete = m_capture->finish();
@@ -166,24 +164,10 @@ bool WaveRecordDevice::putInPlace(const QString &captured, const QString &path)
     if (std::rename(QFile::encodeName(captured).constData(), QFile::encodeName(path).constData()) == 0)
         return true;
 
-    // Another file system: a copy beside the target first, then the same
-    // one-step replacement.
-    QTemporaryFile staged(path + QStringLiteral(".XXXXXX"));
-    if (!staged.open())
+    // Another file system: a complete copy beside the target first, then
+    // the same one-step replacement.
+    if (!copyFileSafely(captured, path))
         return false;
-    QFile source(captured);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray block;
-    while (!(block = source.read(1 << 20)).isEmpty()) {
-        if (staged.write(block) != block.size())
-            return false;
-    }
-    if (source.error() != QFileDevice::NoError || !staged.flush())
-        return false;
-    if (std::rename(QFile::encodeName(staged.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    staged.setAutoRemove(false);
     QFile::remove(captured);
     return true;
 }

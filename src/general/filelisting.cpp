@@ -2,19 +2,28 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
 // Calls take(entry name) for every plain file (or link to one) that passes accept.
+// False when the folder could not be read to its end.
 template<typename Accept, typename Take>
-void forEachFile(const QString &folder, Accept accept, Take take)
+bool forEachFile(const QString &folder, Accept accept, Take take)
 {
     const QByteArray encoded = QFile::encodeName(folder);
     DIR *dir = ::opendir(encoded.constData());
     if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir)) {
+        return false;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            const bool complete = errno == 0;
+            ::closedir(dir);
+            return complete;
+        }
         if (!accept(entry->d_name))
             continue;
         bool isFile = entry->d_type == DT_REG;
@@ -26,24 +35,37 @@ void forEachFile(const QString &folder, Accept accept, Take take)
         if (isFile)
             take(entry->d_name);
     }
-    ::closedir(dir);
 }
 }
 
-QStringList listFilesIn(const QString &folder, bool (*accept)(const QString &name))
+QStringList listFilesIn(const QString &folder, bool (*accept)(const QString &name), bool *ok)
 {
     QStringList names;
-    forEachFile(
+    const bool read = forEachFile(
         folder, [accept](const char *name) { return !accept || accept(QFile::decodeName(name)); },
         [&names](const char *name) { names.append(QFile::decodeName(name)); });
+    if (ok)
+        *ok = read;
+    if (!read)
+        names.clear();
     return names;
 }
 
-QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArrayView name))
+QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArrayView name), bool *ok)
 {
     QByteArrayList names;
-    forEachFile(
+    const bool read = forEachFile(
         folder, [accept](const char *name) { return !accept || accept(QByteArrayView(name)); },
         [&names](const char *name) { names.append(QByteArray(name)); });
+    if (ok)
+        *ok = read;
+    if (!read)
+        names.clear();
     return names;
+}
+
+bool isPlainFile(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }

@@ -1,64 +1,303 @@
 #include "general/filewrite.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<QByteArray> readFileBytes(const QString &path)
+// Written on the system's calls rather than on buffered Qt files: a buffered
+// writer can take a write that later fails in the flush, and then still
+// report the file as committed.
+
+namespace {
+QString systemError(int code)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+void setError(QString *error, const QString &what, int code)
+{
+    if (error)
+        *error = what.isEmpty() ? systemError(code) : what + QStringLiteral(": ") + systemError(code);
+}
+
+// Every byte, or false with errno set; a short write is continued.
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool closeChecked(int fd)
+{
+    // After close the descriptor is gone whatever it answered; its answer
+    // still tells of a write the system could not complete.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+bool syncFolderBytes(const QByteArray &folder, int *code)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *code = errno;
+        return false;
+    }
+    // Some file systems cannot flush a folder; they say so with EINVAL.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    const int saved = errno;
+    ::close(fd);
+    *code = saved;
+    return ok;
+}
+
+// The file a write to path lands in: a link's target, else path itself.
+QByteArray writeTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty())
+            return QFile::encodeName(target);
+    }
+    return QFile::encodeName(path);
+}
+
+mode_t newFileMode(const QByteArray &target)
+{
+    struct stat st;
+    if (::stat(target.constData(), &st) == 0)
+        return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Writes a temporary file beside target with whatever fill puts into it,
+// flushes it and renames it over target.
+template<typename Fill>
+bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill)
+{
+    QByteArray temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, QFile::decodeName(folderOf(target)), errno);
+        return false;
+    }
+    auto fail = [&](int code, bool open) {
+        if (open)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        setError(error, QString(), code);
+        return false;
+    };
+    ::fchmod(fd, newFileMode(target)); // a file that keeps other rights is still written
+    if (!fill(fd))
+        return fail(errno, true);
+    if (::fsync(fd) != 0)
+        return fail(errno, true);
+    if (!closeChecked(fd))
+        return fail(errno, false);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(errno, false);
+    int code = 0;
+    if (!syncFolderBytes(folderOf(target), &code)) {
+        // The new content is in place; only its survival of a power loss is in doubt.
+        setError(error, QStringLiteral("The folder could not be flushed to the disk"), code);
+        return false;
+    }
+    return true;
+}
+}
+
+std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
+{
+    if (missing)
+        *missing = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT;
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return std::nullopt;
+    }
+    if (st.st_size > 0)
+        bytes.reserve(qsizetype(st.st_size));
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(block, n);
+    }
+    ::close(fd);
     return bytes;
 }
 
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return replaceThroughTemporary(writeTarget(path), error,
+                                   [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
 }
 
 bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()
-        || !file.flush() || ::fsync(file.handle()) != 0) {
-        if (error)
-            *error = file.errorString();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setError(error, QString(), errno);
         return false;
     }
-    file.close();
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        setError(error, QString(), code);
+        return false;
+    }
+    if (!closeChecked(fd)) {
+        setError(error, QString(), errno);
+        return false;
+    }
     return true;
 }
 
 bool appendToFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        if (error)
-            *error = file.errorString();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        setError(error, QString(), errno);
         return false;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int code = errno;
+        ::close(fd);
+        setError(error, QString(), code);
+        return false;
+    }
+    const off_t oldSize = st.st_size;
     QByteArray out;
-    if (file.size() > 0) {
+    if (oldSize > 0) {
         char last = 0;
-        if (file.seek(file.size() - 1) && file.getChar(&last) && last != '\n' && last != '\r')
+        if (::pread(fd, &last, 1, oldSize - 1) != 1) {
+            const int code = errno;
+            ::close(fd);
+            setError(error, QString(), code);
+            return false;
+        }
+        if (last != '\n' && last != '\r')
             out = "\n";
     }
     out += bytes;
-    if (!file.seek(file.size()) || file.write(out) != out.size() || !file.flush()) {
-        if (error)
-            *error = file.errorString();
+    if (::lseek(fd, oldSize, SEEK_SET) < 0 || !writeAll(fd, out.constData(), out.size()) || ::fsync(fd) != 0) {
+        const int code = errno;
+        // Half a record would read as a record with a cut title: take it back.
+        if (::ftruncate(fd, oldSize) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        setError(error, QString(), code);
         return false;
     }
+    if (!closeChecked(fd)) {
+        setError(error, QString(), errno);
+        return false;
+    }
+    return true;
+}
+
+bool copyFileSafely(const QString &from, const QString &to, QString *error)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        setError(error, from, errno);
+        return false;
+    }
+    const bool ok = replaceThroughTemporary(writeTarget(to), error, [source](int fd) {
+        char block[65536];
+        for (;;) {
+            const ssize_t n = ::read(source, block, sizeof block);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            if (n == 0)
+                return true;
+            if (!writeAll(fd, block, n))
+                return false;
+        }
+    });
+    ::close(source);
+    return ok;
+}
+
+bool syncFolder(const QString &folder, QString *error)
+{
+    int code = 0;
+    if (syncFolderBytes(QFile::encodeName(folder), &code))
+        return true;
+    setError(error, folder, code);
+    return false;
+}
+
+bool isTemporaryNameOf(const QString &name, const QString &target)
+{
+    if (name.size() != target.size() + 7 || !name.startsWith(target) || name.at(target.size()) != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = target.size() + 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return false;
+    }
+    return true;
+}
+
+bool renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second name, then the first goes.
+    if (::link(a.constData(), b.constData()) != 0)
+        return false;
+    ::unlink(a.constData());
     return true;
 }

@@ -1,21 +1,42 @@
 #pragma once
 // Whole-file reads and writes that never leave a half-written file behind.
+// Every write, the flush to the disk and the close are checked before a file
+// is replaced; on failure the old file stays as it was and error (when given)
+// says why in the system's words, for example "No space left on device".
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
-// The whole file, or nothing when it cannot be read.
-std::optional<QByteArray> readFileBytes(const QString &path);
+// The whole file, or nothing when it cannot be read. missing (when given)
+// tells a file that does not exist from one that exists but cannot be read.
+std::optional<QByteArray> readFileBytes(const QString &path, bool *missing = nullptr);
 
-// Writes through a temporary file in the same folder and renames it over the
-// target, so the target is either the old or the new content. On failure
-// returns false and fills error with a readable reason.
+// Writes through a temporary file in the same folder (the target's name
+// followed by "." and six characters) and renames it over the target, so the
+// target is either the old or the new content; then the folder is flushed so
+// the new name survives a power loss. A link is followed: its target is
+// replaced. The permissions of an existing file are kept.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-// Writes and flushes the file to the disk before returning.
+// Writes the file in place and flushes it to the disk before returning.
 bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Appends bytes; when the file's last byte is not a line end, an LF goes
-// first so that the new line never joins the last one.
+// first so that the new line never joins the last one. A failed append is
+// cut back off, leaving the file as it was.
 bool appendToFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Copies a file the way writeFileSafely writes one: the target is the old
+// file or a complete copy.
+bool copyFileSafely(const QString &from, const QString &to, QString *error = nullptr);
+
+// Flushes a folder's entries (names made, renamed or removed) to the disk.
+bool syncFolder(const QString &folder, QString *error = nullptr);
+
+// True for the names writeFileSafely gives its temporary files for target
+// ("folders.txt.Ab12Cd" for "folders.txt"): what a killed write leaves.
+bool isTemporaryNameOf(const QString &name, const QString &target);
+
+// Renames from to to unless to exists (then false with errno EEXIST).
+bool renameWithoutReplacing(const QString &from, const QString &to);

@@ -128,7 +128,7 @@ std::optional<QJsonObject> JsonPropStorage::loadRoot(bool moveAsideWhenDamaged)
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject())
         return doc.object();
-    if (moveAsideWhenDamaged) {
+    if (moveAsideWhenDamaged && !m_leaveDamagedFile) {
         // Kept for the user to look at, under a name that says what it is.
         const QFileInfo info(m_fileName);
         m_damagedCopy = info.dir().filePath(

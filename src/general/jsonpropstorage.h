@@ -39,6 +39,8 @@ public:
     // not a JSON object is moved aside (damagedCopyPath) and nothing is read.
     ReadResult read();
     QString damagedCopyPath() const { return m_damagedCopy; }
+    // For a reader that must change nothing: a damaged file stays where it is.
+    void setLeaveDamagedFile(bool leave) { m_leaveDamagedFile = leave; }
     // Writes every entry, keeping all other keys of the file.
     bool write(QString *error = nullptr);
 
@@ -72,6 +74,7 @@ private:
     QString m_windowName;
     QString m_fileName;
     QString m_damagedCopy;
+    bool m_leaveDamagedFile = false;
     QStringList m_order;
     QHash<QString, Entry> m_entries;
 };

@@ -18,7 +18,7 @@ const std::array<KeyedText, 7> texts{{
      "asking - it's your call.||Leave them both turned on?"},
     {"confirm.empty.trash",
      "This will permanently delete all your trashed|notes (%1 right now) with no chance to recover|them (not "
-     "even from Windows recycle bin), so be|careful with this one.||Click Yes if you understand and want to "
+     "even from the desktop's trash), so be|careful with this one.||Click Yes if you understand and want to "
      "delete."},
     {"confirm.delete.folder.soft", "Delete this folder?|(Notes will be moved to Unfiled)"},
     {"confirm.delete.folder.hard",

@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,12 +46,44 @@ QString NoteBank::backupFolderPath() const
 
 void NoteBank::recoverInterruptedCommit()
 {
-    // An earlier run stopped after details.txt was moved away but before the
-    // new content took its place: the new content is complete, take it.
+    if (m_path.isEmpty())
+        return;
     const QString details = detailsFilePath();
     const QString pending = notePathInBank(newDetailsName);
-    if (!m_path.isEmpty() && !QFileInfo::exists(details) && QFileInfo(pending).isFile())
-        replaceFile(pending, details);
+    const QFileInfo pendingInfo(pending);
+    if (pendingInfo.isFile() && !pendingInfo.isSymLink()) {
+        const QFileInfo detailsInfo(details);
+        if (!detailsInfo.exists()) {
+            // An earlier run stopped after details.txt was moved away but
+            // before the new content took its place: the new content was
+            // flushed before, so it is complete. An empty one never is.
+            if (pendingInfo.size() > 0)
+                replaceFile(pending, details);
+            else
+                QFile::remove(pending);
+        } else if (pendingInfo.lastModified() <= detailsInfo.lastModified() || pendingInfo.size() == 0) {
+            // A change that never took the place of details.txt.
+            QFile::remove(pending);
+        }
+    }
+    if (m_tidiedPath != m_path) {
+        m_tidiedPath = m_path;
+        removeLeftoverTemporaries();
+    }
+}
+
+void NoteBank::removeLeftoverTemporaries()
+{
+    // What a write cut off by a kill or a power loss leaves beside its target.
+    const QStringList targets{QStringLiteral("details.txt"), QStringLiteral("folders.txt"),
+                              QStringLiteral("folders.change.txt")};
+    const QStringList names = listFilesIn(m_path, [](const QString &name) {
+        return name.startsWith(QLatin1String("details.txt.")) || name.startsWith(QLatin1String("folders."));
+    });
+    for (const QString &name : names)
+        for (const QString &target : targets)
+            if (isTemporaryNameOf(name, target) && isPlainFile(notePathInBank(name)))
+                QFile::remove(notePathInBank(name));
 }
 
 bool NoteBank::commitDetailsText(const QByteArray &newText)
@@ -95,6 +129,12 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
         return false;
     }
     m_committedText = newText;
+    // The new name must survive a power loss as well as the content did.
+    QString syncError;
+    const bool synced = syncFolder(QFileInfo(details).absolutePath(), &syncError);
+    if (!synced)
+        reportError(QStringLiteral("The note details were saved, but the note bank folder could not be flushed to "
+                                   "the disk:|%1|%2").arg(QFileInfo(details).absolutePath(), syncError));
 
     pruneBackups(backupFolderPath(), QStringLiteral("details.2*txt"), 10);
 
@@ -127,7 +167,7 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
         setCurrentNoteRow(row);
     else if (row - 1 >= 0 && row - 1 < m_noteList.rowCount())
         setCurrentNoteRow(row - 1);
-    return true;
+    return synced;
 }
 
 void NoteBank::pruneBackups(const QString &folder, const QString &mask, int keep)
@@ -145,29 +185,60 @@ void NoteBank::pruneBackups(const QString &folder, const QString &mask, int keep
 bool NoteBank::cleanUpDetails()
 {
     const QString details = detailsFilePath();
-    const std::optional<QByteArray> bytes = readFileBytes(details);
+    bool missing = false;
+    const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
     if (!bytes) {
+        if (missing)
+            return true; // no records to clean up
         reportError(QStringLiteral("The note details file could not be read:|%1").arg(details));
         return false;
     }
+    // A failed listing would make every note look erased.
+    bool listed = false;
+    const QStringList files = listFilesIn(m_path, nullptr, &listed);
+    if (!listed) {
+        reportError(QStringLiteral("The note bank folder could not be read:|%1|The note details were not cleaned up.")
+                        .arg(m_path));
+        return false;
+    }
+    const QSet<QString> existing(files.cbegin(), files.cend());
+
     if (QFileInfo(backupFolderPath()).isDir()) {
         const QString copy = backupFolderPath() + QStringLiteral("/details.before-cleanup.txt");
-        writeFileSafely(copy, *bytes);
+        QString error;
+        if (!writeFileSafely(copy, *bytes, &error)) {
+            reportError(QStringLiteral("No copy of the note details could be kept in|%1|%2|The note details were not "
+                                       "cleaned up.").arg(copy, error));
+            return false;
+        }
     }
 
     m_detailsComplete = false; // the caller reloads
-    const QStringList files = listFilesIn(m_path);
-    const QSet<QString> existing(files.cbegin(), files.cend());
-
     QByteArray out = rewriteStart(*bytes);
     out.reserve(bytes->size());
+    bool dropped = false;
     for (QByteArrayView line : splitDetailsLines(*bytes)) {
         const QByteArrayView name = parseDetailsViews(line).fileName;
-        if (name.isEmpty() || !existing.contains(QString::fromUtf8(name)))
+        if (!name.isEmpty() && !existing.contains(QString::fromUtf8(name))) {
+            // Not in the listing: dropped only when that one file is surely
+            // gone (a name with a folder in it is never a note of this bank).
+            struct stat info;
+            const QByteArray path = QFile::encodeName(notePathInBank(QString::fromUtf8(name)));
+            const bool gone = name.indexOf('/') >= 0 || (::lstat(path.constData(), &info) != 0 && errno == ENOENT);
+            if (gone) {
+                dropped = true;
+                continue;
+            }
+        }
+        if (name.isEmpty()) {
+            dropped = true; // blank lines go
             continue;
+        }
         out.append(line);
         out += "\r\n";
     }
+    if (!dropped && out == *bytes)
+        return true;
     QString error;
     if (!writeFileSafely(details, out, &error)) {
         reportError(QStringLiteral("The note details could not be cleaned up:|%1|%2").arg(details, error));

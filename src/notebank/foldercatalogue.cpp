@@ -9,6 +9,7 @@
 #include "general/statusline.h"
 #include "general/text.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -72,12 +73,29 @@ bool NoteBank::unhideAllFolders()
 
 QStringList NoteBank::readFolderNames() const
 {
+    return tryReadFolderNames().value_or(QStringList());
+}
+
+std::optional<QStringList> NoteBank::tryReadFolderNames() const
+{
     QStringList names;
-    const std::optional<QByteArray> bytes = readFileBytes(foldersFilePath());
-    if (!bytes)
-        return names;
+    bool missing = false;
+    const std::optional<QByteArray> bytes = readFileBytes(foldersFilePath(), &missing);
+    if (!bytes) {
+        if (missing)
+            return names; // no folders yet
+        return std::nullopt;
+    }
     for (QByteArrayView line : splitDetailsLines(*bytes))
         names.append(QString::fromUtf8(line));
+    return names;
+}
+
+std::optional<QStringList> NoteBank::folderNamesToChange() const
+{
+    std::optional<QStringList> names = tryReadFolderNames();
+    if (!names)
+        reportError(QStringLiteral("The folder list could not be read:|%1|Nothing was changed.").arg(foldersFilePath()));
     return names;
 }
 
@@ -98,6 +116,12 @@ bool NoteBank::writeFolderNames(const QStringList &names)
 
 void NoteBank::reloadFolderList()
 {
+    if (m_folderChangeCheckedPath != m_path) {
+        // Once per opening: a change that fails now is told about now, and
+        // finished at the next opening.
+        m_folderChangeCheckedPath = m_path;
+        finishInterruptedFolderChange();
+    }
     const bool listHidden = m_listHiddenFolders;
     const int row = currentRow(m_folderSelection);
 
@@ -244,7 +268,12 @@ bool NoteBank::addFolder(const QString &name)
     if (!isValidFolderName(name, m_prompter))
         return false;
     m_status.setStatusText(QStringLiteral("Adding new folder ..."));
-    QStringList names = readFolderNames();
+    std::optional<QStringList> read = folderNamesToChange();
+    if (!read) {
+        m_status.clearStatusText();
+        return false;
+    }
+    QStringList names = *read;
     if (names.contains(name)) {
         reportError(QStringLiteral("A folder with this name already exists!"));
         m_status.clearStatusText();
@@ -264,6 +293,15 @@ bool NoteBank::addFolder(const QString &name)
     return true;
 }
 
+namespace {
+// A rename or delete changes two files. Before the first is touched, this
+// note says what is under way; it goes once both are written. A run that
+// finds it was stopped between the two and finishes the change.
+const QString folderChangeName = QStringLiteral("folders.change.txt");
+const QByteArray renameKind = "rename";
+const QByteArray deleteKind = "delete";
+}
+
 bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
 {
     const QString name = trimControl(newName);
@@ -271,34 +309,117 @@ bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
     if (name.isEmpty() || !isValidFolderName(name, m_prompter))
         return false;
     m_status.setStatusText(QStringLiteral("Renaming folder ..."));
-    QStringList names = readFolderNames();
-    if (names.contains(name)) {
+    const std::optional<QStringList> names = folderNamesToChange();
+    if (!names) {
+        m_status.clearStatusText();
+        return false;
+    }
+    if (names->contains(name)) {
         if (name != oldName)
             reportError(QStringLiteral("That folder name already exists."));
         m_status.clearStatusText();
         return false;
     }
-    for (QString &line : names)
-        if (line == oldName)
-            line = name;
-    if (!writeFolderNames(names)) {
-        m_status.clearStatusText();
-        return false;
-    }
-    m_status.setStatusText(QStringLiteral("Updating references ..."));
-    const bool ok = renameFolderInDetails(oldName, name);
+    const bool ok = changeFolder(renameKind, oldName, name);
     reloadAll();
     m_status.clearStatusText();
     return ok;
 }
 
+bool NoteBank::changeFolder(const QByteArray &kind, const QString &name, const QString &target)
+{
+    // The records first: until folders.txt follows, the folder still stands
+    // in the grid. The note written before lets the next load finish a
+    // change cut off between the two files.
+    const QString note = notePathInBank(folderChangeName);
+    QString error;
+    if (!writeFileSafely(note, kind + '\t' + name.toUtf8() + '\t' + target.toUtf8() + '\n', &error)) {
+        reportError(QStringLiteral("The folder could not be changed:|%1|%2|The notes keep their folder.").arg(note, error));
+        return false;
+    }
+    m_status.setStatusText(kind == renameKind ? QStringLiteral("Updating references ...")
+                                              : QStringLiteral("Moving notes to Unfiled ..."));
+    if (!renameFolderInDetails(name, target)) {
+        QFile::remove(note);
+        return false;
+    }
+    std::optional<QStringList> names = folderNamesToChange();
+    if (!names || !writeFolderNames(changedFolderNames(kind, *names, name, target))) {
+        reportError(kind == renameKind
+                        ? QStringLiteral("The notes of \"%1\" are filed under \"%2\" now, but the folder list "
+                                         "still names \"%1\".|This is completed when the note bank is next opened.")
+                              .arg(name, target)
+                        : QStringLiteral("The notes of \"%1\" were moved, but the folder list still names it.|"
+                                         "This is completed when the note bank is next opened.")
+                              .arg(name));
+        return false;
+    }
+    if (!QFile::remove(note)) {
+        reportError(QStringLiteral("This file could not be removed:|%1").arg(note));
+        return false;
+    }
+    return true;
+}
+
+QStringList NoteBank::changedFolderNames(const QByteArray &kind, QStringList names, const QString &name,
+                                         const QString &target)
+{
+    if (kind == renameKind) {
+        const bool targetListed = names.contains(target);
+        for (qsizetype i = names.size() - 1; i >= 0; --i)
+            if (names.at(i) == name) {
+                if (targetListed)
+                    names.removeAt(i);
+                else
+                    names[i] = target;
+            }
+    } else {
+        const qsizetype at = names.lastIndexOf(name);
+        if (at >= 0)
+            names.removeAt(at);
+    }
+    return names;
+}
+
+void NoteBank::finishInterruptedFolderChange()
+{
+    const QString note = notePathInBank(folderChangeName);
+    const std::optional<QByteArray> bytes = readFileBytes(note);
+    if (!bytes)
+        return;
+    const QList<QByteArray> fields = bytes->trimmed().split('\t');
+    if (fields.size() != 3 || (fields.at(0) != renameKind && fields.at(0) != deleteKind)) {
+        QFile::remove(note); // not ours, or cut off before the change began
+        return;
+    }
+    const QByteArray kind = fields.at(0);
+    const QString name = QString::fromUtf8(fields.at(1));
+    const QString target = QString::fromUtf8(fields.at(2));
+    const std::optional<QStringList> names = tryReadFolderNames();
+    if (!names)
+        return; // tried again next time
+    // Each step is safe to repeat: records still filed under the old name
+    // move, and the list changes only while it still names the folder.
+    if (!renameFolderInDetails(name, target))
+        return;
+    if (names->contains(name) && !writeFolderNames(changedFolderNames(kind, *names, name, target)))
+        return;
+    QFile::remove(note);
+    m_prompter.showInfo(kind == renameKind
+                            ? QStringLiteral("The renaming of the folder \"%1\" to \"%2\" was interrupted "
+                                             "and has been completed.").arg(name, target)
+                            : QStringLiteral("The deletion of the folder \"%1\" was interrupted and has been "
+                                             "completed.").arg(name));
+}
+
 bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newName)
 {
     const QString details = detailsFilePath();
-    if (!QFileInfo::exists(details))
-        return true; // no records, nothing refers to the folder
-    const std::optional<QByteArray> bytes = readFileBytes(details);
+    bool missing = false;
+    const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
     if (!bytes) {
+        if (missing)
+            return true; // no records, nothing refers to the folder
         reportError(QStringLiteral("The note details file could not be read:|%1|The notes keep their folder.")
                         .arg(details));
         return false;
@@ -308,19 +429,24 @@ bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newN
     const QByteArray to = trimControl(flattenLineBreaks(newName)).toUtf8();
     QByteArray out = rewriteStart(*bytes);
     out.reserve(bytes->size() + 64);
+    bool changed = false;
     for (QByteArrayView line : splitDetailsLines(*bytes)) {
         DetailsFields f = parseDetailsFields(line);
         if (!isBlankLine(line) && f.folder == from) {
             f.folder = to;
             out += joinDetails(f);
+            changed = true;
         } else {
             out.append(line);
         }
         out += "\r\n";
     }
+    if (!changed)
+        return true; // the file stays as it is
     QString error;
     if (!writeFileSafely(details, out, &error)) {
-        reportError(QStringLiteral("The note details could not be saved:|%1|%2").arg(details, error));
+        reportError(QStringLiteral("The note details could not be saved:|%1|%2|The notes keep their folder.")
+                        .arg(details, error));
         return false;
     }
     return true;
@@ -329,16 +455,11 @@ bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newN
 bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
 {
     m_status.setStatusText(QStringLiteral("Deleting folder ..."));
-    QStringList names = readFolderNames();
-    const qsizetype at = names.lastIndexOf(name);
-    if (at >= 0)
-        names.removeAt(at);
-    if (!writeFolderNames(names)) {
+    if (!folderNamesToChange()) {
         m_status.clearStatusText();
         return false;
     }
-    m_status.setStatusText(QStringLiteral("Moving notes to Unfiled ..."));
-    const bool ok = renameFolderInDetails(name, targetFolder);
+    const bool ok = changeFolder(deleteKind, name, targetFolder);
     reloadAll();
     m_status.clearStatusText();
     return ok;
@@ -347,7 +468,12 @@ bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
 bool NoteBank::moveFolder(const QString &name, const QString &before)
 {
     m_status.setStatusText(QStringLiteral("Changing order of folders ..."));
-    QStringList names = readFolderNames();
+    std::optional<QStringList> read = folderNamesToChange();
+    if (!read) {
+        m_status.clearStatusText();
+        return false;
+    }
+    QStringList names = *read;
     names.append(QStringLiteral("_")); // end marker: "before _" means after the last folder
     const qsizetype beforeAt = names.lastIndexOf(before);
     if (beforeAt < 0) {

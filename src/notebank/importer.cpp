@@ -1,5 +1,7 @@
 #include "notebank/importer.h"
 
+#include "general/filelisting.h"
+#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
@@ -8,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <cerrno>
 
 Importer::Importer(NoteBank &bank, Prompter &prompter)
     : m_bank(bank)
@@ -30,12 +34,53 @@ QString Importer::importStamp(const QDateTime &lastWrite)
     return formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), even);
 }
 
+namespace {
+// "/a/b" lies under "/a" and under "/", never under "/a/bc".
+bool liesUnder(const QString &path, const QString &root)
+{
+    const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+}
+
+Importer::BankRelation Importer::bankRelation(const QString &folder, const QString &bankPath)
+{
+    const QString bank = QFileInfo(bankPath).canonicalFilePath();
+    const QString source = QFileInfo(folder).canonicalFilePath();
+    if (bank.isEmpty() || source.isEmpty())
+        return BankRelation::Apart;
+    if (source == bank)
+        return BankRelation::Same;
+    if (liesUnder(source, bank))
+        return BankRelation::Inside;
+    if (liesUnder(bank, source))
+        return BankRelation::Holds;
+    return BankRelation::Apart;
+}
+
 bool Importer::isInsideBank(const QString &folder) const
 {
-    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
-    const QString source = QFileInfo(folder).canonicalFilePath();
-    return !bank.isEmpty() && !source.isEmpty()
-        && (source == bank || source.startsWith(bank + QLatin1Char('/')));
+    const BankRelation relation = bankRelation(folder, m_bank.noteBankPath());
+    return relation == BankRelation::Same || relation == BankRelation::Inside;
+}
+
+namespace {
+// A rename within one file system; from another one a complete copy first,
+// and the source goes only once the copy stands. Never over an existing note.
+bool moveIntoBank(const QString &source, const QString &target)
+{
+    if (renameWithoutReplacing(source, target))
+        return true;
+    if (errno != EXDEV || QFileInfo::exists(target))
+        return false;
+    if (!copyFileSafely(source, target))
+        return false;
+    if (!QFile::remove(source)) {
+        QFile::remove(target); // imported once, not twice
+        return false;
+    }
+    return true;
+}
 }
 
 int Importer::importFromAllFolders(const QStringList &importFolderRows)
@@ -62,11 +107,19 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         return 0;
     }
 
+    // A deep search from a folder that holds the bank passes the bank by:
+    // its notes would be renamed and lose their records.
+    const QString bank = QFileInfo(m_bank.noteBankPath()).canonicalFilePath();
+    const bool holdsBank = deep && bankRelation(folder, m_bank.noteBankPath()) == BankRelation::Holds;
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
                     deep ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext())
-        files.append(it.next());
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (holdsBank && liesUnder(QFileInfo(file).canonicalFilePath(), bank))
+            continue;
+        files.append(file);
+    }
     files.sort(); // a stable order decides which of two same-time files is taken
 
     int imported = 0;
@@ -76,13 +129,15 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         const qsizetype dot = former.lastIndexOf(QLatin1Char('.'));
         if (dot < 0 || former.mid(dot).toLower() != QLatin1String(".mp3"))
             continue;
+        if (!isPlainFile(source))
+            continue; // a link is never followed: what it points to is not the import folder's
         const QString name = QStringLiteral("recording.%1.mp3").arg(importStamp(QFileInfo(source).lastModified()));
         const QString target = m_bank.notePathInBank(name);
         if (QFileInfo::exists(target)) {
             m_prompter.showError(QStringLiteral("This file seems to be imported already:\r\n") + source);
             continue;
         }
-        if (!QFile::rename(source, target)) {
+        if (!moveIntoBank(source, target)) {
             m_prompter.showError(QStringLiteral("Failed to rename\r\n[") + source + QStringLiteral("] to\r\n[") + target
                                  + QStringLiteral("]"));
             continue;

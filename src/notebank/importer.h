@@ -23,6 +23,11 @@ public:
     // or "20000101." + the time of day when the time cannot be read.
     static QString importStamp(const QDateTime &lastWrite);
 
+    // Where a folder lies against the note bank, by their real paths (links
+    // followed); Apart when either cannot be resolved.
+    enum class BankRelation { Apart, Same, Inside, Holds };
+    static BankRelation bankRelation(const QString &folder, const QString &bankPath);
+
 private:
     bool isInsideBank(const QString &folder) const;
 

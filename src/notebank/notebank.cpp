@@ -281,7 +281,11 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         reportError(QStringLiteral("The backup folder could not be created:|%1").arg(backupFolderPath()));
         return false;
     }
-    const std::optional<QByteArray> current = readFileBytes(detailsFilePath());
+    // A bank whose details.txt does not exist yet has no records; the first change creates it.
+    bool missing = false;
+    std::optional<QByteArray> current = readFileBytes(detailsFilePath(), &missing);
+    if (!current && missing)
+        current = QByteArray();
     if (!current) {
         reportError(QStringLiteral("The note details file could not be read:|%1|Nothing was changed.")
                         .arg(detailsFilePath()));

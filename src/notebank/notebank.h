@@ -75,7 +75,11 @@ public:
     bool folderRowExists(const QString &folder) const;
     QString selectedFolderName() const;
     bool isSystemFolderSelected() const;
+    // The names of folders.txt; none when it is missing or cannot be read.
     QStringList readFolderNames() const;
+    // The same, but nothing when the file exists and cannot be read (a
+    // missing file has no folders).
+    std::optional<QStringList> tryReadFolderNames() const;
     bool addFolder(const QString &name);
     bool renameUserFolder(const QString &oldName, const QString &newName);
     bool renameFolderInDetails(const QString &oldName, const QString &newName);
@@ -167,6 +171,15 @@ private:
     bool isNoteInBank(const QByteArray &name) const;
 
     bool writeFolderNames(const QStringList &names);
+    // The names for an operation that rewrites folders.txt; nothing after
+    // telling the user when the file cannot be read.
+    std::optional<QStringList> folderNamesToChange() const;
+    // Renames (kind "rename") or deletes ("delete") a folder in details.txt,
+    // then in folders.txt; target is the new name or the folder its notes go to.
+    bool changeFolder(const QByteArray &kind, const QString &name, const QString &target);
+    static QStringList changedFolderNames(const QByteArray &kind, QStringList names, const QString &name,
+                                          const QString &target);
+    void finishInterruptedFolderChange();
     bool commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates);
     bool loadDetailsFrom(const QByteArray &text);
     // The number of a folder name (normalised) as records store it.
@@ -177,11 +190,14 @@ private:
     static int currentRow(const QItemSelectionModel &selection);
     static void selectRow(QItemSelectionModel &selection, int row);
     void recoverInterruptedCommit();
+    void removeLeftoverTemporaries();
 
     StatusLine &m_status;
     Prompter &m_prompter;
 
     QString m_path;
+    QString m_tidiedPath; // the bank whose leftover temporary files were removed
+    QString m_folderChangeCheckedPath; // the bank checked for an interrupted folder change
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;

@@ -172,15 +172,8 @@ QStringList NoteOperations::exportNotes(const QString &target, const QStringList
             ++failures;
             continue;
         }
-        const QString partial = destination + QStringLiteral(".part");
-        QFile::remove(partial);
-        if (!QFile::copy(path, partial)) {
-            ++failures;
-            continue;
-        }
-        QFile::remove(destination); // an earlier copy is replaced
-        if (!QFile::rename(partial, destination)) {
-            QFile::remove(partial);
+        // An earlier copy is replaced only by a complete one.
+        if (!copyFileSafely(path, destination)) {
             ++failures;
             continue;
         }

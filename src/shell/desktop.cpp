@@ -2,6 +2,7 @@
 #include "shell/desktop.h"
 
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@ int runDesktop(int &argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("murmelbox"));
     QApplication::setApplicationVersion(QStringLiteral(MURMELBOX_VERSION));
+    // The desktop groups the windows under the menu entry and shows its icon.
+    QGuiApplication::setDesktopFileName(desktopEntryName());
+    QApplication::setWindowIcon(programIcon());
     MainWindow window;
     // A refused second copy has shown its error box and ends here, untouched.
     if (!window.create())

@@ -2,6 +2,7 @@
 
 #include "audio/lamesettings.h"
 #include "general/jsonpropstorage.h"
+#include "shell/dialogplacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QVBoxLayout>
 
 EncoderSettingsWindow::EncoderSettingsWindow(LameSettings &lame, JsonPropStorage *placement, QWidget *parent)
@@ -22,9 +24,20 @@ EncoderSettingsWindow::EncoderSettingsWindow(LameSettings &lame, JsonPropStorage
     setObjectName(QStringLiteral("LameSettingsForm"));
     setWindowTitle(QStringLiteral("Encoder settings"));
     setModal(true);
-    resize(622, 428);
     build();
+    resize(designedSize);
     loadControls();
+}
+
+namespace {
+// The longest item and the style's padding would set the window's least
+// width (wider than a screen with some styles); the list opens wide enough.
+void narrowCombo(QComboBox *box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+    box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
+}
 }
 
 void EncoderSettingsWindow::build()
@@ -59,6 +72,7 @@ void EncoderSettingsWindow::build()
     m_quality = new QComboBox(easyBox);
     m_quality->setObjectName(QStringLiteral("coQuality"));
     m_quality->addItems(LameSettings::qualityItems());
+    narrowCombo(m_quality);
     qualityRow->addWidget(m_quality, 1);
     easy->addLayout(qualityRow);
     auto *resampleRow = new QHBoxLayout;
@@ -66,6 +80,7 @@ void EncoderSettingsWindow::build()
     m_resample = new QComboBox(easyBox);
     m_resample->setObjectName(QStringLiteral("coResample"));
     m_resample->addItems(LameSettings::resampleItems());
+    narrowCombo(m_resample);
     resampleRow->addWidget(m_resample, 1);
     easy->addLayout(resampleRow);
     m_mono = new QCheckBox(QStringLiteral("Make it mono"), easyBox);
@@ -87,6 +102,10 @@ void EncoderSettingsWindow::build()
     m_help = new QPushButton(
         QStringLiteral("Here's some lame --longhelp if you're lost. Yeah I know but what if."), this);
     m_help->setObjectName(QStringLiteral("lamehelp"));
+    // Its long caption may be cut rather than widen the window.
+    m_help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_help->setMinimumWidth(120);
+    m_help->setToolTip(m_help->text());
     right->addWidget(m_help);
 
     m_bottomBar = new QWidget(this);
@@ -188,13 +207,7 @@ bool EncoderSettingsWindow::eventFilter(QObject *watched, QEvent *event)
 
 void EncoderSettingsWindow::showEvent(QShowEvent *event)
 {
-    if (m_placement && m_placement->text(QStringLiteral("Position")) == QLatin1String("poDesigned")) {
-        resize(std::max(400, m_placement->integer(QStringLiteral("Width"))),
-               std::max(300, m_placement->integer(QStringLiteral("Height"))));
-        move(m_placement->integer(QStringLiteral("Left")), m_placement->integer(QStringLiteral("Top")));
-    } else if (parentWidget()) {
-        move(parentWidget()->window()->geometry().center() - rect().center());
-    }
+    restoreDialogPlacement(*this, m_placement, designedSize);
     QDialog::showEvent(event);
     rethinkLameLine();
 }
@@ -202,13 +215,6 @@ void EncoderSettingsWindow::showEvent(QShowEvent *event)
 void EncoderSettingsWindow::done(int result)
 {
     rethinkLameLine();
-    if (m_placement) {
-        // From now on the window reopens where it was left.
-        m_placement->setValue(QStringLiteral("Position"), QStringLiteral("poDesigned"));
-        m_placement->setValue(QStringLiteral("Left"), x());
-        m_placement->setValue(QStringLiteral("Top"), y());
-        m_placement->setValue(QStringLiteral("Width"), width());
-        m_placement->setValue(QStringLiteral("Height"), height());
-    }
+    storeDialogPlacement(*this, m_placement);
     QDialog::done(result);
 }

@@ -4,6 +4,7 @@
 // encoder's parameter line into LameSettings as the user changes them.
 
 #include <QDialog>
+#include <QSize>
 #include <functional>
 
 class JsonPropStorage;
@@ -18,6 +19,8 @@ class EncoderSettingsWindow : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr QSize designedSize{622, 428};
+
     // placement: the window's stored Left/Top/Width/Height/Position, may be null.
     EncoderSettingsWindow(LameSettings &lame, JsonPropStorage *placement, QWidget *parent = nullptr);
 

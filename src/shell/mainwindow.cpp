@@ -7,8 +7,12 @@
 #include "panes/notegrid.h"
 #include "panes/panenavigation.h"
 #include "app/foldercommands.h"
+#include "shell/helpbinding.h"
+#include "shell/hotkeybinding.h"
 #include "shell/mainactions.h"
+#include "shell/importfoldersbinding.h"
 #include "shell/mediapanel.h"
+#include "shell/menufocusreturn.h"
 #include "shell/notecommandbinding.h"
 #include "app/placement.h"
 #include "app/transport.h"
@@ -52,6 +56,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_transport = new TransportBinding(*this);
     new TrayBinding(*this);
     new NoteCommandBinding(*this);
+    new HelpBinding(*this);
+    new ImportFoldersBinding(*this);
+    new MenuFocusReturn(menuBar());
+    new HotkeyBinding(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {

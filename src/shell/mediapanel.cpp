@@ -30,8 +30,11 @@ MediaControlPanel::MediaControlPanel(QWidget *parent)
     setStyleSheet(QStringLiteral(
         "QFrame#mediaControlPanel { background: #2B2B2B; border-radius: 3px; }"
         "QToolButton { color: white; background: #444444; border: 1px solid #555555; font-weight: bold; }"
-        "QToolButton:disabled { color: #777777; }"
         "QToolButton#sbRecord { color: #FF6060; }"
+        // Named per button: a rule with a button's name outranks one without,
+        // and the disabled look must win over every colour rule.
+        "QToolButton#sbRecord:disabled, QToolButton#sbStop:disabled, QToolButton#sbPlay:disabled"
+        " { color: #777777; background: #383838; border-color: #444444; }"
         // Transparent until the mouse is over it.
         "QToolButton#sbCloseMediaControls { background: transparent; border: none; color: rgba(255,255,255,70); }"
         "QToolButton#sbCloseMediaControls:hover { color: white; }"));

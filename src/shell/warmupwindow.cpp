@@ -10,7 +10,7 @@ WarmUpWindow::WarmUpWindow(std::function<void()> warmUp, QWidget *parent)
     , m_warmUp(std::move(warmUp))
 {
     setObjectName(QStringLiteral("soundInitForm"));
-    setWindowTitle(QStringLiteral("soundInitForm"));
+    setWindowTitle(QStringLiteral("Just a moment"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     setFixedSize(382, 114);
@@ -22,7 +22,7 @@ WarmUpWindow::WarmUpWindow(std::function<void()> warmUp, QWidget *parent)
     auto *heading = new QLabel(QStringLiteral("Just a moment"), this);
     heading->setObjectName(QStringLiteral("heading"));
     heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    auto *notice = new QLabel(QStringLiteral("Initializing Windows MCI engine ...\nOn certain machines this may take\n"
+    auto *notice = new QLabel(QStringLiteral("Initializing the sound system ...\nOn certain machines this may take\n"
                                              "up to 4-5 seconds on first start."),
                               this);
     notice->setObjectName(QStringLiteral("notice"));

@@ -111,6 +111,16 @@ private Q_SLOTS:
         QVERIFY(r.out.startsWith("Usage: murmelbox"));
     }
 
+    // Read back from the executable itself; no display and no bank needed.
+    void version()
+    {
+        const Result r = run({"--version"}, false);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("Murmelbox 1.0.0.95\n"));
+        QVERIFY(r.err.isEmpty());
+        QVERIFY(!QFileInfo::exists(home.documents() + "/Murmelbox recordings"));
+    }
+
     void notes_data()
     {
         QTest::addColumn<QStringList>("args");

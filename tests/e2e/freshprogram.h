@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -79,7 +80,7 @@ inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
 inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
 {
     const auto shown = [] {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^soundInitForm$"}).isEmpty();
+        return !run("xdotool", {"search", "--onlyvisible", "--name", "^Just a moment$"}).isEmpty();
     };
     waitUntil(shown, appearWithinMs);
     return waitUntil([&] { return !shown(); }, goneWithinMs);
@@ -91,9 +92,20 @@ public:
     ScratchUser user;
     const QString home = user.home();
     QProcess program;
+    // Off unless asked for: the welcome window, offered a moment after start,
+    // would take the keys meant for the main window.
+    bool welcome = false;
 
     bool start()
     {
+        if (!welcome) {
+            QDir().mkpath(QFileInfo(user.configFile("appconfig.json")).absolutePath());
+            QFile settings(user.configFile("appconfig.json"));
+            if (!settings.open(QIODevice::WriteOnly)
+                || settings.write("{\"TApplication\": {\"Form1\": {\"mmShowSplash\": {\"Checked\": \"0\"}}}}") <= 0
+                || !settings.flush())
+                return false;
+        }
         QProcessEnvironment env = user.environment();
         env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);

@@ -19,6 +19,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
+        fresh.welcome = true;
         QVERIFY(fresh.start());
         const QString &home = fresh.home;
         QProcess &program = fresh.program;
@@ -37,8 +38,18 @@ private Q_SLOTS:
         for (QString name : samples)
             QVERIFY2(QFileInfo::exists(bank + "/" + name.replace("sample.", "recording.")), qPrintable(name));
 
-        // Let the first activation fill the panes, then keep a picture.
+        // Let the first activation fill the panes; the welcome window follows
+        // and Esc sends it away for good. Then keep a picture.
         QVERIFY(waitForWarmUp(10000, 30000));
+        const QString welcome = findWindow("Welcome to Murmelbox!", 30000);
+        QVERIFY2(!welcome.isEmpty(), "no welcome window");
+        QVERIFY(waitUntil(
+            [&] {
+                run("xdotool", {"windowactivate", "--sync", welcome});
+                run("xdotool", {"key", "Escape"});
+                return waitUntil([&] { return findWindow("Welcome to Murmelbox!", 500).isEmpty(); }, 3000);
+            },
+            30000));
         const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
         QDir().mkpath(artifacts);
         const QString shot = artifacts + "/main-window.png";
@@ -67,6 +78,7 @@ private Q_SLOTS:
         QCOMPARE(stored("Form1", "Position"), QStringLiteral("poDesigned"));
         QCOMPARE(stored("folders", "Tag"), QStringLiteral("3"));
         QCOMPARE(stored("mmAskQuit", "Checked"), QStringLiteral("1"));
+        QCOMPARE(stored("mmShowSplash", "Checked"), QStringLiteral("0"));
         QCOMPARE(stored("exportTo", "InitialDir"), home + "/Desktop/");
         QVERIFY(stored("Form1", "Width").toInt() >= 800);
     }

@@ -310,6 +310,105 @@ private Q_SLOTS:
         QCOMPARE(f.prompter.errors.size(), 1);
         QVERIFY(QFileInfo(f.path(QStringLiteral("details.txt"))).isDir());
     }
+
+    void unreadableFolderListIsNeverTakenAsEmpty_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("add") << 0;
+        QTest::newRow("rename") << 1;
+        QTest::newRow("delete") << 2;
+        QTest::newRow("reorder") << 3;
+    }
+    void unreadableFolderListIsNeverTakenAsEmpty()
+    {
+        QFETCH(int, operation);
+        BankFixture f;
+        fillBank(f);
+        f.write(QStringLiteral("folders.txt"), "Later\r\n");
+        f.load();
+        const QByteArray details = f.details();
+        // A link to itself exists but can never be read.
+        QVERIFY(QFile::remove(f.path(QStringLiteral("folders.txt"))));
+        QVERIFY(QFile::link(QStringLiteral("folders.txt"), f.path(QStringLiteral("folders.txt"))));
+        bool ok = true;
+        switch (operation) {
+        case 0: ok = f.bank.addFolder(QStringLiteral("New")); break;
+        case 1: ok = f.bank.renameUserFolder(QStringLiteral("Later"), QStringLiteral("Soon")); break;
+        case 2: ok = f.bank.deleteFolder(QStringLiteral("Later"), unfiledFolder); break;
+        case 3: ok = f.bank.moveFolder(QStringLiteral("Later"), QStringLiteral("_")); break;
+        }
+        QVERIFY(!ok);
+        QVERIFY(!f.prompter.errors.isEmpty());
+        QVERIFY(f.prompter.errors.last().startsWith(QStringLiteral("The folder list could not be read")));
+        QVERIFY(QFileInfo(f.path(QStringLiteral("folders.txt"))).isSymLink());
+        QCOMPARE(f.details(), details);
+    }
+
+    void renameWritesRecordsBeforeTheFolderList()
+    {
+        // The folder list can be read but not replaced (it links into a
+        // folder where no file can be made): the records were changed first,
+        // and the user is told the change completes at the next opening,
+        // which it does.
+        const QString readOnly = QStringLiteral("/proc/sys/kernel/ostype");
+        if (!QFileInfo(readOnly).isFile())
+            QSKIP("no read-only file to link to");
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        QVERIFY(QFile::remove(f.path(QStringLiteral("folders.txt"))));
+        QVERIFY(QFile::link(readOnly, f.path(QStringLiteral("folders.txt"))));
+        QVERIFY(!f.bank.renameUserFolder(QStringLiteral("Later"), QStringLiteral("Soon")));
+        QVERIFY(f.details().contains((n(1) + "\tA\t\tSoon\r\n").toUtf8()));
+        QVERIFY(f.prompter.errors.last().contains(QStringLiteral("completed when the note bank is next opened")));
+        QVERIFY(QFileInfo::exists(f.path(QStringLiteral("folders.change.txt"))));
+
+        QVERIFY(QFile::remove(f.path(QStringLiteral("folders.txt"))));
+        f.write(QStringLiteral("folders.txt"), "Important\r\nLater\r\n");
+        ScriptedPrompter prompter;
+        NoteBank next(f.status, prompter);
+        next.setNoteBankPath(f.dir.path());
+        next.reloadFolderList();
+        next.loadNoteDetails();
+        QCOMPARE(f.read(QStringLiteral("folders.txt")), QByteArray("Important\r\nSoon\r\n"));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("folders.change.txt"))));
+        QCOMPARE(prompter.infos.size(), 1);
+        QVERIFY(prompter.infos.first().contains(QStringLiteral("has been completed")));
+        QCOMPARE(next.folderCount(QStringLiteral("Soon")), 2);
+    }
+
+    void interruptedChangeIsCompletedAtLoad_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<QByteArray>("folders");
+        const QByteArray one = n(1).toUtf8();
+        // Cut off after the records were written, or before.
+        QTest::newRow("rename, records done") << QByteArray("rename\tLater\tSoon\n") << one + "\tA\t\tSoon\n"
+                                              << QByteArray("Important\r\nSoon\r\n");
+        QTest::newRow("rename, nothing done") << QByteArray("rename\tLater\tSoon\n") << one + "\tA\t\tLater\n"
+                                              << QByteArray("Important\r\nSoon\r\n");
+        QTest::newRow("delete, records done") << QByteArray("delete\tLater\t[ Unfiled ]\n")
+                                              << one + "\tA\t\t[ Unfiled ]\n" << QByteArray("Important\r\n");
+    }
+    void interruptedChangeIsCompletedAtLoad()
+    {
+        QFETCH(QByteArray, note);
+        QFETCH(QByteArray, details);
+        QFETCH(QByteArray, folders);
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.txt"), details);
+        f.write(QStringLiteral("folders.txt"), "Important\r\nLater\r\n");
+        f.write(QStringLiteral("folders.change.txt"), note);
+        f.load();
+        QCOMPARE(f.read(QStringLiteral("folders.txt")), folders);
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("folders.change.txt"))));
+        QCOMPARE(f.prompter.infos.size(), 1);
+        QVERIFY(f.prompter.errors.isEmpty());
+        const QString folder = f.bank.getNoteDetails(n(1)).folder;
+        QVERIFY2(folder == QLatin1String("Soon") || folder == unfiledFolder, qPrintable(folder));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFolderCatalogue)

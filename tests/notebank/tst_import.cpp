@@ -148,6 +148,55 @@ private Q_SLOTS:
         QCOMPARE(f.details(), (BankFixture::noteName(1) + "\tMine\n").toUtf8());
     }
 
+    void deepImportPassesTheBankBy()
+    {
+        // A folder holding the bank: its own files come in, the bank's notes stay.
+        QTemporaryDir outer;
+        const QString bankPath = outer.filePath("bank");
+        QDir().mkpath(bankPath);
+        BankFixture f;
+        f.bank.setNoteBankPath(bankPath);
+        makeFile(bankPath + "/" + BankFixture::noteName(1), at(16, 0, 0));
+        makeFile(outer.filePath("phone/memo.mp3"), at(16, 0, 2));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromAllFolders({"  " + outer.path() + "=  yes"}), 1);
+        QVERIFY(QFileInfo::exists(bankPath + "/" + BankFixture::noteName(1)));
+        QVERIFY(QFileInfo::exists(bankPath + "/recording.20230304.160002.000.mp3"));
+        QVERIFY(f.prompter.errors.isEmpty());
+    }
+
+    void bankRelation_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("relation");
+        QTest::newRow("same") << "bank" << int(Importer::BankRelation::Same);
+        QTest::newRow("same, written with a dot") << "bank/./" << int(Importer::BankRelation::Same);
+        QTest::newRow("inside") << "bank/inbox" << int(Importer::BankRelation::Inside);
+        QTest::newRow("holds") << "" << int(Importer::BankRelation::Holds);
+        QTest::newRow("name that starts alike") << "bank2" << int(Importer::BankRelation::Apart);
+        QTest::newRow("missing") << "gone" << int(Importer::BankRelation::Apart);
+    }
+    void bankRelation()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, relation);
+        QTemporaryDir dir;
+        for (const char *sub : {"bank/inbox", "bank2"})
+            QDir().mkpath(dir.filePath(sub));
+        QCOMPARE(int(Importer::bankRelation(dir.filePath(folder), dir.filePath("bank"))), relation);
+        QCOMPARE(int(Importer::bankRelation("/", dir.filePath("bank"))), int(Importer::BankRelation::Holds));
+    }
+
+    void folderNameWithEquals()
+    {
+        BankFixture f;
+        QTemporaryDir dir;
+        const QString in = dir.filePath("a=b");
+        makeFile(in + "/sub/x.mp3", at(17, 0, 0));
+        Importer importer(f.bank, f.prompter);
+        QCOMPARE(importer.importFromAllFolders({"  " + in + "=  yes"}), 1);
+    }
+
     void detailsThatCannotBeWritten()
     {
         BankFixture f;

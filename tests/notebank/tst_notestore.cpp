@@ -287,12 +287,26 @@ private Q_SLOTS:
         }
     }
 
-    void writeWithoutDetailsFileStops()
+    void firstChangeCreatesDetailsFile()
+    {
+        // A fresh bank has notes but no details.txt yet: the first change makes it.
+        BankFixture f;
+        f.touch(n(1));
+        f.load();
+        QVERIFY(f.bank.writeOneNoteDetails(n(1), QStringLiteral("T"), QString(), QString()));
+        QVERIFY(f.prompter.errors.isEmpty());
+        QCOMPARE(f.details(), (n(1) + "\tT\t\t\n").toUtf8());
+        QVERIFY(f.bank.setNoteField(f.path(n(1)), QStringLiteral("folder"), trashFolder));
+        QCOMPARE(f.bank.getNoteDetails(n(1)).folder, trashFolder);
+    }
+
+    void writeWithUnreadableDetailsFileStops()
     {
         BankFixture f;
+        QDir().mkpath(f.path(QStringLiteral("details.txt"))); // exists, but cannot be read as a file
         QVERIFY(!f.bank.writeOneNoteDetails(n(1), QStringLiteral("T"), QString(), QString()));
         QCOMPARE(f.prompter.errors.size(), 1);
-        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.txt"))));
+        QVERIFY(QFileInfo(f.path(QStringLiteral("details.txt"))).isDir());
         QVERIFY(QDir(f.path(QStringLiteral("backup"))).entryList(QDir::Files).isEmpty());
     }
 
@@ -457,11 +471,61 @@ private Q_SLOTS:
         QCOMPARE(f.details(), (n(1) + "\tA\r\n").toUtf8());
     }
 
-    void cleanUpWithoutDetailsFails()
+    void cleanUpWithoutDetailsFileHasNothingToDo()
     {
         BankFixture f;
+        QVERIFY(f.bank.cleanUpDetails());
+        QVERIFY(f.prompter.errors.isEmpty());
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.txt"))));
+    }
+
+    void cleanUpWithUnreadableDetailsFails()
+    {
+        BankFixture f;
+        QDir().mkpath(f.path(QStringLiteral("details.txt")));
         QVERIFY(!f.bank.cleanUpDetails());
         QCOMPARE(f.prompter.errors.size(), 1);
+    }
+
+    void cleanUpDropsOnlyRecordsOfFilesSurelyGone()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        // A link to a note is no plain file, but it is there: its record stays.
+        QVERIFY(QFile::link(f.path(n(1)), f.path(n(3))));
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tA\n" + n(2) + "\tB\n" + n(3) + "\tC\n").toUtf8());
+        QVERIFY(f.bank.cleanUpDetails());
+        QCOMPARE(f.details(), (n(1) + "\tA\r\n" + n(3) + "\tC\r\n").toUtf8());
+    }
+
+    void staleCommitLeftoversGoAtLoad()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.new.txt"), (n(1) + "\tStale\n").toUtf8());
+        QFile stale(f.path(QStringLiteral("details.new.txt")));
+        QVERIFY(stale.open(QIODevice::ReadWrite));
+        QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        stale.close();
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tCurrent\n").toUtf8());
+        f.write(QStringLiteral("details.txt.Ab12Cd"), "half");
+        f.write(QStringLiteral("folders.txt.x1Y2z3"), "half");
+        f.write(QStringLiteral("folders.txt.keep"), "not ours");
+        f.load();
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.new.txt"))));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.txt.Ab12Cd"))));
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("folders.txt.x1Y2z3"))));
+        QVERIFY(QFileInfo::exists(f.path(QStringLiteral("folders.txt.keep"))));
+        QCOMPARE(f.bank.getNoteDetails(n(1)).caption, QStringLiteral("Current"));
+    }
+
+    void emptyPendingCommitIsNeverTaken()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.new.txt"), "");
+        f.load();
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.new.txt"))));
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.txt"))));
     }
 };

@@ -55,6 +55,8 @@ private Q_SLOTS:
         window = new MainWindow;
         window->controller().setProgramFolder(program->path());
         QVERIFY(window->create());
+        // The welcome window would take the keys.
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -143,7 +145,7 @@ private Q_SLOTS:
         row("mmAllowMulti", "&Multiple instances", "", true, 0);
         row("mmStrikeThru", "&Strike-thru hidden folders", "", true, 0);
         row("mmShowSplash", "Show splash screen", "", true, 1);
-        row("mmHotkeySettings", "&Hotkey settings ...", "", false, -1);
+        row("mmHotkeySettings", "&Hotkey settings ...", "", true, -1);
         row("mmHelpKey", "Keyboard shortcuts", "F1", false, -1);
         row("mmCoffee", "Buy me a coffee", "", false, -1);
         row("aStopWhatever", "Stop", "Esc", true, -1);

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -151,6 +152,41 @@ private Q_SLOTS:
         QVERIFY(!form.isVisible());
     }
 
+    void encoderWindowSizeFitsTheScreen()
+    {
+        LameSettings lame;
+        JsonPropStorage s(lameSettingsWindowName, lameSettingsEntries());
+        {
+            EncoderSettingsWindow form(lame, &s);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.size(), QSize(622, 428)); // the designed size
+            // Long list items and the help button's caption do not set the least width.
+            QVERIFY2(form.minimumSizeHint().width() < 560, qPrintable(QString::number(form.minimumSizeHint().width())));
+            form.resize(540, 400);
+            QCOMPARE(form.width(), 540);
+            form.accept();
+        }
+        QCOMPARE(s.text("Position"), QStringLiteral("poDesigned"));
+        QCOMPARE(s.integer("Width"), 540);
+        {
+            EncoderSettingsWindow form(lame, &s);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.width(), 540); // reopens as it was left
+            form.reject();
+        }
+        // A stored width wider than the screen (as an older version kept it) is not used.
+        s.setValue("Width", 1315);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        s.setValue("Width", screen.width() + 515);
+        EncoderSettingsWindow form(lame, &s);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(622, 428));
+        QVERIFY(screen.contains(form.frameGeometry().topLeft()));
+    }
+
     void storedEntriesRoundTrip()
     {
         QTemporaryDir dir;
@@ -222,7 +258,7 @@ private Q_SLOTS:
     {
         int runs = 0;
         WarmUpWindow form([&runs] { ++runs; });
-        QCOMPARE(form.windowTitle(), QStringLiteral("soundInitForm"));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Just a moment"));
         QCOMPARE(form.size(), QSize(382, 114));
         // Nothing counts before the window is shown.
         QTest::qWait(200);

@@ -66,6 +66,8 @@ class TestTransport : public QObject
         window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
         QVERIFY(window->create());
         window->controller().settings().setValue(QStringLiteral("mmAskQuit.Checked"), false);
+        // The welcome window would take the keys.
+        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));

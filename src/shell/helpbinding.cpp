@@ -1,0 +1,115 @@
+#include "shell/helpbinding.h"
+
+#include "app/abouttext.h"
+#include "app/actionnames.h"
+#include "app/mainsettings.h"
+#include "app/startup.h"
+#include "general/paths.h"
+#include "general/versioninfo.h"
+#include "general/webhost.h"
+#include "shell/feedbackwindow.h"
+#include "shell/mainactions.h"
+#include "shell/mainwindow.h"
+#include "shell/welcomewindow.h"
+
+#include <QAction>
+#include <QTimer>
+
+HelpBinding::HelpBinding(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+    , m_programFolder(programFolder())
+    , m_updateCheck(window.prompter(), window.statusLine(), m_shell, this)
+{
+    MainActions &a = window.actions();
+    auto on = [&](const QString &name, auto handler) {
+        QAction *action = a[name];
+        action->setEnabled(true);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    on(Action::mmHelpKey, [this] { showHelp(HelpWindow::Page::KeyControls); });
+    on(Action::mmHelpNutshell, [this] { showHelp(HelpWindow::Page::Nutshell); });
+    on(Action::mmHelpHood, [this] { showHelp(HelpWindow::Page::UnderTheHood); });
+    on(Action::mmAbout, [this] { mmAboutClick(); });
+    on(Action::mmFeedback, [this] { mmFeedbackClick(); });
+    on(Action::mmCheckForUpdates, [this] { m_updateCheck.mmCheckForUpdatesClick(host()); });
+    on(Action::mmCoffee, [this] { m_updateCheck.mmCoffeeClick(host()); });
+    connect(&window.controller(), &MainController::firstTimeWindowDue, this, &HelpBinding::showFirstTimeWindow);
+}
+
+QString HelpBinding::host() const
+{
+    return webHost(appConfigJson());
+}
+
+HelpWindow &HelpBinding::helpWindow()
+{
+    if (!m_help)
+        m_help = new HelpWindow(m_programFolder, &m_window);
+    return *m_help;
+}
+
+FeedbackWindow &HelpBinding::feedbackWindow()
+{
+    if (!m_feedback)
+        m_feedback = new FeedbackWindow(m_programFolder, m_window.prompter(), [this] { return host(); }, &m_window);
+    return *m_feedback;
+}
+
+WelcomeWindow &HelpBinding::welcomeWindow()
+{
+    if (!m_welcome) {
+        m_welcome = new WelcomeWindow(m_programFolder, &m_window);
+        connect(m_welcome, &QDialog::finished, this, &HelpBinding::firstTimeWindowClosed);
+    }
+    return *m_welcome;
+}
+
+void HelpBinding::showHelp(HelpWindow::Page page)
+{
+    HelpWindow &help = helpWindow();
+    if (help.isVisible()) {
+        help.setStartPage(page);
+        help.applyStartPage();
+        return; // already open: its own loop runs
+    }
+    help.showPage(page);
+}
+
+void HelpBinding::mmAboutClick()
+{
+    m_window.prompter().showInfo(aboutText(programVersion()));
+}
+
+void HelpBinding::mmFeedbackClick()
+{
+    FeedbackWindow &feedback = feedbackWindow();
+    if (!feedback.isVisible())
+        feedback.exec();
+}
+
+void HelpBinding::showFirstTimeWindow()
+{
+    if (!m_window.controller().settings().flag(MainEntry::mmShowSplash))
+        return;
+    WelcomeWindow &welcome = welcomeWindow();
+    // Modal to the main window, without holding up the tick that offered it.
+    if (!welcome.isVisible())
+        welcome.open();
+}
+
+void HelpBinding::firstTimeWindowClosed(int result)
+{
+    switch (result) {
+    case WelcomeWindow::Yes:
+        // After the welcome window has gone.
+        QTimer::singleShot(0, this, [this] { showHelp(HelpWindow::Page::Nutshell); });
+        break;
+    case WelcomeWindow::Close:
+        // Written with the other settings when the program ends.
+        m_window.controller().settings().setValue(MainEntry::mmShowSplash, false);
+        break;
+    default:
+        break; // the frame's close button: offered again next time
+    }
+}

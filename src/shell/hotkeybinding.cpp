@@ -1,0 +1,125 @@
+#include "shell/hotkeybinding.h"
+
+#include "app/actionnames.h"
+#include "hotkeys/x11hotkeybackend.h"
+#include "shell/hotkeysettingswindow.h"
+#include "shell/mainactions.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+
+HotkeyBinding::HotkeyBinding(MainWindow &window)
+    : QObject(&window)
+    , m_window(window)
+    , m_storage(hotkeySettingsWindowName, hotkeySettingsEntries())
+{
+    QAction *item = window.actions()[Action::mmHotkeySettings];
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this, &HotkeyBinding::mmHotkeySettingsClick);
+    MainController &c = window.controller();
+    // After the warm-up window of the first activation has closed.
+    connect(&c, &MainController::started, this, &HotkeyBinding::startUp);
+    connect(&c, &MainController::aboutToClose, this, &HotkeyBinding::shutDown);
+}
+
+HotkeyBinding::~HotkeyBinding()
+{
+    // The dispatch lets go of its grabs through the backend: it goes first.
+    m_dispatch.reset();
+}
+
+void HotkeyBinding::setBackend(std::unique_ptr<HotkeyBackend> backend)
+{
+    m_dispatch.reset();
+    m_backend = std::move(backend);
+}
+
+HotkeyDispatch &HotkeyBinding::dispatch()
+{
+    if (!m_dispatch) {
+        if (!m_backend)
+            m_backend = std::make_unique<X11HotkeyBackend>();
+        m_dispatch = std::make_unique<HotkeyDispatch>(*m_backend, [this](const QString &name) {
+            // Run as if chosen from a menu, also while the window is hidden.
+            QAction *action = m_window.actions()[name];
+            if (action && action->isEnabled())
+                action->trigger();
+        });
+    }
+    return *m_dispatch;
+}
+
+void HotkeyBinding::startUp()
+{
+    m_storage.setFileName(m_window.controller().settings().fileName());
+    m_storage.read();
+    bindWindowToggleIfNone();
+    applyHotkeySettings(true);
+}
+
+void HotkeyBinding::shutDown()
+{
+    unregisterHotkeys();
+    writeSettings();
+}
+
+bool HotkeyBinding::writeSettings()
+{
+    return m_storage.fileName().isEmpty() || m_storage.write();
+}
+
+void HotkeyBinding::applyHotkeySettings(bool noticeInStatusLine)
+{
+    HotkeyDispatch &d = dispatch();
+    d.applyHotkeySettings(hotkeyTexts(m_storage));
+    const QString notice = d.problemNotice();
+    if (noticeInStatusLine && !notice.isEmpty())
+        m_window.statusLine().setStatusText(notice);
+}
+
+void HotkeyBinding::unregisterHotkeys()
+{
+    if (m_dispatch)
+        m_dispatch->unregisterHotkeys();
+}
+
+void HotkeyBinding::mmHotkeySettingsClick()
+{
+    HotkeySettingsWindow form(
+        m_storage,
+        [this](int row, const QString &text) {
+            // Only what was applied for this very text is known.
+            HotkeyDispatch &d = dispatch();
+            const QString applied = row == 1 ? d.hotkeyShowHide() : row == 2 ? d.hotkeyRecord() : d.hotkeyPlayLast();
+            return applied == text ? d.rowProblem(row) : QString();
+        },
+        &m_window);
+    form.exec();
+    m_storage.setValue(QStringLiteral("Left"), form.x());
+    m_storage.setValue(QStringLiteral("Top"), form.y());
+    // Esc and the close box apply too: there is no cancel.
+    applyHotkeySettings(true);
+    // Kept at once, so that a program that is killed keeps its hotkeys.
+    writeSettings();
+}
+
+void HotkeyBinding::bindWindowToggleIfNone()
+{
+    QAction *toggle = m_window.actions()[Action::aToggleMainWindow];
+    // An action is enabled by whoever gives it its work.
+    if (toggle->isEnabled())
+        return;
+    // Shows or hides the main window by its visibility alone: a minimized
+    // but visible window is hidden.
+    toggle->setEnabled(true);
+    connect(toggle, &QAction::triggered, this, [this] {
+        if (m_window.isVisible()) {
+            m_window.hide();
+            return;
+        }
+        m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+        m_window.show();
+        m_window.raise();
+        m_window.activateWindow();
+    });
+}

@@ -1,0 +1,191 @@
+// Whole-file writes when the disk refuses part of the data: the old file stays
+// as it was and the caller hears why.
+
+#include "general/filelisting.h"
+#include "general/filewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+// While it lives, no file of this process may grow beyond limit bytes: a
+// larger write fails with EFBIG, as a full disk fails with ENOSPC.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QStringList leftovers(const QString &folder, const QString &keep)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    names.removeAll(keep);
+    return names;
+}
+}
+
+class TestFileWrite : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failedWriteLeavesOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        // Below and above the size a buffered writer keeps before it writes.
+        QTest::newRow("small") << 4000;
+        QTest::newRow("large") << 200000;
+    }
+
+    void failedWriteLeavesOldFile()
+    {
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("folders.txt"));
+        const QByteArray old = "Important\r\nLater\r\n";
+        QVERIFY(writeFileSafely(path, old));
+
+        QString error;
+        bool written = true;
+        {
+            FileSizeLimit limit(1000);
+            written = writeFileSafely(path, QByteArray(size, 'x'), &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(!error.isEmpty() && error != QLatin1String("Unknown error"), qPrintable(error));
+        QCOMPARE(fileBytes(path), old);
+        QCOMPARE(leftovers(dir.path(), QStringLiteral("folders.txt")), QStringList());
+    }
+
+    void failedDurableWriteSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.new.txt"));
+        QString error;
+        bool written = true;
+        {
+            FileSizeLimit limit(1000);
+            written = writeFileDurably(path, QByteArray(5000, 'x'), &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(!error.isEmpty() && error != QLatin1String("Unknown error"), qPrintable(error));
+    }
+
+    void failedAppendLeavesFileAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.txt"));
+        const QByteArray old = "recording.20000101.000000.000.mp3\tOne\t\tLater";
+        QVERIFY(writeFileSafely(path, old));
+        QString error;
+        bool appended = true;
+        {
+            FileSizeLimit limit(1000);
+            appended = appendToFile(path, QByteArray(5000, 'x') + '\n', &error);
+        }
+        QVERIFY(!appended);
+        QVERIFY(!error.isEmpty());
+        // No half record joins the file.
+        QCOMPARE(fileBytes(path), old);
+    }
+
+    void writeKeepsPermissionsAndReplaces()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("appconfig.json"));
+        QVERIFY(writeFileSafely(path, "{}"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(writeFileSafely(path, "{\"a\": 1}"));
+        QCOMPARE(fileBytes(path), QByteArray("{\"a\": 1}"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QCOMPARE(leftovers(dir.path(), QStringLiteral("appconfig.json")), QStringList());
+    }
+
+    void writeIntoMissingFolderFails()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!writeFileSafely(dir.filePath(QStringLiteral("gone/folders.txt")), "x", &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void readTellsMissingFromUnreadable()
+    {
+        QTemporaryDir dir;
+        bool missing = false;
+        QVERIFY(!readFileBytes(dir.filePath(QStringLiteral("none.txt")), &missing));
+        QVERIFY(missing);
+        // A folder exists but cannot be read as a file.
+        QVERIFY(!readFileBytes(dir.path(), &missing));
+        QVERIFY(!missing);
+        const QString path = dir.filePath(QStringLiteral("some.txt"));
+        QVERIFY(writeFileSafely(path, "abc"));
+        QCOMPARE(readFileBytes(path, &missing).value_or(QByteArray()), QByteArray("abc"));
+        QVERIFY(!missing);
+    }
+
+    void copyFailsWithoutTouchingTarget()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("a.mp3"));
+        const QString target = dir.filePath(QStringLiteral("b.mp3"));
+        QVERIFY(writeFileSafely(source, QByteArray(5000, 's')));
+        QVERIFY(writeFileSafely(target, "old"));
+        QString error;
+        bool copied = true;
+        {
+            FileSizeLimit limit(1000);
+            copied = copyFileSafely(source, target, &error);
+        }
+        QVERIFY(!copied);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(fileBytes(target), QByteArray("old"));
+        QVERIFY(copyFileSafely(source, target, &error));
+        QCOMPARE(fileBytes(target), QByteArray(5000, 's'));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void listingFailureIsTold()
+    {
+        QTemporaryDir dir;
+        bool ok = true;
+        QVERIFY(listFilesIn(dir.filePath(QStringLiteral("missing")), nullptr, &ok).isEmpty());
+        QVERIFY(!ok);
+        QVERIFY(writeFileSafely(dir.filePath(QStringLiteral("x.txt")), "x"));
+        QCOMPARE(listFilesIn(dir.path(), nullptr, &ok), QStringList{QStringLiteral("x.txt")});
+        QVERIFY(ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileWrite)
+#include "tst_filewrite.moc"
