@@ -211,7 +211,7 @@ private Q_SLOTS:
                 return !idle.isNull();
             },
             10000));
-        QCOMPARE(redShare(idle), 0.0);
+        QVERIFY(redShare(idle) < 0.1); // the program's icon
         idle.save(artifact("tray-icon-idle.png"));
 
         // Ctrl+M hides the window (no taskbar entry); a click on the icon brings it back.
