@@ -4,7 +4,7 @@
 #include "app/maincontroller.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
-#include "shell/traypictures.h"
+#include "shell/programicon.h"
 #include "shell/transportbinding.h"
 #include "shell/transportwidgets.h"
 
@@ -43,7 +43,6 @@ TrayBinding::TrayBinding(MainWindow &window)
     , m_visibility(std::make_unique<WindowVisibility>(*m_port, window.statusLine()))
 {
     setObjectName(QStringLiteral("trayBinding"));
-    window.setWindowIcon(programIcon());
     m_icon = new QSystemTrayIcon(programIcon(), &window);
     m_icon->setObjectName(QStringLiteral("TrayIcon"));
     m_icon->setToolTip(QStringLiteral("Murmelbox"));

@@ -1,5 +1,7 @@
 #include "shell/traypictures.h"
 
+#include "shell/programicon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -18,22 +20,6 @@ void drawPlate(QPainter &p, double s)
     p.setPen(Qt::NoPen);
     p.setBrush(plate);
     p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.2, s * 0.2);
-}
-
-void drawMicrophone(QPainter &p, double s)
-{
-    const double w = s * 0.30;
-    const QRectF capsule(s * 0.5 - w / 2, s * 0.12, w, s * 0.46);
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawRoundedRect(capsule, w / 2, w / 2);
-    QPen holder(Qt::white, std::max(1.0, s * 0.08), Qt::SolidLine, Qt::RoundCap);
-    p.setPen(holder);
-    p.setBrush(Qt::NoBrush);
-    const QRectF arc(s * 0.5 - s * 0.26, s * 0.22, s * 0.52, s * 0.48);
-    p.drawArc(arc, 180 * 16, 180 * 16);
-    p.drawLine(QPointF(s * 0.5, s * 0.70), QPointF(s * 0.5, s * 0.86));
-    p.drawLine(QPointF(s * 0.34, s * 0.87), QPointF(s * 0.66, s * 0.87));
 }
 
 // Nearly the whole plate: at 16 pixels the red dot is what the eye finds.
@@ -77,6 +63,10 @@ QIcon iconOf(TrayPicture picture)
 
 QImage drawTrayPicture(TrayPicture picture, int size)
 {
+    // Idle is the program's own icon, as at the start: one look whenever
+    // nothing is going on.
+    if (picture == TrayPicture::tiDefault)
+        return programIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
@@ -85,7 +75,6 @@ QImage drawTrayPicture(TrayPicture picture, int size)
     drawPlate(p, s);
     switch (picture) {
     case TrayPicture::tiDefault:
-        drawMicrophone(p, s);
         break;
     case TrayPicture::tiRecord:
         drawRecordDot(p, s);

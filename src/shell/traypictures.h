@@ -2,7 +2,7 @@
 // The four tray pictures: idle is the program's icon; the others are drawn
 // for each size a tray asks for so that they stay sharp at 16 pixels:
 // recording (a big red dot), playing (a green triangle) and busy encoding
-// (three amber dots).
+// (three amber dots) on a dark plate.
 
 #include "audio/audioviews.h"
 #include "shell/programicon.h"

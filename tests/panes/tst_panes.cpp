@@ -135,7 +135,7 @@ private Q_SLOTS:
         row("mmExportNotes", "&Export selected note(s)", "Ctrl+E", true, -1);
         row("mmExportNoteList", "&Save list as textfile", "Ctrl+S", true, -1);
         row("mmEmptyTrash", "Empty tras&h", "", true, -1);
-        row("mmTray", "&Minimize to tray", "Ctrl+M", false, -1);
+        row("mmTray", "&Minimize to tray", "Ctrl+M", true, -1);
         row("mmQuit", "&Quit", "Alt+F4", true, -1);
         row("mmRecordNew", "Record new", "Num+*", true, -1);
         row("mmSaveRecording", "Finish && save", "Return", false, -1);

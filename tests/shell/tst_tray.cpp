@@ -15,6 +15,7 @@
 #include "shell/transportbinding.h"
 #include "shell/transportwidgets.h"
 #include "shell/traybinding.h"
+#include "shell/programicon.h"
 #include "shell/traypictures.h"
 
 #include <QAction>
@@ -130,8 +131,9 @@ private Q_SLOTS:
         delete home;
     }
 
-    // At 16 pixels the recording picture is mostly red, and no two of the
-    // four pictures look alike.
+    // At 16 pixels the recording picture is mostly red, the others hardly
+    // (the program's icon carries a small red dot), and no two of the four
+    // pictures look alike.
     void picturesAt16Pixels()
     {
         const QImage record = drawTrayPicture(TrayPicture::tiRecord, 16);
@@ -163,7 +165,7 @@ private Q_SLOTS:
                 for (int y = 0; y < 16; ++y)
                     for (int x = 0; x < 16; ++x)
                         redHere += isRed(other.pixel(x, y));
-                QCOMPARE(redHere, 0);
+                QVERIFY2(redHere < 256 / 8, qPrintable(QString::number(redHere)));
             }
         }
     }
@@ -390,6 +392,7 @@ private Q_SLOTS:
         const QString bank = window->controller().bank().noteBankPath();
         const QStringList notes = QDir(bank).entryList({"*.mp3"}, QDir::Files);
         QVERIFY(!notes.isEmpty());
+        // A fresh bank has no details file yet; the Trash needs one.
         QFile details(bank + "/details.txt");
         if (!details.exists())
             QVERIFY(details.open(QIODevice::WriteOnly));
