@@ -348,8 +348,8 @@ private Q_SLOTS:
         // The folder pane's first entry, "[ All notes ]", shows the sample notes.
         const QByteArray before = picture();
         QVERIFY(!before.isEmpty());
-        run("xdotool", {"windowactivate", "--sync", window});
-        run("xdotool", {"key", "Left", "ctrl+Home"});
+        key(window, "Left");
+        key(window, "ctrl+Home");
         QVERIFY(waitUntil([&] { return picture() != before; }, 10000));
         qInfo("screenshot for the AppStream description: %s", qPrintable(shot));
     }
