@@ -100,11 +100,6 @@ QImage drawTrayPicture(TrayPicture picture, int size)
     return image;
 }
 
-QIcon programIcon()
-{
-    return iconOf(TrayPicture::tiDefault);
-}
-
 QIcon trayPictureIcon(TrayPicture picture)
 {
     return iconOf(picture);

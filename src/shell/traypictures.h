@@ -1,15 +1,15 @@
 #pragma once
-// The program's icon and the four tray pictures, drawn for each size a tray
-// asks for so that they stay sharp at 16 pixels: idle (the program's icon, a
-// microphone), recording (a big red dot), playing (a green triangle) and busy
-// encoding (three amber dots).
+// The four tray pictures, drawn for each size a tray asks for so that they
+// stay sharp at 16 pixels: idle (a microphone), recording (a big red dot),
+// playing (a green triangle) and busy encoding (three amber dots). The
+// program's icon itself, shown before the first picture, is programIcon().
 
 #include "audio/audioviews.h"
+#include "shell/programicon.h"
 
 #include <QIcon>
 #include <QImage>
 
-QIcon programIcon();
 QIcon trayPictureIcon(TrayPicture picture);
 // One size of a picture, for the icon and for tests.
 QImage drawTrayPicture(TrayPicture picture, int size);
