@@ -13,7 +13,7 @@
 #include <QtTest>
 
 namespace {
-void key(const QString &window, const QString &name)
+void keyClearingModifiers(const QString &window, const QString &name)
 {
     run("xdotool", {"windowactivate", "--sync", window});
     run("xdotool", {"key", "--clearmodifiers", name});
@@ -64,12 +64,12 @@ private Q_SLOTS:
         QVERIFY2(waitUntil(
                      [&] {
                          for (const char *k : {"alt", "Right", "Right", "Down", "f"}) {
-                             key(window, k);
+                             keyClearingModifiers(window, k);
                              QTest::qWait(300);
                          }
                          form = findWindow("Folders to import from", 3000);
                          if (form.isEmpty())
-                             key(window, "Escape");
+                             keyClearingModifiers(window, "Escape");
                          return !form.isEmpty();
                      },
                      60000),
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QString dialog;
         QVERIFY(waitUntil(
             [&] {
-                key(form, "Insert");
+                keyClearingModifiers(form, "Insert");
                 dialog = findWindow("Add folder", 3000);
                 return !dialog.isEmpty();
             },
@@ -98,7 +98,7 @@ private Q_SLOTS:
         shoot(form, "import-folders-window-with-folder.png");
 
         // Esc closes it; the list is written at once.
-        key(form, "Escape");
+        keyClearingModifiers(form, "Escape");
         QVERIFY(waitUntil([&] { return configText(fresh).contains("  " + inbox + "=  no"); }, 20000));
         QVERIFY(run("xdotool", {"search", "--onlyvisible", "--name", "^Folders to import from$"}).isEmpty());
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QString notice;
         QVERIFY2(waitUntil(
                      [&] {
-                         key(window, "F5");
+                         keyClearingModifiers(window, "F5");
                          notice = findWindow("Information", 3000);
                          return !notice.isEmpty();
                      },
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(details.open(QIODevice::ReadOnly));
         QVERIFY(details.readAll().contains("\timported: voice memo.mp3\t\t[ Unfiled ]"));
         shoot("root", "import-notice.png");
-        key(notice, "Return");
+        keyClearingModifiers(notice, "Return");
     }
 };
 
