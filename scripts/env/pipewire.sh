@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private PipeWire with its PulseAudio interface, the sound server current
 # distributions ship, beside the PulseAudio server of audio.sh (sourced by
 # scripts/with-services). It has the same devices (vspk, micfeed, vmic, drain)
