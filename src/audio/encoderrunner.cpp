@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -121,4 +122,21 @@ EncoderResult EncoderRunner::run(const QStringList &parameters, const QString &w
     result.exitCode = process.exitCode();
     result.outcome = process.exitStatus() == QProcess::CrashExit ? EncoderOutcome::Crashed : EncoderOutcome::Finished;
     return result;
+}
+
+WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
+                            const QString &mp3Path)
+{
+    WavFiling filing;
+    filing.run = encoder.run(parameters, wavPath, mp3Path);
+    filing.encoded = encodedCompletely(filing.run, mp3Path);
+    if (filing.encoded) {
+        QFile::remove(wavPath);
+        return filing;
+    }
+    QFile::remove(mp3Path);
+    const QString kept = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
+    if (QFile::rename(wavPath, kept))
+        filing.keptWav = kept;
+    return filing;
 }

@@ -58,3 +58,18 @@ public:
 private:
     QString m_encoderPath;
 };
+
+// What became of a finished recording's WAV.
+struct WavFiling
+{
+    EncoderResult run;
+    bool encoded = false;
+    QString keptWav; // <note>.failed.wav when not encoded and the WAV could be kept
+};
+
+// Encodes the finished WAV into the note's MP3. Encoded, the WAV goes.
+// Otherwise half an MP3 is no note: it goes, and the WAV is kept as
+// <note>.failed.wav, a name no later recording takes. The recorder and the
+// recovery of interrupted recordings both file their WAVs this way.
+WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
+                            const QString &mp3Path);

@@ -210,12 +210,11 @@ bool Recorder::saveRecording()
     m_view.setRecordingStatus(QStringLiteral("COMPRESSING"));
     processMessages();
 
-    const EncoderResult run = m_encoder.run(m_lame.buildLameParameters(), wavPath, mp3Path);
+    const WavFiling filing = encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path);
+    const EncoderResult &run = filing.run;
 
     if (run.outcome == EncoderOutcome::NotFound || run.outcome == EncoderOutcome::FailedToStart) {
-        // Nothing was encoded: keep the sound under a name the next
-        // recording does not overwrite, and leave the recorder usable.
-        QFile::rename(wavPath, failedWavPath);
+        // Nothing was encoded; the sound is kept and the recorder stays usable.
         leaveFinishSequence();
         const QString reason = run.outcome == EncoderOutcome::NotFound
                                    ? QStringLiteral("It was found neither beside Murmelbox nor on the PATH.")
@@ -223,7 +222,7 @@ bool Recorder::saveRecording()
         m_prompter.showError(QStringLiteral("The MP3 encoder \"lame\" could not be started.|%1|%2||"
                                             "The recording was kept as|%3")
                                  .arg(QDir::toNativeSeparators(run.program), reason,
-                                      QDir::toNativeSeparators(failedWavPath)));
+                                      QDir::toNativeSeparators(filing.keptWav.isEmpty() ? wavPath : filing.keptWav)));
         Q_EMIT recordingFinished(mp3Path, false);
         Q_EMIT busyChanged(false);
         return false;
@@ -231,14 +230,9 @@ bool Recorder::saveRecording()
 
     // An encoder that crashed, failed, was stopped or left an empty file has
     // made no note, whatever it wrote: the WAV is the recording.
-    const bool converted = encodedCompletely(run, mp3Path);
-    if (converted) {
-        QFile::remove(wavPath);
-    } else {
-        QFile::remove(mp3Path);
+    const bool converted = filing.encoded;
+    if (!converted)
         m_prompter.showError(conversionFailedText);
-        QFile::rename(wavPath, failedWavPath);
-    }
 
     m_status.setStatusText(QStringLiteral("Updating list ..."));
     processMessages();

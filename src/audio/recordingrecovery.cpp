@@ -120,16 +120,11 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
         const QString wav = mp3.chopped(4) + QStringLiteral(".recovered.wav");
         if (!renameWithoutReplacing(capture, wav))
             continue;
-        const EncoderResult run = encoder.run(lame.buildLameParameters(), wav, mp3);
-        if (!encodedCompletely(run, mp3)) {
-            // Half an MP3 is no note; the WAV is the recording.
-            QFile::remove(mp3);
-            const QString kept = mp3.chopped(4) + QStringLiteral(".failed.wav");
-            QFile::rename(wav, kept);
-            result.keptWavs.append(kept);
+        const WavFiling filing = encodeFinishedWav(encoder, lame.buildLameParameters(), wav, mp3);
+        if (!filing.encoded) {
+            result.keptWavs.append(filing.keptWav.isEmpty() ? wav : filing.keptWav);
             continue;
         }
-        QFile::remove(wav);
         bank.appendNoteDetails({bareFileName(mp3), recoveredCaption, QString(),
                                 Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled)});
         result.notes.append(mp3);

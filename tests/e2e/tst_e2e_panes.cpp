@@ -14,12 +14,6 @@
 #include <QtTest>
 
 namespace {
-void key(const QString &window, const QString &name)
-{
-    run("xdotool", {"windowactivate", "--sync", window});
-    run("xdotool", {"key", "--clearmodifiers", name});
-}
-
 void type(const QString &text)
 {
     run("xdotool", {"type", "--delay", "40", text});

@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(row.contains(QLatin1Char('\t')));
     bank.clearNoteSearch();
     (void)bank.listNotesInFolder(trashFolder, true);
-    const QStringList trashed = bank.trashedNoteFiles();
+    const std::optional<QStringList> trashedOrNone = bank.trashedNoteFiles();
+    FUZZ_CHECK(trashedOrNone.has_value()); // the records were readable a moment ago
+    const QStringList &trashed = *trashedOrNone;
     FUZZ_CHECK(trashed.size() <= bank.noteFiles().size());
     FUZZ_CHECK(bank.folderCount(trashFolder) == trashed.size());
     for (const QString &path : bank.noteFiles())
