@@ -46,6 +46,15 @@ bool writeAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// After a failed call on fd: closes it and reports that call's error.
+bool closeAfterFailure(int fd, QString *error)
+{
+    const int code = errno;
+    ::close(fd);
+    setError(error, QString(), code);
+    return false;
+}
+
 bool closeChecked(int fd)
 {
     // After close the descriptor is gone whatever it answered; its answer
@@ -183,10 +192,7 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
         return false;
     }
     if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
-        const int code = errno;
-        ::close(fd);
-        setError(error, QString(), code);
-        return false;
+        return closeAfterFailure(fd, error);
     }
     if (!closeChecked(fd)) {
         setError(error, QString(), errno);
@@ -204,20 +210,14 @@ bool appendToFile(const QString &path, const QByteArray &bytes, QString *error)
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        const int code = errno;
-        ::close(fd);
-        setError(error, QString(), code);
-        return false;
+        return closeAfterFailure(fd, error);
     }
     const off_t oldSize = st.st_size;
     QByteArray out;
     if (oldSize > 0) {
         char last = 0;
         if (::pread(fd, &last, 1, oldSize - 1) != 1) {
-            const int code = errno;
-            ::close(fd);
-            setError(error, QString(), code);
-            return false;
+            return closeAfterFailure(fd, error);
         }
         if (last != '\n' && last != '\r')
             out = "\n";

@@ -1,5 +1,7 @@
 #include "panes/folderrenameeditor.h"
 
+#include "panes/editorkeys.h"
+
 #include <QKeyEvent>
 
 FolderRenameEditor::FolderRenameEditor(QWidget *parent)
@@ -22,14 +24,8 @@ void FolderRenameEditor::start(const QRect &cell, const QString &name)
 
 bool FolderRenameEditor::event(QEvent *event)
 {
-    // Enter and Esc end the edit; they are not the window's keys here.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-    }
+    if (claimEditorKeys(event))
+        return true;
     return QLineEdit::event(event);
 }
 

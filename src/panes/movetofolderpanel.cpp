@@ -1,5 +1,7 @@
 #include "panes/movetofolderpanel.h"
 
+#include "panes/editorkeys.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -66,14 +68,9 @@ void MoveToFolderPanel::hideEvent(QHideEvent *event)
 bool MoveToFolderPanel::eventFilter(QObject *watched, QEvent *event)
 {
     const bool combo = watched == m_target || watched == m_target->lineEdit();
-    if (combo && event->type() == QEvent::ShortcutOverride) {
-        // Enter belongs to the box here, not to "Finish && save".
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            event->accept();
-            return true;
-        }
-    }
+    // Enter belongs to the box here, not to "Finish && save"; Esc stays the cascade's.
+    if (combo && claimEditorKeys(event, EditorKeys::EnterOnly))
+        return true;
     if (combo && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,5 +1,7 @@
 #include "panes/notesearchbox.h"
 
+#include "panes/editorkeys.h"
+
 #include "notebank/notebank.h"
 
 #include <QAction>
@@ -84,15 +86,8 @@ void NoteSearchBox::quickSearch(QChar typed)
 
 bool NoteSearchBox::event(QEvent *event)
 {
-    // Enter and Esc belong to the box while it has the focus, not to the
-    // window's keys (finish the recording, the Esc cascade).
-    if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-    }
+    if (claimEditorKeys(event))
+        return true;
     return QLineEdit::event(event);
 }
 
