@@ -4,6 +4,8 @@
 // opening and starting the same device in the same iteration.
 
 #include "benchuser.h"
+#include "benchwindow.h"
+#include "firstframe.h"
 #include "audio/mediaengine.h"
 #include "audio/recorder.h"
 #include "audio/waverecorddevice.h"
@@ -23,33 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-MainWindow &window()
-{
-    static MainWindow *w = [] {
-        auto *mw = new MainWindow;
-        mw->controller().setProgramFolder(QCoreApplication::applicationDirPath());
-        mw->create();
-        mw->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), false);
-        mw->show();
-        mw->formActivate();
-        return mw;
-    }();
-    return *w;
-}
-
-template<typename F>
-double runUntil(const QElapsedTimer &clock, F done, int timeoutMs = 3000)
-{
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return clock.nsecsElapsed() / 1e6;
-}
-
-bool captured(const WaveRecordDevice *rec)
-{
-    return rec && QFileInfo(rec->captureFileName()).size() > 44;
-}
 
 // Presses keys through the XTest extension, as a keyboard would.
 class FakeKeyboard
@@ -114,16 +89,7 @@ void BM_HotkeyToFirstFrame(benchmark::State &state)
     double baseFrame = 0, frameSum = 0;
     int n = 0;
     for (auto _ : state) {
-        {
-            MediaEngine bare;
-            bare.setCaptureFolder(scratch().path());
-            QElapsedTimer clock;
-            clock.start();
-            bare.mciCommand(QStringLiteral("open new type waveaudio alias rec"));
-            bare.mciCommand(QStringLiteral("record rec"));
-            baseFrame += runUntil(clock, [&] { return captured(bare.recordDevice()); });
-            bare.mciCommand(QStringLiteral("close rec"));
-        }
+        baseFrame += bareEngineToFirstFrameMs(scratch().path());
         QElapsedTimer clock;
         clock.start();
         keyboard.chord(keys);

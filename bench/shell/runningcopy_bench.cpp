@@ -4,6 +4,7 @@
 // device in the same iteration. The process start is part of the figure.
 
 #include "benchuser.h"
+#include "firstframe.h"
 #include "audio/mediaengine.h"
 #include "audio/waverecorddevice.h"
 
@@ -133,19 +134,7 @@ void BM_ToggleRecordProcessToFirstFrame(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         // Baseline: the engine alone, open + record to the first sound.
-        {
-            MediaEngine bare;
-            bare.setCaptureFolder(scratch().path());
-            QElapsedTimer clock;
-            clock.start();
-            bare.mciCommand(QStringLiteral("open new type waveaudio alias rec"));
-            bare.mciCommand(QStringLiteral("record rec"));
-            while (!(bare.recordDevice() && QFileInfo(bare.recordDevice()->captureFileName()).size() > 44)
-                   && clock.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            baseSum += clock.nsecsElapsed() / 1e6;
-            bare.mciCommand(QStringLiteral("close rec"));
-        }
+        baseSum += bareEngineToFirstFrameMs(scratch().path(), 5000);
         QElapsedTimer clock;
         clock.start();
         QProcess sender;

@@ -5,6 +5,8 @@
 // window with its 25 ms tick over 10 s, against an empty 25 ms timer.
 
 #include "benchuser.h"
+#include "benchwindow.h"
+#include "firstframe.h"
 #include "audio/mediaengine.h"
 #include "audio/waverecorddevice.h"
 #include "panes/notegrid.h"
@@ -25,34 +27,6 @@
 #include <ctime>
 
 namespace {
-
-MainWindow &window()
-{
-    static MainWindow *w = [] {
-        auto *mw = new MainWindow;
-        mw->controller().setProgramFolder(QCoreApplication::applicationDirPath());
-        mw->create();
-        mw->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), false);
-        mw->show();
-        mw->formActivate();
-        return mw;
-    }();
-    return *w;
-}
-
-// Runs events until done() or the time-out; the elapsed milliseconds.
-template<typename F>
-double runUntil(const QElapsedTimer &clock, F done, int timeoutMs = 3000)
-{
-    while (!done() && clock.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    return clock.nsecsElapsed() / 1e6;
-}
-
-bool captured(const WaveRecordDevice *rec)
-{
-    return rec && QFileInfo(rec->captureFileName()).size() > 44;
-}
 
 class PaintWatch : public QObject
 {
@@ -77,16 +51,7 @@ void BM_NumStarToRecording(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         // Baseline: the engine alone, open + set + record to the first sound.
-        {
-            MediaEngine bare;
-            bare.setCaptureFolder(scratch().path());
-            QElapsedTimer clock;
-            clock.start();
-            bare.mciCommand(QStringLiteral("open new type waveaudio alias rec"));
-            bare.mciCommand(QStringLiteral("record rec"));
-            baseFrame += runUntil(clock, [&] { return captured(bare.recordDevice()); });
-            bare.mciCommand(QStringLiteral("close rec"));
-        }
+        baseFrame += bareEngineToFirstFrameMs(scratch().path());
         watch.painted = false;
         w.noteGrid()->setFocus();
         QElapsedTimer clock;

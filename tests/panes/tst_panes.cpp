@@ -1,3 +1,4 @@
+#include "mainwindowfixture.h"
 #include "notebank/notebank.h"
 #include "scratchuser.h"
 #include "panes/foldergrid.h"
@@ -70,9 +71,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        window->controller().setClosing();
-        window->close();
-        delete window;
+        closeMainWindow(window);
         delete program;
         delete home;
     }

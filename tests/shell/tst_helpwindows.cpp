@@ -2,6 +2,7 @@
 // window, offscreen; feedback goes to a web server the test runs on
 // 127.0.0.1.
 
+#include "mainwindowfixture.h"
 #include "app/feedbacksender.h"
 #include "app/mainsettings.h"
 #include "general/feedbackform.h"
@@ -55,16 +56,9 @@ class TestHelpWindows : public QObject
 
     void openWindow(bool welcome)
     {
-        window = new MainWindow;
-        window->controller().setProgramFolder(programDir());
-        QVERIFY(window->create());
-        window->controller().settings().setValue(MainEntry::mmAskQuit, false);
-        window->controller().settings().setValue(MainEntry::mmShowSplash, welcome);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->formActivate();
-        QVERIFY(window->controller().hasStarted());
+        openMainWindow(window, programDir(), welcome);
+        if (window)
+            window->controller().settings().setValue(MainEntry::mmAskQuit, false);
     }
     HelpBinding &binding() { return *window->findChild<HelpBinding *>(); }
 
@@ -97,12 +91,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (window) {
-            window->controller().setClosing();
-            window->close();
-            delete window;
-            window = nullptr;
-        }
+        closeMainWindow(window);
         delete home;
     }
 

@@ -2,6 +2,7 @@
 // menu command, the five-second import with its question, and the keyboard
 // and looks of the main window's menus and transport buttons. Offscreen.
 
+#include "mainwindowfixture.h"
 #include "app/actionnames.h"
 #include "app/importfolderlist.h"
 #include "app/mainsettings.h"
@@ -288,9 +289,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        window->controller().setClosing();
-        window->close();
-        delete window;
+        closeMainWindow(window);
         delete program;
         delete home;
     }

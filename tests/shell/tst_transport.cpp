@@ -1,6 +1,7 @@
 // Recording and playback in the real main window, offscreen, with the real
 // media engine and encoder against the private sound server.
 
+#include "mainwindowfixture.h"
 #include "audio/encoderrunner.h"
 #include "scratchuser.h"
 #include "audio/player.h"
@@ -62,17 +63,9 @@ class TestTransport : public QObject
 
     void openWindow()
     {
-        window = new MainWindow;
-        window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
-        QVERIFY(window->create());
-        window->controller().settings().setValue(QStringLiteral("mmAskQuit.Checked"), false);
-        // The welcome window would take the keys.
-        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->formActivate();
-        QVERIFY(window->controller().hasStarted());
+        openMainWindow(window, QCoreApplication::applicationDirPath());
+        if (window)
+            window->controller().settings().setValue(QStringLiteral("mmAskQuit.Checked"), false);
     }
 
     void keyTo(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods = {})
@@ -108,12 +101,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (window) {
-            window->controller().setClosing();
-            window->close();
-            delete window;
-            window = nullptr;
-        }
+        closeMainWindow(window);
         delete home;
     }
 

@@ -4,6 +4,7 @@
 // from other processes arriving at the window. Offscreen: no tray host
 // exists here, so "a tray is shown" is put in where a test needs it.
 
+#include "mainwindowfixture.h"
 #include "app/actionnames.h"
 #include "app/mainsettings.h"
 #include "app/runningcopy.h"
@@ -93,16 +94,7 @@ class TestTray : public QObject
 
     void openWindow()
     {
-        window = new MainWindow;
-        window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
-        QVERIFY(window->create());
-        // The welcome window would take the keys.
-        window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), false);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->formActivate();
-        QVERIFY(window->controller().hasStarted());
+        openMainWindow(window, QCoreApplication::applicationDirPath());
     }
 
     // The transport's handlers stay out: the tests see only that the item
@@ -122,12 +114,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        if (window) {
-            window->controller().setClosing();
-            window->close();
-            delete window;
-            window = nullptr;
-        }
+        closeMainWindow(window);
         delete home;
     }
 
