@@ -73,14 +73,90 @@ void NoteBank::reloadNotes()
     refreshNoteList();
 }
 
+namespace {
+// What a write cut off by a kill or a power loss may leave beside its target.
+bool mayBeLeftover(QByteArrayView name)
+{
+    return name.startsWith("details.txt.") || name.startsWith("folders.");
+}
+
+bool isNoteOrLeftover(QByteArrayView name)
+{
+    return isNoteFileNameBytes(name) || mayBeLeftover(name);
+}
+
+// Descending byte order. Bank names share a long start ("recording.2023"),
+// where a plain comparison spends most of its time: that shared start is
+// skipped, the next 24 bytes are compared as three big-endian numbers, and
+// the rest only between names that agree on those.
+void sortNewestFirst(QByteArrayList &names)
+{
+    struct Key
+    {
+        quint64 part[3];
+        qsizetype index;
+    };
+    qsizetype shared = names.isEmpty() ? 0 : names.first().size();
+    for (const QByteArray &name : std::as_const(names)) {
+        const qsizetype most = std::min(shared, name.size());
+        qsizetype n = 0;
+        while (n < most && name.at(n) == names.first().at(n))
+            ++n;
+        shared = n;
+    }
+    QList<Key> keys(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray &name = names.at(i);
+        Key &key = keys[i];
+        key.index = i;
+        for (int p = 0; p < 3; ++p) {
+            quint64 v = 0;
+            for (int b = 0; b < 8; ++b) {
+                const qsizetype at = shared + p * 8 + b;
+                v = (v << 8) | (at < name.size() ? quint64(quint8(name.at(at))) : 0);
+            }
+            key.part[p] = v;
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [&names](const Key &a, const Key &b) {
+        for (int p = 0; p < 3; ++p)
+            if (a.part[p] != b.part[p])
+                return a.part[p] > b.part[p];
+        return names.at(b.index) < names.at(a.index);
+    });
+    QByteArrayList sorted;
+    sorted.reserve(names.size());
+    for (const Key &key : std::as_const(keys))
+        sorted.append(names.at(key.index));
+    names = std::move(sorted);
+}
+}
+
 void NoteBank::scanNoteFiles()
 {
-    // Newest first: descending byte order of the bare names.
+    // The first scan of a bank also finds what killed writes left behind, so
+    // that opening lists the folder once.
+    const bool tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
     bool listed = false;
-    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes, &listed);
+    QByteArray buffer;
+    QByteArrayList names = listFileNamesPacked(m_path, buffer, tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listed);
     m_noteFilesListed = listed;
-    std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    if (tidy && listed) {
+        QStringList leftovers;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (isNoteFileNameBytes(names.at(i)))
+                names[kept++] = names.at(i);
+            else
+                leftovers.append(QFile::decodeName(names.at(i)));
+        }
+        names.resize(kept);
+        m_tidiedPath = m_path;
+        removeLeftoverTemporaries(leftovers);
+    }
+    sortNewestFirst(names);
     m_noteNames = std::move(names);
+    m_noteNamesBuffer = std::move(buffer);
     m_noteFiles.reset();
     m_noteCountsByFolded.reset();
     m_noteFolderIdsValid = false;
@@ -128,28 +204,30 @@ bool NoteBank::loadNoteDetails()
 
 bool NoteBank::loadDetailsFrom(const QByteArray &text)
 {
-    m_details = {}; // before the text its records point into goes
+    m_details.clear(); // before the text its records point into goes
     m_folderIdsByStoredName = {};
+    m_recentStoredFolders.clear();
     m_detailsText = text;
     m_committedText = text;
     m_detailsComplete = false;
     m_noteFolderIdsValid = false;
     m_recordNamesByFolded.reset();
-    const QList<QByteArrayView> lines = splitDetailsLines(m_detailsText);
-    m_details.reserve(lines.size());
+    m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
     auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
-    for (QByteArrayView line : lines) {
-        if (isBlankLine(line))
-            continue;
+    QByteArray second;
+    forEachDetailsLine(m_detailsText, [&](QByteArrayView line) {
+        if (!second.isNull() || isBlankLine(line))
+            return;
         const DetailsFieldViews f = parseDetailsViews(line);
         const QByteArray name = view(f.fileName);
-        if (m_details.contains(name)) {
-            reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
-                                       "Records after it were not loaded.")
-                            .arg(QString::fromUtf8(name)));
-            return false;
-        }
-        m_details.insert(name, Record{view(f.caption), view(f.description), internFolder(f.folder)});
+        if (!m_details.insertNew(name, Record{view(f.caption), view(f.description), internFolder(f.folder)}))
+            second = name.isNull() ? QByteArray("") : name;
+    });
+    if (!second.isNull()) {
+        reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
+                                   "Records after it were not loaded.")
+                        .arg(QString::fromUtf8(second)));
+        return false;
     }
     m_detailsComplete = true;
     return true;
@@ -157,18 +235,30 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
 
 int NoteBank::internFolder(QByteArrayView storedFolder)
 {
+    // A bank has a few folders and many records: the last ones seen are
+    // compared byte for byte before anything is hashed.
+    for (const auto &[stored, id] : std::as_const(m_recentStoredFolders))
+        if (stored.size() == storedFolder.size() && QByteArrayView(stored) == storedFolder)
+            return id;
     const auto known = m_folderIdsByStoredName.constFind(QByteArray::fromRawData(storedFolder.data(), storedFolder.size()));
-    if (known != m_folderIdsByStoredName.constEnd())
-        return *known;
-    // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
-    const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
-    auto id = m_folderIdsByName.constFind(name);
-    if (id == m_folderIdsByName.constEnd()) {
-        id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
-        m_folderNames.append(name);
+    int folderId;
+    if (known != m_folderIdsByStoredName.constEnd()) {
+        folderId = *known;
+    } else {
+        // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
+        const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
+        auto id = m_folderIdsByName.constFind(name);
+        if (id == m_folderIdsByName.constEnd()) {
+            id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
+            m_folderNames.append(name);
+        }
+        folderId = *id;
+        m_folderIdsByStoredName.insert(storedFolder.toByteArray(), folderId);
     }
-    m_folderIdsByStoredName.insert(storedFolder.toByteArray(), *id);
-    return *id;
+    constexpr qsizetype recentFolders = 32;
+    if (m_recentStoredFolders.size() < recentFolders)
+        m_recentStoredFolders.append({storedFolder.toByteArray(), folderId});
+    return folderId;
 }
 
 const QList<int> &NoteBank::noteFolderIds()
@@ -203,24 +293,21 @@ bool NoteBank::hasCaseTwin(const QByteArray &name) const
 
 const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const
 {
-    const auto it = m_details.constFind(QByteArray::fromRawData(name.data(), name.size()));
-    if (it != m_details.constEnd())
-        return &*it;
+    if (const Record *own = m_details.find(name))
+        return own;
     if (m_details.isEmpty())
         return nullptr;
     if (!m_recordNamesByFolded) {
         QHash<QByteArray, QByteArray> byFolded;
         byFolded.reserve(m_details.size());
-        for (auto r = m_details.constBegin(); r != m_details.constEnd(); ++r)
-            addFoldedRecordName(byFolded, r.key());
+        m_details.forEachName([&byFolded](const QByteArray &recordName) { addFoldedRecordName(byFolded, recordName); });
         m_recordNamesByFolded = std::move(byFolded);
     }
     // Where two notes differ in letter case only, each has its own record or none.
     const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
     if (variant.isEmpty() || hasCaseTwin(name.toByteArray()))
         return nullptr;
-    const auto v = m_details.constFind(variant);
-    return v == m_details.constEnd() ? nullptr : &*v;
+    return m_details.find(variant);
 }
 
 NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
