@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
     : QObject(parent)
@@ -389,45 +390,58 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         return false;
     }
 
-    // Most lines are copied: their name is all that is looked at.
-    auto raw = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
+    // Most lines are copied: their name is all that is looked at, and runs
+    // of them go over in one piece with their own line ends.
     const QList<QByteArrayView> lines = splitDetailsLines(*current);
-    QList<QByteArrayView> lineNames;
-    lineNames.reserve(lines.size());
-    QSet<QByteArray> recorded;
-    recorded.reserve(lines.size());
-    for (QByteArrayView line : lines) {
-        const qsizetype tab = line.indexOf('\t');
-        const QByteArrayView name = trimmedView(tab < 0 ? line : line.first(tab));
-        lineNames.append(name);
-        if (!name.isEmpty())
-            recorded.insert(raw(name));
+    NameTable<qsizetype> wanted; // name -> index in names
+    wanted.reserve(names.size());
+    QByteArrayList nameBytes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        nameBytes.append(names.at(i).toUtf8());
+        wanted.insert(nameBytes.last(), i);
     }
+    auto lineName = [](QByteArrayView line) {
+        const qsizetype tab = line.indexOf('\t');
+        return trimmedView(tab < 0 ? line : line.first(tab));
+    };
 
     // The record each name updates: its own, matched exactly (two notes can
     // differ in letter case only); else the one record that differs from it
     // only in letter case and names no note of its own. The first record of a
     // name is the one updated.
-    QHash<QByteArray, qsizetype> targets; // record name -> index in names
-    QList<qsizetype> withoutOwn;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray name = names.at(i).toUtf8();
-        if (recorded.contains(name))
-            targets.insert(name, i);
-        else
-            withoutOwn.append(i);
+    QList<qsizetype> lineTarget(lines.size(), -1); // index in names of the line's update
+    QList<bool> done(names.size(), false);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QByteArrayView name = lineName(lines.at(l));
+        if (name.isEmpty())
+            continue;
+        if (const qsizetype *i = wanted.find(name); i && !done.at(*i)) {
+            done[*i] = true;
+            lineTarget[l] = *i;
+        }
     }
+    QList<qsizetype> withoutOwn;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (!done.at(i))
+            withoutOwn.append(i);
     if (!withoutOwn.isEmpty()) {
+        // Only records that equal one of these names ignoring letter case matter.
+        NameTable<bool> foldedWanted;
+        for (qsizetype i : std::as_const(withoutOwn))
+            foldedWanted.insert(foldedName(nameBytes.at(i)), true);
         QHash<QByteArray, QByteArray> byFolded;
-        for (const QByteArray &r : std::as_const(recorded))
-            addFoldedRecordName(byFolded, r);
+        for (QByteArrayView line : lines) {
+            const QByteArrayView name = lineName(line);
+            if (!name.isEmpty() && foldedWanted.contains(foldedName(name)))
+                addFoldedRecordName(byFolded, name.toByteArray());
+        }
         // The bank's notes as they are now, by folded name: a fallback only
         // where no other note differs from the name in letter case alone.
         std::optional<QHash<QByteArray, QByteArrayList>> notesByFolded;
         for (qsizetype i : std::as_const(withoutOwn)) {
-            const QByteArray name = names.at(i).toUtf8();
+            const QByteArray &name = nameBytes.at(i);
             const QByteArray variant = caseVariantRecord(byFolded, name);
-            if (variant.isEmpty() || targets.contains(variant))
+            if (variant.isEmpty() || wanted.contains(variant))
                 continue;
             if (!notesByFolded) {
                 notesByFolded.emplace();
@@ -435,11 +449,19 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
                     (*notesByFolded)[foldedName(note)].append(note);
             }
             const QByteArrayList twins = notesByFolded->value(foldedName(name));
-            if (twins.isEmpty() || (twins.size() == 1 && twins.first() == name))
-                targets.insert(variant, i);
+            if (!twins.isEmpty() && !(twins.size() == 1 && twins.first() == name))
+                continue;
+            for (qsizetype l = 0; l < lines.size(); ++l) {
+                if (lineName(lines.at(l)) == variant) {
+                    if (lineTarget.at(l) < 0) {
+                        lineTarget[l] = i;
+                        done[i] = true;
+                    }
+                    break;
+                }
+            }
         }
     }
-    QList<bool> done(names.size(), false);
 
     const QByteArray newCaption = recordField(caption);
     const QByteArray newDescription = recordField(description);
@@ -450,32 +472,49 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         updates.append({f.fileName, f.caption, f.description, f.folder});
     };
 
+    // Every line ends in LF after a rewrite. Runs of lines that already do
+    // (every line of a file this program wrote) are copied in one piece.
     QByteArray out = rewriteStart(*current);
     out.reserve(current->size() + 256);
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        const QByteArrayView line = lines.at(l);
-        const QByteArrayView name = lineNames.at(l);
-        const auto hit = name.isEmpty() ? targets.constEnd() : targets.constFind(raw(name));
-        if (hit == targets.constEnd() || done.at(*hit)) {
-            out.append(line);
-        } else {
-            done[*hit] = true;
-            const DetailsFieldViews f = parseDetailsViews(line);
-            // An empty argument keeps the stored field; any other is taken trimmed,
-            // so a single space empties the field.
-            const DetailsFields record{f.fileName.toByteArray(),
-                                       caption.isEmpty() ? f.caption.toByteArray() : newCaption,
-                                       description.isEmpty() ? f.description.toByteArray() : newDescription,
-                                       folder.isEmpty() ? f.folder.toByteArray() : newFolder};
-            out += joinDetails(record);
-            noteUpdate(record);
+    const char *const textEnd = current->constData() + current->size();
+    auto copyLines = [&](qsizetype from, qsizetype to) {
+        if (from >= to)
+            return;
+        const char *start = lines.at(from).data();
+        const QByteArrayView last = lines.at(to - 1);
+        const char *end = last.data() + last.size();
+        const bool endsInLf = end < textEnd && *end == '\n';
+        if (endsInLf && !std::memchr(start, '\r', size_t(end - start))) {
+            out.append(start, end + 1 - start);
+            return;
         }
+        for (qsizetype l = from; l < to; ++l) {
+            out.append(lines.at(l));
+            out += '\n';
+        }
+    };
+    qsizetype copyFrom = 0;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        if (lineTarget.at(l) < 0)
+            continue;
+        copyLines(copyFrom, l);
+        copyFrom = l + 1;
+        const DetailsFieldViews f = parseDetailsViews(lines.at(l));
+        // An empty argument keeps the stored field; any other is taken trimmed,
+        // so a single space empties the field.
+        const DetailsFields record{f.fileName.toByteArray(),
+                                   caption.isEmpty() ? f.caption.toByteArray() : newCaption,
+                                   description.isEmpty() ? f.description.toByteArray() : newDescription,
+                                   folder.isEmpty() ? f.folder.toByteArray() : newFolder};
+        out += joinDetails(record);
         out += '\n';
+        noteUpdate(record);
     }
+    copyLines(copyFrom, lines.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (done.at(i))
             continue;
-        const DetailsFields record{names.at(i).toUtf8(), newCaption, newDescription, newFolder};
+        const DetailsFields record{nameBytes.at(i), newCaption, newDescription, newFolder};
         out += joinDetails(record) + '\n';
         noteUpdate(record);
     }
