@@ -167,6 +167,7 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
             // Lists made for earlier search texts went by the old titles.
             if (m_searchSteps.size() > 1)
                 m_searchSteps.resize(1);
+            m_listedCaptionsValid = false;
         }
     } else {
         loadNoteDetails();
@@ -343,8 +344,10 @@ bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles)
         for (qsizetype i = 0; i < names.size(); ++i) {
             if (erased.contains(names.at(i)))
                 continue;
-            if (idsKept)
+            if (idsKept) {
                 m_noteFolderIds[kept] = m_noteFolderIds.at(i);
+                m_noteCaptions[kept] = m_noteCaptions.at(i);
+            }
             names[kept++] = names.at(i);
         }
         // Each erased note was listed in the Trash by a record of its own.
@@ -352,8 +355,10 @@ bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles)
             m_notesWithOwnRecord -= names.size() - kept;
         names.resize(kept);
         m_noteNamesEdited = true;
-        if (idsKept)
+        if (idsKept) {
             m_noteFolderIds.resize(kept);
+            m_noteCaptions.resize(kept);
+        }
         m_noteFiles.reset();
         m_noteCountsByFolded.reset();
         m_status.setPanelText(0, QStringLiteral("%1 notes").arg(names.size()));

@@ -223,6 +223,7 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
     m_committedText = text;
     m_detailsComplete = false;
     m_noteFolderIdsValid = false;
+    m_listedCaptionsValid = false;
     m_recordNamesByFolded.reset();
     m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
     auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
@@ -278,11 +279,13 @@ const QList<int> &NoteBank::noteFolderIds()
     scanNoteFilesOnce();
     if (!m_noteFolderIdsValid) {
         m_noteFolderIds.resize(m_noteNames->size());
+        m_noteCaptions.resize(m_noteNames->size());
         m_notesWithOwnRecord = 0;
         for (qsizetype i = 0; i < m_noteNames->size(); ++i) {
             const Record *own = m_details.find(m_noteNames->at(i));
             const Record *record = own ? own : findRecord(m_noteNames->at(i));
             m_noteFolderIds[i] = record ? record->folder : -1;
+            m_noteCaptions[i] = record ? record->caption : QByteArray();
             m_notesWithOwnRecord += own ? 1 : 0;
         }
         m_noteFolderIdsValid = true;

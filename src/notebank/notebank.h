@@ -244,6 +244,8 @@ private:
     QList<std::pair<QByteArray, int>> m_recentStoredFolders; // the first few of the above
     QHash<QString, int> m_folderIdsByName;
     QList<int> m_noteFolderIds;
+    // Per note file the caption of its record, made with the folder numbers.
+    QByteArrayList m_noteCaptions;
     bool m_noteFolderIdsValid = false;
     // How many notes have a record of their own, counted with the folder
     // numbers: when it is every record, no record names a missing file.
@@ -268,6 +270,12 @@ private:
     QString m_lastListedFolder;
     QByteArrayList m_listedNames; // the names the note list's rows stand for
     QByteArray m_listedNamesBuffer; // the bytes they point into
+    // The captions of the listed notes side by side, so that a search runs
+    // along one list rather than looking up every record; they may point
+    // into m_listedDetailsText. Not valid after titles changed.
+    QByteArrayList m_listedCaptions;
+    QByteArray m_listedDetailsText;
+    bool m_listedCaptionsValid = false;
     // Lists made for the current folder since it was built, each with its
     // lowered search text; the first holds every note of the folder.
     struct SearchStep
