@@ -6,7 +6,10 @@
 // those of a fresh load.
 
 #include "bankfixture.h"
+#include "general/desktopshell.h"
 #include "general/text.h"
+#include "notebank/importer.h"
+#include "notebank/noteoperations.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -77,6 +80,23 @@ RandomBank makeBank(QRandomGenerator &random)
     return bank;
 }
 
+// A bank as the program itself keeps one: each note file with a record of
+// its own, names in one letter case.
+RandomBank makeTidyBank(QRandomGenerator &random)
+{
+    RandomBank bank;
+    for (int i = 1; i <= 8; ++i) {
+        const QString name = BankFixture::noteName(i);
+        if (random.bounded(5) > 0)
+            bank.files.append(name);
+        if (random.bounded(6) == 0 && !bank.files.isEmpty() && bank.files.last() != name)
+            continue; // a note without a record
+        bank.text += name.toUtf8() + '\t' + pick(random, {"", "Title", "tea", "x"}) + "\t\t"
+            + pick(random, {"Later", "[ Trash ]", "", "More", "[ Trash ]"}) + pick(random, {"\n", "\r\n"});
+    }
+    return bank;
+}
+
 QList<QByteArray> linesOf(const QByteArray &text)
 {
     QList<QByteArray> out;
@@ -114,11 +134,27 @@ void compareTables(BankFixture &changed, BankFixture &fresh)
         QCOMPARE(changed.bank.getNoteDetails(name), fresh.bank.getNoteDetails(name));
     }
     QCOMPARE(changed.folderRows(), fresh.folderRows());
-    changed.bank.showFolder(allNotesFolder);
-    changed.bank.refreshNoteList();
+    for (BankFixture *f : {&changed, &fresh}) {
+        f->bank.showFolder(allNotesFolder);
+        f->bank.setSearchText(QString());
+        f->bank.refreshNoteList();
+    }
     QCOMPARE(changed.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
     QCOMPARE(changed.bank.trashedNoteFiles(), fresh.bank.trashedNoteFiles());
 }
+
+// The list as the change left it (folder, search text, rows), against a fresh
+// load showing the same folder and text.
+void compareShownList(BankFixture &changed, BankFixture &fresh)
+{
+    fresh.bank.showFolder(changed.bank.currentFolderName());
+    fresh.bank.setSearchText(changed.bank.searchText());
+    fresh.bank.refreshNoteList();
+    QCOMPARE(changed.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+    QCOMPARE(changed.folderRows(), fresh.folderRows());
+}
+
+enum class Operation { Retitle, Move, Trash, EmptyTrash, Import, AddFolder, RenameFolder, DeleteFolder, MoveFolder };
 }
 
 class TestRoundTrip : public QObject
@@ -193,6 +229,108 @@ private Q_SLOTS:
             complete = completeNow;
             before = after;
         }
+    }
+
+    // Each operation updates the tables it touched; they must be what a fresh
+    // load of the files then gives, whatever folder and search text were shown.
+    void incrementalEqualsFreshLoad_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<quint32>("seed");
+        const QList<std::pair<const char *, Operation>> operations{
+            {"retitle", Operation::Retitle},          {"move", Operation::Move},
+            {"trash", Operation::Trash},              {"empty trash", Operation::EmptyTrash},
+            {"import", Operation::Import},            {"add folder", Operation::AddFolder},
+            {"rename folder", Operation::RenameFolder}, {"delete folder", Operation::DeleteFolder},
+            {"move folder", Operation::MoveFolder}};
+        for (const auto &[name, operation] : operations)
+            for (quint32 seed = 1; seed <= 30; ++seed)
+                QTest::addRow("%s, seed %u", name, seed) << operation << seed;
+    }
+    void incrementalEqualsFreshLoad()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed * 7919u + quint32(operation));
+        // Odd seeds: hand-edited banks; even ones: banks as the program keeps them.
+        const RandomBank made = seed % 2 ? makeBank(random) : makeTidyBank(random);
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), made.text);
+        f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\nMore\r\n");
+        for (const QString &name : made.files)
+            f.touch(name);
+        openBank(f, f.dir.path());
+        // The tables as the window holds them: some folder, maybe a search text.
+        f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
+            random.bounded(4)));
+        f.bank.setSearchText(QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
+        f.bank.refreshNoteList();
+
+        const QStringList notes = f.bank.noteFiles();
+        QStringList some;
+        for (const QString &note : notes)
+            if (random.bounded(2) == 0)
+                some.append(note);
+        if (some.isEmpty() && !notes.isEmpty())
+            some.append(notes.first());
+        switch (operation) {
+        case Operation::Retitle:
+            if (!some.isEmpty())
+                f.bank.setNoteField(some.first(), QStringLiteral("caption"), QStringLiteral("Title"));
+            break;
+        case Operation::Move:
+            f.bank.setNotesField(some, QStringLiteral("folder"), QStringLiteral("Later"));
+            break;
+        case Operation::Trash:
+            f.bank.setNotesField(some, QStringLiteral("folder"), trashFolder);
+            break;
+        case Operation::EmptyTrash: {
+            NoDesktopShell shell;
+            NoteOperations ops(f.bank, f.prompter, f.status, shell);
+            ops.settings.closing = true;
+            ops.emptyTrash();
+            break;
+        }
+        case Operation::Import: {
+            QTemporaryDir inbox;
+            for (int i = 0; i < 2; ++i) {
+                QFile file(inbox.filePath(QStringLiteral("memo %1.mp3").arg(i)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write("ID3");
+                file.flush();
+                QVERIFY(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 2 * i)),
+                                         QFileDevice::FileModificationTime));
+            }
+            Importer(f.bank, f.prompter).importFromFolder(inbox.path(), false);
+            f.bank.reloadNotes();
+            break;
+        }
+        case Operation::AddFolder:
+            f.bank.addFolder(QStringLiteral("Fresh"));
+            break;
+        case Operation::RenameFolder:
+            f.bank.renameUserFolder(QStringLiteral("Later"), QStringLiteral("Renamed"));
+            break;
+        case Operation::DeleteFolder:
+            f.bank.deleteFolder(QStringLiteral("Later"), random.bounded(2) ? trashFolder : unfiledFolder);
+            break;
+        case Operation::MoveFolder:
+            f.bank.moveFolder(QStringLiteral("More"), QStringLiteral("Later"));
+            break;
+        }
+
+        BankFixture fresh;
+        openBank(fresh, f.dir.path());
+        compareShownList(f, fresh);
+        compareTables(f, fresh);
+        // Notes that went leave no record behind; titles are searched as they are now.
+        for (const QString &name : made.files)
+            QCOMPARE(f.bank.getNoteDetails(name), fresh.bank.getNoteDetails(name));
+        for (BankFixture *b : {&f, &fresh}) {
+            b->bank.setSearchText(QStringLiteral("t"));
+            b->bank.refreshNoteList();
+        }
+        QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
     }
 };
 
