@@ -149,14 +149,27 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
         // The file is what the table held plus these records: the same result
         // as reading it again, without parsing every record.
         bool foldersChanged = false;
+        // A note's own record is the only one it uses, and no other note
+        // uses it (any other note differing only in letter case has this one
+        // for a twin): its folder number and caption change, nothing else.
+        bool idsKept = m_noteFolderIdsValid && m_noteNames.has_value();
         for (const TableUpdate &u : *updates) {
             const Record *old = m_details.find(u.fileName);
-            const QString oldFolder = old ? m_folderNames.at(old->folder) : unfiledFolder;
+            const qsizetype note = idsKept ? noteIndex(u.fileName) : -1;
+            const int oldId = note >= 0 ? m_noteFolderIds.at(note) : old ? old->folder : -1;
+            const QString oldFolder = oldId >= 0 ? m_folderNames.at(oldId) : unfiledFolder;
             const int folder = internFolder(u.folder);
             foldersChanged = foldersChanged || oldFolder != m_folderNames.at(folder);
             m_details.insert(u.fileName, Record{u.caption, u.description, folder});
+            if (note >= 0) {
+                m_noteFolderIds[note] = folder;
+                m_noteCaptions[note] = u.caption;
+                m_notesWithOwnRecord += old ? 0 : 1;
+            } else {
+                idsKept = false;
+            }
         }
-        m_noteFolderIdsValid = false;
+        m_noteFolderIdsValid = idsKept;
         m_recordNamesByFolded.reset();
         if (foldersChanged || !m_searchText.isEmpty() || m_lastListedFolder != m_currentFolderName) {
             recountFolders();

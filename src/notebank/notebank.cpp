@@ -293,6 +293,16 @@ const QList<int> &NoteBank::noteFolderIds()
     return m_noteFolderIds;
 }
 
+qsizetype NoteBank::noteIndex(QByteArrayView name) const
+{
+    if (!m_noteNames)
+        return -1;
+    // m_noteNames is in descending byte order.
+    const auto at = std::lower_bound(m_noteNames->cbegin(), m_noteNames->cend(), name,
+                                     [](const QByteArray &a, QByteArrayView b) { return b < QByteArrayView(a); });
+    return at != m_noteNames->cend() && QByteArrayView(*at) == name ? at - m_noteNames->cbegin() : -1;
+}
+
 bool NoteBank::hasCaseTwin(const QByteArray &name) const
 {
     if (!m_noteNames)

@@ -177,6 +177,8 @@ private:
     // differs from it only in letter case, when no other note's name does
     // (a bank moved from a file system that ignores letter case).
     const Record *findRecord(QByteArrayView name) const;
+    // The place of the note file name in m_noteNames; -1 when it is not there.
+    qsizetype noteIndex(QByteArrayView name) const;
     // Whether a note other than name has a name that differs from it only in letter case.
     bool hasCaseTwin(const QByteArray &name) const;
 
