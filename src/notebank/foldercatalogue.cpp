@@ -284,9 +284,9 @@ bool NoteBank::addFolder(const QString &name)
         m_status.clearStatusText();
         return false;
     }
-    scanNoteFiles();
+    // Only the folder list changed: the notes and their records stay as they are.
     reloadFolderList();
-    loadNoteDetails();
+    recountFolders();
     refreshNoteList();
     selectFolderRow(name);
     m_status.clearStatusText();
