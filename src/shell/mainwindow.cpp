@@ -15,6 +15,7 @@
 #include "shell/menufocusreturn.h"
 #include "shell/notecommandbinding.h"
 #include "shell/panebinding.h"
+#include "shell/startframes.h"
 #include "app/placement.h"
 #include "app/transport.h"
 #include "shell/transportbinding.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     new ImportFoldersBinding(*this);
     new MenuFocusReturn(menuBar());
     new HotkeyBinding(*this);
+    m_startFrames = new StartFrames(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
@@ -262,7 +264,12 @@ void MainWindow::collectWindowState()
 
 void MainWindow::formActivate()
 {
-    if (!m_created || !m_controller->formActivate())
+    if (!m_created || m_controller->hasStarted())
+        return;
+    // The bank may take a while to open: the first frame is on screen before.
+    if (m_startFrames->waitForFirstFrame([this] { formActivate(); }))
+        return;
+    if (!m_controller->formActivate())
         return;
     m_folderGrid->fitNameColumn();
     m_actions->setTopMenusEnabled(true);
