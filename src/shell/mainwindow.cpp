@@ -264,12 +264,7 @@ void MainWindow::collectWindowState()
 
 void MainWindow::formActivate()
 {
-    if (!m_created || m_controller->hasStarted())
-        return;
-    // The bank may take a while to open: the first frame is on screen before.
-    if (m_startFrames->waitForFirstFrame([this] { formActivate(); }))
-        return;
-    if (!m_controller->formActivate())
+    if (!m_created || !m_controller->formActivate())
         return;
     m_folderGrid->fitNameColumn();
     m_actions->setTopMenusEnabled(true);
@@ -283,7 +278,10 @@ void MainWindow::formActivate()
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // An activation ahead of the first frame waits for it: the bank may take
+    // a while to open, and the window says so first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && !m_startFrames->waitForFirstFrame([this] { formActivate(); }))
         formActivate();
 }
 

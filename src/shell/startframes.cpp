@@ -36,8 +36,9 @@ bool StartFrames::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose && watched == m_window.windowHandle() && m_window.windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
-        // Queued: the window paints this expose first.
+        // Once the window has taken the expose: painted first, then the start goes on.
         QTimer::singleShot(0, this, [this] {
+            paintNow(&m_window);
             if (m_resume)
                 std::exchange(m_resume, {})();
         });

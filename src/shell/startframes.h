@@ -20,9 +20,9 @@ class StartFrames : public QObject
 public:
     explicit StartFrames(MainWindow &window);
 
-    // True when the first activation is to wait for the window's first frame
-    // (shown, not exposed yet); resume is then called once it is on screen.
-    // Asked a second time (the activation that never comes), it says go on.
+    // True when an activation is to wait for the window's first frame (shown,
+    // not exposed yet); resume is then called once that frame is painted.
+    // Only the first activation asks; a later one goes on.
     bool waitForFirstFrame(std::function<void()> resume);
 
 protected:
