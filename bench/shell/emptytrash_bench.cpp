@@ -2,21 +2,15 @@
 // when there is one) on banks of 1k, 10k and 100k notes, a tenth of them
 // (at most 1,000) in the Trash, the whole bank listed: from the "Yes" of the
 // question to the window's last repaint, less the designed 300 ms pause,
-// against deleting the same files in the same iteration. Beside it the same
-// emptying by the core alone (core_ms), the difference (window_ms: what the
-// window adds), and after_work_ms: what the window still paints after the
-// command returned.
+// against deleting the same files in the same iteration. after_work_ms is
+// the part after the command returned: what the window still paints.
 
 #include "benchbank.h"
 #include "benchuser.h"
 #include "windowframes.h"
 #include "app/actionnames.h"
-#include "general/desktopshell.h"
 #include "general/filewrite.h"
-#include "general/prompter.h"
-#include "general/statusline.h"
 #include "notebank/notebank.h"
-#include "notebank/noteoperations.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 
@@ -109,28 +103,6 @@ void storeSettingsFor(const QString &bank)
     f.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form1}}}}).toJson());
 }
 
-// The same emptying by the core alone, without the window and the pause:
-// what the bank's own work costs.
-double emptyTrashInCoreMs(const TrashBank &b)
-{
-    SilentStatusLine status;
-    SilentPrompter prompter;
-    NoDesktopShell shell;
-    NoteBank bank(status, prompter);
-    bank.setNoteBankPath(b.path);
-    bank.scanNoteFiles();
-    bank.reloadFolderList();
-    bank.loadNoteDetails();
-    bank.showFolder(allNotesFolder);
-    bank.refreshNoteList();
-    NoteOperations operations(bank, prompter, status, shell);
-    operations.settings.closing = true;
-    QElapsedTimer t;
-    t.start();
-    operations.emptyTrash();
-    return t.nsecsElapsed() / 1e6;
-}
-
 // Answers the question box with its Yes button as soon as it shows, and
 // starts the clock at that moment.
 void answerYesWhenAsked(QElapsedTimer &clock)
@@ -176,13 +148,10 @@ void BM_EmptyTrashInWindow(benchmark::State &state)
     processUntil([&] { return window->controller().hasStarted(); });
     NoteBank &notes = window->controller().bank();
     double baseline = 0;
-    double core = 0;
     double stall = 0;
     double afterWork = 0;
     int rowsLeft = 0;
     for (auto _ : state) {
-        putTrashBack(bank);
-        core += emptyTrashInCoreMs(bank);
         putTrashBack(bank);
         notes.reloadAll();
         QElapsedTimer settle;
@@ -200,8 +169,6 @@ void BM_EmptyTrashInWindow(benchmark::State &state)
     state.counters["baseline_ms"] = baseline / it;
     state.counters["stall_ms"] = stall / it; // beyond the designed pause
     state.counters["after_work_ms"] = afterWork / it;
-    state.counters["core_ms"] = core / it; // the bank's own work, no window
-    state.counters["window_ms"] = (stall - core) / it; // what the window adds to it
     state.counters["ratio"] = stall / baseline;
     state.counters["trashed"] = double(bank.trashed.size());
     state.counters["rows_left"] = rowsLeft;
