@@ -4,6 +4,7 @@
 // "Empty trash" the files and records are gone and the Trash's list is
 // empty while the folders stay listed. Screenshots of each step.
 #include "freshprogram.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +17,6 @@
 namespace {
 constexpr int notes = 10000;
 constexpr int trashed = 1000;
-
-QImage screen()
-{
-    QProcess import;
-    import.start("import", {"-window", "root", "png:-"});
-    import.waitForFinished(20000);
-    return QImage::fromData(import.readAllStandardOutput(), "PNG");
-}
 
 void keep(const QImage &image, const QString &name)
 {
@@ -39,23 +32,6 @@ QString noteName(int i)
     // One note a second from midnight.
     const int hms = i / 3600 * 10000 + i / 60 % 60 * 100 + i % 60;
     return QStringLiteral("recording.20230101.%1.000.mp3").arg(hms, 6, 10, QLatin1Char('0'));
-}
-
-QRect geometryOf(const QString &window)
-{
-    QRect r;
-    for (const QString &line : run("xdotool", {"getwindowgeometry", "--shell", window}).split('\n')) {
-        const QString value = line.section('=', 1);
-        if (line.startsWith("X="))
-            r.moveLeft(value.toInt());
-        else if (line.startsWith("Y="))
-            r.moveTop(value.toInt());
-        else if (line.startsWith("WIDTH="))
-            r.setWidth(value.toInt());
-        else if (line.startsWith("HEIGHT="))
-            r.setHeight(value.toInt());
-    }
-    return r;
 }
 
 // Pixels darker than the light backgrounds: text, also the grey of the
