@@ -83,7 +83,8 @@ public:
     void openRecentNoteBank(int index);
 
     bool writeSettings();
-    // The status line from the window's creation until the first activation has filled the lists.
+    // The status line while the lists are being filled: from the window's creation
+    // until the first activation has filled them, and while an import reloads.
     static QString loadingText();
     int firstTimeCountdown() const { return m_ticker.firstTimeCountdown(); }
     // The one 25 ms tick; it runs from the first activation to the close.
