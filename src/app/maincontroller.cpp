@@ -40,6 +40,11 @@ MainController::MainController(StatusLine &status, Prompter &prompter, QObject *
 
 MainController::~MainController() = default;
 
+QString MainController::loadingText()
+{
+    return QStringLiteral("Loading ...");
+}
+
 NoteOperations &MainController::operations()
 {
     NoteOperationSettings &s = m_operations.settings;
@@ -104,6 +109,10 @@ MainController::Start MainController::formCreate()
     m_operations.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
     locateNoteBank();
     m_created = true;
+    // The window's first frame comes before the first activation opens the
+    // bank, which takes a while for a large one: it says so, never showing
+    // empty lists without a word.
+    m_status.setStatusText(loadingText());
     return Start::Running;
 }
 
@@ -162,6 +171,7 @@ bool MainController::formActivate()
     if (m_settings.flag(MainEntry::mmImportOnStart))
         Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
 
+    m_status.setStatusText(loadingText()); // again: the import may have used the line
     m_bank.scanNoteFiles();
     m_bank.reloadFolderList();
     m_bank.loadNoteDetails();
@@ -171,6 +181,8 @@ bool MainController::formActivate()
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_bank.showFolder(m_bank.selectedFolderName());
     m_bank.refreshNoteList();
+    m_status.clearStatusText();
+    Q_EMIT listsFilled();
 
     for (const char *dialog : {"exportTo.InitialDir", "saveNotes.InitialDir", "fdStorePath.InitialDir"}) {
         const QString name = QString::fromLatin1(dialog);

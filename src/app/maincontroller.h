@@ -83,6 +83,9 @@ public:
     void openRecentNoteBank(int index);
 
     bool writeSettings();
+    // The status line while the lists are being filled: from the window's creation
+    // until the first activation has filled them, and while an import reloads.
+    static QString loadingText();
     int firstTimeCountdown() const { return m_ticker.firstTimeCountdown(); }
     // The one 25 ms tick; it runs from the first activation to the close.
     Ticker &ticker() { return m_ticker; }
@@ -95,6 +98,9 @@ Q_SIGNALS:
     // FormClose has begun (isClosing is set) and the settings are not written
     // yet: whatever must be finished before the program ends is done here.
     void aboutToClose();
+    // The first activation has filled both lists (before the audio warm-up):
+    // the window shows them now.
+    void listsFilled();
     // The first activation has loaded the bank: menus and grids may be used.
     void started();
     // Third tick after the first activation, when "Show splash screen" is on.

@@ -15,6 +15,7 @@
 #include "shell/menufocusreturn.h"
 #include "shell/notecommandbinding.h"
 #include "shell/panebinding.h"
+#include "shell/startframes.h"
 #include "app/placement.h"
 #include "app/transport.h"
 #include "shell/transportbinding.h"
@@ -62,6 +63,7 @@ MainWindow::MainWindow(QWidget *parent)
     new ImportFoldersBinding(*this);
     new MenuFocusReturn(menuBar());
     new HotkeyBinding(*this);
+    m_startFrames = new StartFrames(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
@@ -276,7 +278,10 @@ void MainWindow::formActivate()
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // An activation ahead of the first frame waits for it: the bank may take
+    // a while to open, and the window says so first.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && !m_startFrames->waitForFirstFrame([this] { formActivate(); }))
         formActivate();
 }
 

@@ -18,6 +18,7 @@ class PaneNavigation;
 class QLabel;
 class QSplitter;
 class QVBoxLayout;
+class StartFrames;
 class TransportBinding;
 
 class MainWindow : public QMainWindow
@@ -80,5 +81,6 @@ private:
     QVBoxLayout *m_noteAreaLayout = nullptr;
     MediaControlPanel *m_mediaPanel = nullptr;
     TransportBinding *m_transport = nullptr;
+    StartFrames *m_startFrames = nullptr;
     bool m_created = false;
 };

@@ -1,4 +1,5 @@
 #include "shell/warmupwindow.h"
+#include "shell/startframes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,15 @@ void WarmUpWindow::showEvent(QShowEvent *event)
     // a shown window that never closes.
     if (!m_warmedUp)
         m_timer.start();
+}
+
+void WarmUpWindow::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // The start-up goes on at once and keeps the event loop busy a while:
+    // the window below is painted over the notice's place now.
+    if (parentWidget())
+        paintNow(parentWidget()->window());
 }
 
 void WarmUpWindow::Timer1Timer()

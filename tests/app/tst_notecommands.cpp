@@ -104,8 +104,9 @@ private Q_SLOTS:
         if (!notify.isEmpty())
             form.insert("mmNotifyOnImport", QJsonObject{{"Checked", notify}});
         Program p(form, inbox.path());
+        const QStringList startStatus = p.status.statusHistory; // the start's "Loading ..."
         QCOMPARE(p.commands->aImportAndRefreshExecute(), 0);
-        QVERIFY(p.status.statusHistory.isEmpty()); // nothing came in: nothing reloaded
+        QCOMPARE(p.status.statusHistory, startStatus); // nothing came in: nothing reloaded
         for (int i = 0; i < 2; ++i) {
             writeFile(inbox.filePath(QString("memo %1.mp3").arg(i)), "ID3");
             QFile f(inbox.filePath(QString("memo %1.mp3").arg(i)));
@@ -113,7 +114,7 @@ private Q_SLOTS:
             f.setFileTime(QDateTime(QDate(2022, 1, 1), QTime(8, 0, 2 * i)), QFileDevice::FileModificationTime);
         }
         QCOMPARE(p.commands->aImportAndRefreshExecute(), 2);
-        QCOMPARE(p.status.statusHistory, QStringList{"Loading ..."});
+        QCOMPARE(p.status.statusHistory, startStatus + QStringList{"Loading ..."});
         QCOMPARE(p.controller->bank().folderCount(unfiledFolder), 2);
         QCOMPARE(p.prompter.infos, infos);
     }

@@ -5,6 +5,7 @@
 // search box, a note drag in progress, a folder drag and the panel.
 
 #include "freshprogram.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,37 +27,12 @@ QString artifact(const QString &name)
     return artifacts + "/" + name;
 }
 
-QImage screen()
-{
-    QProcess import;
-    import.start("import", {"-window", "root", "png:-"});
-    import.waitForFinished(20000);
-    return QImage::fromData(import.readAllStandardOutput(), "PNG");
-}
-
 void shoot(const QString &name)
 {
     const QString shot = artifact(name);
     QProcess::execute("import", {"-window", "root", shot});
     QVERIFY(QFileInfo(shot).size() > 0);
     qInfo("screenshot: %s", qPrintable(shot));
-}
-
-QRect geometryOf(const QString &window)
-{
-    QRect r;
-    for (const QString &line : run("xdotool", {"getwindowgeometry", "--shell", window}).split('\n')) {
-        const QString value = line.section('=', 1);
-        if (line.startsWith("X="))
-            r.moveLeft(value.toInt());
-        else if (line.startsWith("Y="))
-            r.moveTop(value.toInt());
-        else if (line.startsWith("WIDTH="))
-            r.setWidth(value.toInt());
-        else if (line.startsWith("HEIGHT="))
-            r.setHeight(value.toInt());
-    }
-    return r;
 }
 
 // The first screen row, from top down, where column x shows colour.

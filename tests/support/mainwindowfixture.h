@@ -19,6 +19,9 @@ inline void openMainWindow(MainWindow *&window, const QString &programFolder, bo
     QVERIFY(QTest::qWaitForWindowActive(window));
     window->formActivate();
     QVERIFY(window->controller().hasStarted());
+    // The warm-up window took the activation for a while; the main window
+    // has asked for it back.
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // Closes without the quit question and deletes; nothing when none is open.
