@@ -21,6 +21,7 @@
 #include "audio/audioviews.h"
 #include "audio/waverecorddevice.h"
 #include "audio/wavfile.h"
+#include "benchbank.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "notebank/notebank.h"
@@ -37,6 +38,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -177,21 +180,25 @@ void BM_StartLatency(benchmark::State &state)
 
 // ---- finish latency ----
 
+// From the finish command to the note in the list, at a bank of state.range(0)
+// notes, beside the encoder alone on the same WAV with the same settings.
 void BM_FinishLatency(benchmark::State &state)
 {
-    QTemporaryDir dir;
+    const int notes = int(state.range(0));
+    const QTemporaryDir &bankDir = benchBank(notes);
     SilentStatusLine status;
     QuietPrompter prompter;
     NoteBank bank(status, prompter);
-    bank.openNoteBank(dir.path());
+    bank.openNoteBank(bankDir.path());
     MediaEngine engine;
     LameSettings lame;
     EncoderRunner encoder;
     TransportView transport;
     RecorderView view;
     Recorder recorder(engine, bank, lame, encoder, status, prompter, transport, view);
-    // The finish keeps nothing of the WAV; the baseline encodes a copy of
-    // the capture taken just before the finish.
+    // A second name for the capture, taken just before the finish, keeps the
+    // very WAV the finish encodes (its final header included) after the
+    // finish has removed its own name; the baseline encodes a copy of it.
     QTemporaryDir spare;
     double finish = 0, alone = 0;
     int n = 0;
@@ -201,21 +208,29 @@ void BM_FinishLatency(benchmark::State &state)
         feedSpeech(feed);
         runEventsFor(3000);
         feed.waitForFinished(5000);
+        const QString link = bankDir.filePath(QStringLiteral("same%1.link").arg(n));
         const QString copy = spare.filePath(QStringLiteral("same%1.wav").arg(n));
-        QFile::copy(engine.recordDevice()->captureFileName(), copy);
+        if (::link(QFile::encodeName(engine.recordDevice()->captureFileName()).constData(),
+                   QFile::encodeName(link).constData()) != 0) {
+            state.SkipWithError("the capture could not be linked");
+            return;
+        }
 
         QElapsedTimer t;
         t.start();
         recorder.saveRecording();
         const double f = t.nsecsElapsed() / 1e6;
-        if (!QFile::exists(recorder.lastNotePath()) || !prompter.errors.isEmpty()) {
-            state.SkipWithError("no note was filed");
+        if (!QFile::exists(recorder.lastNotePath()) || !prompter.errors.isEmpty() ||
+            bank.noteList().keyAt(bank.currentNoteRow()) != NoteBank::noteRowKey(recorder.lastNotePath())) {
+            state.SkipWithError("no note was filed and listed");
             return;
         }
         state.SetIterationTime(f / 1000.0);
+        // A copy, so that the finish's removal of its WAV freed the same
+        // blocks in every iteration's next one.
+        QFile::copy(link, copy);
+        QFile::remove(link);
 
-        // The copy's header lags by up to a second; the encoder reads the
-        // data chunk to the end of the file either way, as it does here.
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
@@ -228,6 +243,7 @@ void BM_FinishLatency(benchmark::State &state)
         alone += a;
         ++n;
     }
+    state.counters["notes"] = notes;
     state.counters["finish_ms"] = finish / n;
     state.counters["lame_alone_ms"] = alone / n;
     state.counters["ratio"] = finish / alone;
@@ -368,7 +384,7 @@ void BM_PlayerPosition(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(10000);
 BENCHMARK(BM_CaptureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayerPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,6 +1,7 @@
 #include "audio/encoderrunner.h"
 
 #include "audio/wavfile.h"
+#include "general/filewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,14 +130,21 @@ WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &par
 {
     WavFiling filing;
     filing.run = encoder.run(parameters, wavPath, mp3Path);
-    filing.encoded = encodedCompletely(filing.run, mp3Path);
+    // The WAV goes only once the MP3 is on the disk: the encoder does not
+    // flush it, and a power loss soon after must not leave an empty MP3 and
+    // no WAV. (The WAV itself is not flushed before the encoder reads it
+    // back: while it is the recording, it is kept and flushed below.)
+    filing.encoded = encodedCompletely(filing.run, mp3Path) && syncFile(mp3Path);
     if (filing.encoded) {
         QFile::remove(wavPath);
         return filing;
     }
     QFile::remove(mp3Path);
     const QString kept = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
-    if (QFile::rename(wavPath, kept))
+    if (QFile::rename(wavPath, kept)) {
         filing.keptWav = kept;
+        syncFile(kept);
+        syncFolder(QFileInfo(kept).absolutePath());
+    }
     return filing;
 }

@@ -240,13 +240,11 @@ bool Recorder::saveRecording()
     m_isRecording = false;
     m_view.showRecordingIndicator(false);
 
-    // A failed append has told the user already; the MP3 stays and is listed
+    // The one new note joins the lists without the bank being read again. A
+    // failed append has told the user already; the MP3 stays and is listed
     // without a caption, and the recorder goes back to stopped as usual.
-    m_bank.appendNoteDetails(
-        {bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
-         filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)});
-
-    m_bank.reloadNotes();
+    m_bank.addNewNote({bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
+                       filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)});
     m_bank.setCurrentNoteRow(0);
     m_transport.focusNoteList();
 
