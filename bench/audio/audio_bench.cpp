@@ -39,7 +39,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,15 @@ void BM_StartLatency(benchmark::State &state)
 
 // ---- finish latency ----
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 // From the finish command to the note in the list, at a bank of state.range(0)
 // notes, beside the encoder alone on the same WAV with the same settings.
 void BM_FinishLatency(benchmark::State &state)
@@ -201,6 +212,7 @@ void BM_FinishLatency(benchmark::State &state)
     // finish has removed its own name; the baseline encodes a copy of it.
     QTemporaryDir spare;
     double finish = 0, alone = 0;
+    std::vector<double> ratios, overheads;
     int n = 0;
     for (auto _ : state) {
         QProcess feed;
@@ -241,12 +253,18 @@ void BM_FinishLatency(benchmark::State &state)
         const double a = t.nsecsElapsed() / 1e6;
         finish += f;
         alone += a;
+        ratios.push_back(f / a);
+        overheads.push_back(f - a);
         ++n;
     }
     state.counters["notes"] = notes;
     state.counters["finish_ms"] = finish / n;
     state.counters["lame_alone_ms"] = alone / n;
     state.counters["ratio"] = finish / alone;
+    // On a machine shared with other work a single slow encoder run moves
+    // the mean; the median of the iterations' own ratios moves less.
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["extra_ms_median"] = median(overheads);
 }
 
 // ---- memory ----
@@ -384,7 +402,7 @@ void BM_PlayerPosition(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(0)->Arg(10000);
+BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9)->Arg(0)->Arg(10000);
 BENCHMARK(BM_CaptureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayerPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
 
