@@ -40,6 +40,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -182,6 +183,14 @@ void BM_StartLatency(benchmark::State &state)
 
 // ---- finish latency ----
 
+// Processor time in ms of this process (who = RUSAGE_SELF) or of its ended children.
+double cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -213,6 +222,7 @@ void BM_FinishLatency(benchmark::State &state)
     QTemporaryDir spare;
     double finish = 0, alone = 0;
     std::vector<double> ratios, overheads;
+    double finishCpu = 0, ownCpuTotal = 0, aloneCpuTotal = 0;
     int n = 0;
     for (auto _ : state) {
         QProcess feed;
@@ -228,10 +238,13 @@ void BM_FinishLatency(benchmark::State &state)
             return;
         }
 
+        const double selfBefore = cpuMs(RUSAGE_SELF), childrenBefore = cpuMs(RUSAGE_CHILDREN);
         QElapsedTimer t;
         t.start();
         recorder.saveRecording();
         const double f = t.nsecsElapsed() / 1e6;
+        const double ownCpu = cpuMs(RUSAGE_SELF) - selfBefore;
+        const double encoderCpu = cpuMs(RUSAGE_CHILDREN) - childrenBefore;
         if (!QFile::exists(recorder.lastNotePath()) || !prompter.errors.isEmpty() ||
             bank.noteList().keyAt(bank.currentNoteRow()) != NoteBank::noteRowKey(recorder.lastNotePath())) {
             state.SkipWithError("no note was filed and listed");
@@ -249,10 +262,15 @@ void BM_FinishLatency(benchmark::State &state)
         t.restart();
         p.start(encoder.locateEncoder(),
                 EncoderRunner::encoderArguments(lame.buildLameParameters(), copy, copy + ".mp3"));
+        const double childrenBeforeAlone = cpuMs(RUSAGE_CHILDREN);
         p.waitForFinished(60000);
         const double a = t.nsecsElapsed() / 1e6;
+        const double aloneCpu = cpuMs(RUSAGE_CHILDREN) - childrenBeforeAlone;
         finish += f;
         alone += a;
+        finishCpu += ownCpu + encoderCpu;
+        ownCpuTotal += ownCpu;
+        aloneCpuTotal += aloneCpu;
         ratios.push_back(f / a);
         overheads.push_back(f - a);
         ++n;
@@ -265,6 +283,12 @@ void BM_FinishLatency(benchmark::State &state)
     // the mean; the median of the iterations' own ratios moves less.
     state.counters["ratio_median"] = median(ratios);
     state.counters["extra_ms_median"] = median(overheads);
+    // Processor time, which other work on the machine moves far less than
+    // wall time: the finish (this process and the encoder) against the
+    // encoder alone, and this process's own part of it. Waits for the disk
+    // are not in it.
+    state.counters["own_cpu_ms"] = ownCpuTotal / n;
+    state.counters["cpu_ratio"] = aloneCpuTotal > 0 ? finishCpu / aloneCpuTotal : 0;
 }
 
 // ---- memory ----
