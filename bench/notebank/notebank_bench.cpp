@@ -1,5 +1,6 @@
-// Opening a bank, searching it and rewriting one record, each against a
-// baseline of the raw file work measured in the same iteration.
+// Opening a bank, searching its titles and rewriting one record, each against
+// a baseline measured in the same iteration: the raw file work, or a plain
+// loop over the titles.
 
 #include "benchbank.h"
 #include "benchratio.h"
@@ -10,6 +11,9 @@
 #include "notebank/notebank.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <cctype>
 
 #include <benchmark/benchmark.h>
 
@@ -49,23 +53,48 @@ void BM_OpenBank(benchmark::State &state)
     timer.report(state, state.range(0));
 }
 
+// Whether title holds needle (lower case), letter case ignored: the check a
+// search of titles makes, written as plainly as it can be.
+bool holdsIgnoringCase(const QByteArray &title, const QByteArray &needle)
+{
+    return std::search(title.cbegin(), title.cend(), needle.cbegin(), needle.cend(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           }) != title.cend();
+}
+
 void BM_TitleSearch(benchmark::State &state)
 {
-    const QString path = benchBank(int(state.range(0))).path();
+    const int notes = int(state.range(0));
+    const QString path = benchBank(notes).path();
     SilentStatusLine status;
     SilentPrompter prompter;
     NoteBank bank(status, prompter);
     openBank(bank, path);
+    // Baseline: a plain loop over the same titles, already in a list.
+    QByteArrayList titles;
+    for (int i = 0; i < notes; ++i)
+        titles.append(bank.getNoteDetails(benchNoteName(i)).caption.toUtf8());
+    const QByteArray needle = "number 12";
     RatioTimer timer;
     for (auto _ : state) {
-        timer.baseline([&] { rawListAndRead(path); });
+        state.PauseTiming();
+        // The whole folder listed, and no list made for an earlier text.
+        bank.setSearchText(QString());
+        bank.refreshNoteList();
+        state.ResumeTiming();
+        timer.baseline([&] {
+            QList<int> found;
+            for (int i = 0; i < titles.size(); ++i)
+                if (holdsIgnoringCase(titles.at(i), needle))
+                    found.append(i);
+            benchmark::DoNotOptimize(found);
+        });
         timer.measure(state, [&] {
-            bank.setSearchText(QStringLiteral("NUMBER 12"));
-            bank.refreshNoteList();
+            bank.filterNoteList(QStringLiteral("NUMBER 12"));
             benchmark::DoNotOptimize(bank.noteList().rowCount());
         });
     }
-    timer.report(state, state.range(0));
+    timer.report(state, notes);
 }
 
 void BM_WriteOneRecord(benchmark::State &state)

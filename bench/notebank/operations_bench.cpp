@@ -1,5 +1,6 @@
 // Importing and emptying the Trash, each against a baseline of the bare file
-// work (renaming, deleting) measured in the same iteration.
+// work (renaming; deleting and rewriting details.txt durably) measured in the
+// same iteration.
 
 #include "benchbank.h"
 #include "benchratio.h"
@@ -85,11 +86,11 @@ void BM_EmptyTrash(benchmark::State &state)
             f.open(QIODevice::WriteOnly);
             const bool inTrash = i % (notes / trashed) == 0;
             details += name.toUtf8() + "\tNote\t\t" + (inTrash ? "[ Trash ]" : "Later") + '\n';
-            if (i < trashed) {
-                plain.append(work.filePath(QStringLiteral("plain/%1").arg(i)));
-                QFile g(plain.last());
-                g.open(QIODevice::WriteOnly);
-            }
+            // The baseline erases as many files from a folder as full as the bank.
+            QFile g(work.filePath(QStringLiteral("plain/") + name));
+            g.open(QIODevice::WriteOnly);
+            if (inTrash)
+                plain.append(g.fileName());
         }
         writeFileSafely(work.filePath(QStringLiteral("bank/details.txt")), details);
         NoteBank bank(status, prompter);
@@ -103,9 +104,11 @@ void BM_EmptyTrash(benchmark::State &state)
         ops.settings.closing = true; // no pause for the status text
         state.ResumeTiming();
 
+        // Baseline: erasing the files, and writing details.txt whole and durably.
         timer.baseline([&] {
             for (const QString &p : plain)
                 QFile::remove(p);
+            writeFileSafely(work.filePath(QStringLiteral("plain/details.txt")), details);
         });
         timer.measure(state, [&] { benchmark::DoNotOptimize(ops.emptyTrash()); });
     }
@@ -114,6 +117,6 @@ void BM_EmptyTrash(benchmark::State &state)
 }
 
 BENCHMARK(BM_Import)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_EmptyTrash)->Args({10000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EmptyTrash)->Args({1000, 100})->Args({10000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -74,6 +74,7 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bo
         [&](const char *name) {
             buffer.append(name);
             ends.append(buffer.size());
+            buffer.append('\0'); // so that equal buffers hold equal names
         });
     if (ok)
         *ok = read;
@@ -87,7 +88,7 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bo
     qsizetype start = 0;
     for (qsizetype end : std::as_const(ends)) {
         names.append(QByteArray::fromRawData(buffer.constData() + start, end - start));
-        start = end;
+        start = end + 1;
     }
     return names;
 }

@@ -17,6 +17,7 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
 // The same names, packed one after another in buffer (one allocation for the
 // whole listing rather than one per name): each name in the list points into
 // buffer, which must outlive the list and its copies (keep a copy of it with them).
+// Two listings of the same names in the same order give equal buffers.
 QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name) = nullptr,
                                    bool *ok = nullptr);
 

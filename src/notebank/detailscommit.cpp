@@ -6,6 +6,7 @@
 #include "general/filelisting.h"
 #include "general/filewrite.h"
 #include "general/prompter.h"
+#include "general/statusline.h"
 #include "general/text.h"
 
 #include <QDir>
@@ -166,6 +167,7 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
             // Lists made for earlier search texts went by the old titles.
             if (m_searchSteps.size() > 1)
                 m_searchSteps.resize(1);
+            m_listedCaptionsValid = false;
         }
     } else {
         loadNoteDetails();
@@ -192,71 +194,181 @@ void NoteBank::pruneBackups(const QString &folder, const QString &mask, int keep
 
 bool NoteBank::cleanUpDetails()
 {
+    return cleanUpDetails(nullptr, nullptr);
+}
+
+bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result)
+{
     const QString details = detailsFilePath();
     bool missing = false;
     const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
     if (!bytes) {
-        if (missing)
+        if (missing) {
+            if (result)
+                result->tablesMatched = m_detailsComplete && m_committedText.isEmpty();
             return true; // no records to clean up
+        }
         reportError(QStringLiteral("The note details file could not be read:|%1").arg(details));
         return false;
     }
-    // A failed listing would make every note look erased.
-    bool listed = false;
-    const QStringList files = listFilesIn(m_path, nullptr, &listed);
-    if (!listed) {
-        reportError(QStringLiteral("The note bank folder could not be read:|%1|The note details were not cleaned up.")
-                        .arg(m_path));
-        return false;
+    if (result)
+        result->tablesMatched = m_detailsComplete && *bytes == m_committedText;
+    // Where the tables hold the file and every record has its note, only the
+    // erased notes' records go: no file needs to be looked for.
+    const bool everyRecordHasItsNote = erased && m_detailsComplete && *bytes == m_committedText
+        && m_noteFolderIdsValid && m_notesWithOwnRecord == m_details.size();
+    // The files there are: the listing made just before the erasing (the
+    // erased ones are looked at first); else a listing of the folder now. A
+    // failed listing would make every note look erased.
+    NameTable<bool> existing;
+    if (everyRecordHasItsNote) {
+        // Nothing to look for.
+    } else if (erased && m_noteNames && m_noteFilesListed) {
+        existing.reserve(m_noteNames->size());
+        for (const QByteArray &name : std::as_const(*m_noteNames))
+            existing.insert(name, true);
+    } else {
+        bool listed = false;
+        const QByteArrayList files = listFileNamesRaw(m_path, nullptr, &listed);
+        if (!listed) {
+            reportError(QStringLiteral("The note bank folder could not be read:|%1|The note details were not cleaned up.")
+                            .arg(m_path));
+            return false;
+        }
+        existing.reserve(files.size());
+        for (const QByteArray &file : files)
+            existing.insert(file, true);
     }
-    const QSet<QString> existing(files.cbegin(), files.cend());
     // A record in another letter case than its note's file may be the one the
     // note uses (a bank moved from a file system that ignores case): kept.
-    QSet<QByteArray> foldedExisting;
-    for (const QString &file : files)
-        foldedExisting.insert(foldedName(QFile::encodeName(file)));
+    // Made only when a record is not matched exactly.
+    std::optional<NameTable<bool>> foldedExisting;
+    auto hasFoldedFile = [&](QByteArrayView name) {
+        if (!foldedExisting) {
+            foldedExisting.emplace();
+            foldedExisting->reserve(existing.size());
+            existing.forEachName([&](const QByteArray &file) { foldedExisting->insert(foldedName(file), true); });
+        }
+        return foldedExisting->contains(foldedName(name));
+    };
+
+    QByteArray out = rewriteStart(*bytes);
+    out.reserve(bytes->size());
+    bool changed = false;
+    QByteArrayList droppedNames;
+    for (QByteArrayView line : splitDetailsLines(*bytes)) {
+        const QByteArrayView name = detailsLineName(line);
+        if (name.isEmpty()) {
+            changed = true; // blank lines go
+            continue;
+        }
+        // The record of an erased note goes, even where a file differing
+        // from it only in letter case stays: it described the erased note.
+        const bool erasedNow = erased && erased->contains(name);
+        if (erasedNow || (!everyRecordHasItsNote && !existing.contains(name) && !hasFoldedFile(name))) {
+            // Not among the files: dropped only when that one file is surely
+            // gone (a name with a folder in it is never a note of this bank).
+            bool gone = erasedNow || name.indexOf('/') >= 0;
+            if (!gone) {
+                struct stat info;
+                const QByteArray path = QFile::encodeName(notePathInBank(QString::fromUtf8(name)));
+                gone = ::lstat(path.constData(), &info) != 0 && errno == ENOENT;
+            }
+            if (gone) {
+                changed = true;
+                droppedNames.append(name.toByteArray());
+                continue;
+            }
+        }
+        out.append(line);
+        out += "\r\n";
+    }
+    if (!changed && out == *bytes)
+        return true;
 
     if (QFileInfo(backupFolderPath()).isDir()) {
+        // The file as it was, under a second name: a link costs nothing to
+        // write and keeps the old content once the new one replaces it.
         const QString copy = backupFolderPath() + QStringLiteral("/details.before-cleanup.txt");
+        const QString linking = copy + QStringLiteral(".new");
+        QFile::remove(linking);
         QString error;
-        if (!writeFileSafely(copy, *bytes, &error)) {
+        const bool kept = ::link(QFile::encodeName(details).constData(), QFile::encodeName(linking).constData()) == 0
+            ? replaceFile(linking, copy)
+            : writeFileSafely(copy, *bytes, &error);
+        if (!kept) {
+            QFile::remove(linking);
             reportError(QStringLiteral("No copy of the note details could be kept in|%1|%2|The note details were not "
                                        "cleaned up.").arg(copy, error));
             return false;
         }
     }
 
-    m_detailsComplete = false; // the caller reloads
-    QByteArray out = rewriteStart(*bytes);
-    out.reserve(bytes->size());
-    bool dropped = false;
-    for (QByteArrayView line : splitDetailsLines(*bytes)) {
-        const QByteArrayView name = parseDetailsViews(line).fileName;
-        if (!name.isEmpty() && !existing.contains(QString::fromUtf8(name))
-            && !foldedExisting.contains(foldedName(name))) {
-            // Not in the listing: dropped only when that one file is surely
-            // gone (a name with a folder in it is never a note of this bank).
-            struct stat info;
-            const QByteArray path = QFile::encodeName(notePathInBank(QString::fromUtf8(name)));
-            const bool gone = name.indexOf('/') >= 0 || (::lstat(path.constData(), &info) != 0 && errno == ENOENT);
-            if (gone) {
-                dropped = true;
-                continue;
-            }
-        }
-        if (name.isEmpty()) {
-            dropped = true; // blank lines go
-            continue;
-        }
-        out.append(line);
-        out += "\r\n";
-    }
-    if (!dropped && out == *bytes)
-        return true;
+    m_detailsComplete = false; // until the caller reloads or takes the dropped records out
     QString error;
     if (!writeFileSafely(details, out, &error)) {
         reportError(QStringLiteral("The note details could not be cleaned up:|%1|%2").arg(details, error));
         return false;
     }
+    m_committedText = out;
+    if (result)
+        result->dropped = std::move(droppedNames);
+    return true;
+}
+
+bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles)
+{
+    NameTable<bool> erased;
+    erased.reserve(erasedFiles.size());
+    for (const QString &file : erasedFiles)
+        erased.insert(QFile::encodeName(file), true);
+    CleanUp cleanUp;
+    const bool cleaned = cleanUpDetails(&erased, &cleanUp);
+    if (!cleaned || !cleanUp.tablesMatched) {
+        reloadAll();
+        return cleaned;
+    }
+    // The tables held the file's records, and the file lost exactly these:
+    // taking them out gives what reading the new file and the folder would.
+    for (const QByteArray &name : std::as_const(cleanUp.dropped))
+        m_details.remove(name);
+    // Where every note has a record of its own, the others keep theirs; a
+    // note that took a record of another letter case may have lost it.
+    const bool ownRecordsOnly = !m_recordNamesByFolded.has_value();
+    m_recordNamesByFolded.reset();
+    m_detailsComplete = true;
+    if (!erased.isEmpty() && m_noteNames) {
+        const bool idsKept = ownRecordsOnly && m_noteFolderIdsValid;
+        QByteArrayList &names = *m_noteNames;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (erased.contains(names.at(i)))
+                continue;
+            if (idsKept) {
+                m_noteFolderIds[kept] = m_noteFolderIds.at(i);
+                m_noteCaptions[kept] = m_noteCaptions.at(i);
+            }
+            names[kept++] = names.at(i);
+        }
+        // Each erased note was listed in the Trash by a record of its own.
+        if (idsKept)
+            m_notesWithOwnRecord -= names.size() - kept;
+        names.resize(kept);
+        m_noteNamesEdited = true;
+        if (idsKept) {
+            m_noteFolderIds.resize(kept);
+            m_noteCaptions.resize(kept);
+        }
+        m_noteFiles.reset();
+        m_noteCountsByFolded.reset();
+        m_status.setPanelText(0, QStringLiteral("%1 notes").arg(names.size()));
+        Q_EMIT noteCountChanged(int(names.size()));
+    }
+    if (!ownRecordsOnly)
+        m_noteFolderIdsValid = false;
+    recountFolders();
+    // The erased notes were listed only in the Trash; other lists keep their rows.
+    if (!ownRecordsOnly || m_currentFolderName == trashFolder)
+        refreshNoteList();
     return true;
 }

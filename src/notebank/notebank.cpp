@@ -141,7 +141,6 @@ void NoteBank::scanNoteFiles()
     bool listed = false;
     QByteArray buffer;
     QByteArrayList names = listFileNamesPacked(m_path, buffer, tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listed);
-    m_noteFilesListed = listed;
     if (tidy && listed) {
         QStringList leftovers;
         qsizetype kept = 0;
@@ -155,12 +154,24 @@ void NoteBank::scanNoteFiles()
         m_tidiedPath = m_path;
         removeLeftoverTemporaries(leftovers);
     }
+    // Mostly the folder holds what it held, and lists it in the same order:
+    // the names need no sorting, and what was worked out for them still holds.
+    if (!tidy && listed && m_noteNames && m_noteFilesListed && !m_noteNamesEdited && buffer == m_noteNamesBuffer) {
+        m_noteFilesListed = listed;
+        m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
+        Q_EMIT noteCountChanged(int(m_noteNames->size()));
+        return;
+    }
     sortNewestFirst(names);
+    if (!m_noteNames || *m_noteNames != names) {
+        m_noteFiles.reset();
+        m_noteCountsByFolded.reset();
+        m_noteFolderIdsValid = false;
+    }
     m_noteNames = std::move(names);
     m_noteNamesBuffer = std::move(buffer);
-    m_noteFiles.reset();
-    m_noteCountsByFolded.reset();
-    m_noteFolderIdsValid = false;
+    m_noteNamesEdited = false;
+    m_noteFilesListed = listed;
     m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
     Q_EMIT noteCountChanged(int(m_noteNames->size()));
 }
@@ -212,6 +223,7 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
     m_committedText = text;
     m_detailsComplete = false;
     m_noteFolderIdsValid = false;
+    m_listedCaptionsValid = false;
     m_recordNamesByFolded.reset();
     m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
     auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
@@ -267,9 +279,14 @@ const QList<int> &NoteBank::noteFolderIds()
     scanNoteFilesOnce();
     if (!m_noteFolderIdsValid) {
         m_noteFolderIds.resize(m_noteNames->size());
+        m_noteCaptions.resize(m_noteNames->size());
+        m_notesWithOwnRecord = 0;
         for (qsizetype i = 0; i < m_noteNames->size(); ++i) {
-            const Record *record = findRecord(m_noteNames->at(i));
+            const Record *own = m_details.find(m_noteNames->at(i));
+            const Record *record = own ? own : findRecord(m_noteNames->at(i));
             m_noteFolderIds[i] = record ? record->folder : -1;
+            m_noteCaptions[i] = record ? record->caption : QByteArray();
+            m_notesWithOwnRecord += own ? 1 : 0;
         }
         m_noteFolderIdsValid = true;
     }
@@ -400,10 +417,7 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         nameBytes.append(names.at(i).toUtf8());
         wanted.insert(nameBytes.last(), i);
     }
-    auto lineName = [](QByteArrayView line) {
-        const qsizetype tab = line.indexOf('\t');
-        return trimmedView(tab < 0 ? line : line.first(tab));
-    };
+    auto lineName = detailsLineName;
 
     // The record each name updates: its own, matched exactly (two notes can
     // differ in letter case only); else the one record that differs from it

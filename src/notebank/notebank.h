@@ -65,6 +65,10 @@ public:
     bool commitDetailsText(const QByteArray &newText);
     static void pruneBackups(const QString &folder, const QString &mask, int keep);
     bool cleanUpDetails();
+    // After note files were erased (the Trash emptied): their records and
+    // those of other files that are gone leave details.txt, and the tables
+    // lose them too, without reading the folder or the file again.
+    bool forgetErasedNotes(const QStringList &erasedFiles);
     QString backupFolderPath() const;
 
     // ---- folder catalogue ----
@@ -193,6 +197,14 @@ private:
                                           const QString &target);
     void finishInterruptedFolderChange();
     bool commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates);
+    struct CleanUp
+    {
+        QByteArrayList dropped; // the names whose records went
+        bool tablesMatched = false; // the tables held the file's records before
+    };
+    // erased: files just erased, known to be gone; the listing made before
+    // then serves for the rest.
+    bool cleanUpDetails(const NameTable<bool> *erased, CleanUp *result);
     bool loadDetailsFrom(const QByteArray &text);
     // The number of a folder name (normalised) as records store it.
     int internFolder(QByteArrayView storedFolder);
@@ -215,7 +227,8 @@ private:
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;
-    QByteArray m_noteNamesBuffer; // the bytes m_noteNames point into
+    QByteArray m_noteNamesBuffer; // the bytes m_noteNames point into, in the folder's order
+    bool m_noteNamesEdited = false; // names were taken out since the folder was listed
     bool m_noteFilesListed = true;
     // Their full paths, made when first asked for.
     mutable std::optional<QStringList> m_noteFiles;
@@ -237,7 +250,12 @@ private:
     QList<std::pair<QByteArray, int>> m_recentStoredFolders; // the first few of the above
     QHash<QString, int> m_folderIdsByName;
     QList<int> m_noteFolderIds;
+    // Per note file the caption of its record, made with the folder numbers.
+    QByteArrayList m_noteCaptions;
     bool m_noteFolderIdsValid = false;
+    // How many notes have a record of their own, counted with the folder
+    // numbers: when it is every record, no record names a missing file.
+    qsizetype m_notesWithOwnRecord = 0;
     // True when the table holds every record of details.txt as last written
     // by us, so a rewrite can update the changed records instead of reloading.
     bool m_detailsComplete = false;
@@ -258,6 +276,12 @@ private:
     QString m_lastListedFolder;
     QByteArrayList m_listedNames; // the names the note list's rows stand for
     QByteArray m_listedNamesBuffer; // the bytes they point into
+    // The captions of the listed notes side by side, so that a search runs
+    // along one list rather than looking up every record; they may point
+    // into m_listedDetailsText. Not valid after titles changed.
+    QByteArrayList m_listedCaptions;
+    QByteArray m_listedDetailsText;
+    bool m_listedCaptionsValid = false;
     // Lists made for the current folder since it was built, each with its
     // lowered search text; the first holds every note of the folder.
     struct SearchStep

@@ -27,6 +27,12 @@ DetailsFieldViews parseDetailsViews(QByteArrayView line)
     return {trimmedView(parts[0]), trimmedView(parts[1]), trimmedView(parts[2]), trimmedView(parts[3])};
 }
 
+QByteArrayView detailsLineName(QByteArrayView line)
+{
+    const void *tab = line.isEmpty() ? nullptr : std::memchr(line.data(), '\t', size_t(line.size()));
+    return trimmedView(tab ? line.first(static_cast<const char *>(tab) - line.data()) : line);
+}
+
 DetailsFields parseDetailsFields(QByteArrayView line)
 {
     const DetailsFieldViews v = parseDetailsViews(line);

@@ -66,6 +66,8 @@ struct DetailsFieldViews
 // missing fields are empty, a fifth field and beyond are ignored.
 DetailsFieldViews parseDetailsViews(QByteArrayView line);
 DetailsFields parseDetailsFields(QByteArrayView line);
+// The first field alone, as parseDetailsViews gives it.
+QByteArrayView detailsLineName(QByteArrayView line);
 NoteDetails parseDetailsLine(QByteArrayView line);
 NoteDetails toNoteDetails(const DetailsFields &fields);
 

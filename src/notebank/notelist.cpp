@@ -104,6 +104,10 @@ bool NoteBank::noteMatches(int source, const QByteArray &needle) const
     if (needle.isEmpty())
         return true;
     static const QByteArray untitled = "...";
+    if (m_listedCaptionsValid) {
+        const QByteArray &caption = m_listedCaptions.at(source);
+        return containsFolded(caption.isEmpty() ? untitled : caption, needle);
+    }
     const NoteRecord *record = m_details.find(m_listedNames.at(source));
     const bool titled = record && !record->caption.isEmpty();
     return containsFolded(titled ? record->caption : untitled, needle);
@@ -131,6 +135,9 @@ void NoteBank::buildNoteList(const QString &folder)
     m_listedNames = *m_noteNames;
     m_listedNamesBuffer = m_noteNamesBuffer;
     const QList<int> &folderIds = noteFolderIds();
+    m_listedCaptions = m_noteCaptions;
+    m_listedDetailsText = m_detailsText; // what the captions may point into
+    m_listedCaptionsValid = true;
     // Whether the folder shows a note is decided once per folder name.
     QList<char> shown(m_folderNames.size());
     for (qsizetype id = 0; id < m_folderNames.size(); ++id)

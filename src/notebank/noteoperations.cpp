@@ -138,7 +138,7 @@ int NoteOperations::emptyTrash()
     m_status.setStatusText(QStringLiteral("Emptying trash ..."));
     if (!settings.closing)
         shortPause(300); // so the status can be read
-    int erased = 0;
+    QStringList erased;
     QStringList kept;
     // Without readable records it is not known which notes are in the Trash.
     const std::optional<QStringList> trashed = m_bank.trashedNoteFiles();
@@ -154,17 +154,16 @@ int NoteOperations::emptyTrash()
         if (!isNoteFileName(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
             continue;
         if (QFile::remove(m_bank.notePathInBank(name)))
-            ++erased;
+            erased.append(name);
         else
             kept.append(name); // stays, with its record
     }
     if (!kept.isEmpty())
         m_prompter.showError(QStringLiteral("These notes could not be erased and stay in the Trash:|")
                              + kept.join(QLatin1Char('|')));
-    m_bank.cleanUpDetails();
-    m_bank.reloadAll();
+    m_bank.forgetErasedNotes(erased);
     m_status.clearStatusText();
-    return erased;
+    return int(erased.size());
 }
 
 QString NoteOperations::exportName(const QString &notePath) const

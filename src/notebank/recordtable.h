@@ -50,7 +50,40 @@ public:
     // Adds name or replaces its value.
     void insert(const QByteArray &name, const Value &value) { put(name, value, true); }
 
-    // Every name, in the order they were first inserted.
+    // Takes name out; false when it was not in.
+    bool remove(QByteArrayView name)
+    {
+        if (m_slots.isEmpty())
+            return false;
+        qsizetype hole = slotOf(name, nameHash(name));
+        const quint32 at = m_slots.at(hole);
+        if (at == 0)
+            return false;
+        // Later entries of the probe run move up into the hole, so that no
+        // lookup stops at it before reaching them.
+        const qsizetype mask = m_slots.size() - 1;
+        for (qsizetype next = (hole + 1) & mask; m_slots.at(next) != 0; next = (next + 1) & mask) {
+            const qsizetype home = qsizetype(m_entries.at(m_slots.at(next) - 1).hash) & mask;
+            const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
+            if (movable) {
+                m_slots[hole] = m_slots.at(next);
+                hole = next;
+            }
+        }
+        m_slots[hole] = 0;
+        // The last entry takes the place of the removed one in the list.
+        const qsizetype index = at - 1;
+        const qsizetype last = m_entries.size() - 1;
+        if (index != last) {
+            const qsizetype lastSlot = slotOf(m_entries.at(last).name, m_entries.at(last).hash);
+            m_entries[index] = std::move(m_entries[last]);
+            m_slots[lastSlot] = quint32(index + 1);
+        }
+        m_entries.removeLast();
+        return true;
+    }
+
+    // Every name (in no particular order once names were removed).
     template<typename F>
     void forEachName(F &&take) const
     {
