@@ -21,6 +21,7 @@
 #include "audio/audioviews.h"
 #include "audio/waverecorddevice.h"
 #include "audio/wavfile.h"
+#include "benchbank.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "notebank/notebank.h"
@@ -37,6 +38,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -177,23 +183,46 @@ void BM_StartLatency(benchmark::State &state)
 
 // ---- finish latency ----
 
+// Processor time in ms of this process (who = RUSAGE_SELF) or of its ended children.
+double cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// From the finish command to the note in the list, at a bank of state.range(0)
+// notes, beside the encoder alone on the same WAV with the same settings.
 void BM_FinishLatency(benchmark::State &state)
 {
-    QTemporaryDir dir;
+    const int notes = int(state.range(0));
+    const QTemporaryDir &bankDir = benchBank(notes);
     SilentStatusLine status;
     QuietPrompter prompter;
     NoteBank bank(status, prompter);
-    bank.openNoteBank(dir.path());
+    bank.openNoteBank(bankDir.path());
     MediaEngine engine;
     LameSettings lame;
     EncoderRunner encoder;
     TransportView transport;
     RecorderView view;
     Recorder recorder(engine, bank, lame, encoder, status, prompter, transport, view);
-    // The finish keeps nothing of the WAV; the baseline encodes a copy of
-    // the capture taken just before the finish.
+    // A second name for the capture, taken just before the finish, keeps the
+    // very WAV the finish encodes (its final header included) after the
+    // finish has removed its own name; the baseline encodes a copy of it.
     QTemporaryDir spare;
     double finish = 0, alone = 0;
+    std::vector<double> ratios, overheads;
+    double finishCpu = 0, ownCpuTotal = 0, aloneCpuTotal = 0;
     int n = 0;
     for (auto _ : state) {
         QProcess feed;
@@ -201,36 +230,65 @@ void BM_FinishLatency(benchmark::State &state)
         feedSpeech(feed);
         runEventsFor(3000);
         feed.waitForFinished(5000);
+        const QString link = bankDir.filePath(QStringLiteral("same%1.link").arg(n));
         const QString copy = spare.filePath(QStringLiteral("same%1.wav").arg(n));
-        QFile::copy(engine.recordDevice()->captureFileName(), copy);
+        if (::link(QFile::encodeName(engine.recordDevice()->captureFileName()).constData(),
+                   QFile::encodeName(link).constData()) != 0) {
+            state.SkipWithError("the capture could not be linked");
+            return;
+        }
 
+        const double selfBefore = cpuMs(RUSAGE_SELF), childrenBefore = cpuMs(RUSAGE_CHILDREN);
         QElapsedTimer t;
         t.start();
         recorder.saveRecording();
         const double f = t.nsecsElapsed() / 1e6;
-        if (!QFile::exists(recorder.lastNotePath()) || !prompter.errors.isEmpty()) {
-            state.SkipWithError("no note was filed");
+        const double ownCpu = cpuMs(RUSAGE_SELF) - selfBefore;
+        const double encoderCpu = cpuMs(RUSAGE_CHILDREN) - childrenBefore;
+        if (!QFile::exists(recorder.lastNotePath()) || !prompter.errors.isEmpty() ||
+            bank.noteList().keyAt(bank.currentNoteRow()) != NoteBank::noteRowKey(recorder.lastNotePath())) {
+            state.SkipWithError("no note was filed and listed");
             return;
         }
         state.SetIterationTime(f / 1000.0);
+        // A copy, so that the finish's removal of its WAV freed the same
+        // blocks in every iteration's next one.
+        QFile::copy(link, copy);
+        QFile::remove(link);
 
-        // The copy's header lags by up to a second; the encoder reads the
-        // data chunk to the end of the file either way, as it does here.
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
         t.restart();
         p.start(encoder.locateEncoder(),
                 EncoderRunner::encoderArguments(lame.buildLameParameters(), copy, copy + ".mp3"));
+        const double childrenBeforeAlone = cpuMs(RUSAGE_CHILDREN);
         p.waitForFinished(60000);
         const double a = t.nsecsElapsed() / 1e6;
+        const double aloneCpu = cpuMs(RUSAGE_CHILDREN) - childrenBeforeAlone;
         finish += f;
         alone += a;
+        finishCpu += ownCpu + encoderCpu;
+        ownCpuTotal += ownCpu;
+        aloneCpuTotal += aloneCpu;
+        ratios.push_back(f / a);
+        overheads.push_back(f - a);
         ++n;
     }
+    state.counters["notes"] = notes;
     state.counters["finish_ms"] = finish / n;
     state.counters["lame_alone_ms"] = alone / n;
     state.counters["ratio"] = finish / alone;
+    // On a machine shared with other work a single slow encoder run moves
+    // the mean; the median of the iterations' own ratios moves less.
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["extra_ms_median"] = median(overheads);
+    // Processor time, which other work on the machine moves far less than
+    // wall time: the finish (this process and the encoder) against the
+    // encoder alone, and this process's own part of it. Waits for the disk
+    // are not in it.
+    state.counters["own_cpu_ms"] = ownCpuTotal / n;
+    state.counters["cpu_ratio"] = aloneCpuTotal > 0 ? finishCpu / aloneCpuTotal : 0;
 }
 
 // ---- memory ----
@@ -368,7 +426,7 @@ void BM_PlayerPosition(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9)->Arg(0)->Arg(10000);
 BENCHMARK(BM_CaptureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayerPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -20,6 +20,7 @@
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
 #include "audio/recordingrecovery.h"
+#include "audio/keptrecordings.h"
 #include "app/mainsettings.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ Without a command Murmelbox starts its window. --version prints its version.
                                           copy the notes' MP3 files; prints the written paths
   save-list FILE [--folder F] [--search TEXT]
   record --seconds N                      record a note; prints its path
-  recover                                 file interrupted recordings as notes; prints their paths
+  recover                                 file interrupted and kept recordings as notes; prints their paths
   play NOTE                               play a note to its end; prints its length in ms
 
 To the running Murmelbox (exit 0 taken, 1 when none runs):
@@ -343,16 +344,41 @@ int exportNotes(const Call &c)
     return c.done(true);
 }
 
-// Files recordings cut off by a kill or a power loss as notes; prints their paths.
+// Files recordings cut off by a kill or a power loss as notes. For recover
+// (printNotes), recordings kept earlier because they could not be encoded are
+// encoded too and every new note's path is printed; before a recording they
+// are only mentioned, once.
 int recoverRecordings(const Call &c, bool printNotes)
 {
     LameSettings lame;
     EncoderRunner encoder;
-    const RecoveryResult result = recoverInterruptedRecordings(c.s.bank, lame, encoder,
-                                                               c.s.settings.flag(MainEntry::mmRecordToUnfiled));
-    if (printNotes)
+    const bool toUnfiled = c.s.settings.flag(MainEntry::mmRecordToUnfiled);
+    const RecoveryResult result = recoverInterruptedRecordings(c.s.bank, lame, encoder, toUnfiled);
+    if (printNotes) {
         for (const QString &note : result.notes)
             c.out << note << '\n';
+        const KeptWavOutcome kept = encodeKeptWavs(c.s.bank, lame, encoder, toUnfiled, result.keptWavs);
+        for (const QString &note : kept.notes)
+            c.out << note << '\n';
+        c.out.flush();
+        if (!kept.failed.isEmpty())
+            c.s.prompter.showError(QStringLiteral("These kept recordings could not be encoded and stay as they are:|")
+                                   + kept.failed.join(QLatin1Char('|')));
+    } else {
+        QStringList unoffered;
+        for (const QString &wav : unofferedFailedWavs(c.s.bank.noteBankPath()))
+            if (!result.keptWavs.contains(wav))
+                unoffered.append(wav);
+        if (!unoffered.isEmpty()) {
+            // Said once, like the window's question; a list that cannot be
+            // written only means it is said again.
+            markWavsOffered(c.s.bank.noteBankPath(), unoffered);
+            QTextStream(stderr) << messageLines(QStringLiteral("Recordings that could not be encoded are kept as:|")
+                                                + unoffered.join(QLatin1Char('|'))
+                                                + QStringLiteral("|\"murmelbox recover\" encodes them."))
+                                << Qt::endl;
+        }
+    }
     c.out.flush();
     if (!result.keptWavs.isEmpty())
         c.s.prompter.showError(QStringLiteral("These interrupted recordings could not be encoded and were kept:|")

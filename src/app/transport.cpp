@@ -12,6 +12,7 @@
 #include "app/lamesettingsstore.h"
 #include "app/maincontroller.h"
 #include "audio/recordingrecovery.h"
+#include "audio/keptrecordings.h"
 
 #include <QTimer>
 
@@ -39,6 +40,7 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
     : QObject(parent)
     , m_controller(controller)
     , m_status(status)
+    , m_prompter(prompter)
     , m_engine(std::make_unique<MediaEngine>())
     , m_encoder(std::make_unique<EncoderRunner>())
     , m_lame(std::make_unique<LameSettings>())
@@ -100,10 +102,18 @@ void Transport::startUp()
     m_encoder->setEncoderPath(m_controller.encoderPath());
 
     applyRecorderSettings();
-    const RecoveryResult recovered = recoverInterruptedRecordings(
-        m_controller.bank(), *m_lame, *m_encoder, m_controller.settings().flag(MainEntry::mmRecordToUnfiled));
+    const bool toUnfiled = m_controller.settings().flag(MainEntry::mmRecordToUnfiled);
+    const RecoveryResult recovered =
+        recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, toUnfiled);
+    // Recordings kept by earlier runs are offered once; those this start just
+    // failed to encode wait for the next one.
+    const KeptWavOutcome offered =
+        offerKeptWavs(m_controller.bank(), *m_lame, *m_encoder, m_prompter, toUnfiled, recovered.keptWavs);
     if (!recoveryNotice(recovered).isEmpty())
         m_status.setStatusText(recoveryStatusText(recovered));
+    else if (!offered.notes.isEmpty())
+        m_status.setStatusText(QStringLiteral("Encoded %1 kept recording%2").arg(offered.notes.size())
+                                   .arg(offered.notes.size() == 1 ? "" : "s"));
 }
 
 void Transport::tick(int tickCount)

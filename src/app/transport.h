@@ -92,6 +92,7 @@ private:
 
     MainController &m_controller;
     StatusLine &m_status;
+    Prompter &m_prompter;
     std::unique_ptr<MediaEngine> m_engine;
     std::unique_ptr<EncoderRunner> m_encoder;
     std::unique_ptr<LameSettings> m_lame;

@@ -1,6 +1,7 @@
 #include "audio/encoderrunner.h"
 
 #include "audio/wavfile.h"
+#include "general/filewrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <future>
 #include <limits>
 
 namespace {
@@ -125,18 +127,34 @@ EncoderResult EncoderRunner::run(const QStringList &parameters, const QString &w
 }
 
 WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
-                            const QString &mp3Path)
+                            const QString &mp3Path, const std::function<void()> &fileNote)
 {
     WavFiling filing;
     filing.run = encoder.run(parameters, wavPath, mp3Path);
-    filing.encoded = encodedCompletely(filing.run, mp3Path);
+    // The WAV goes only once the MP3 is on the disk: the encoder does not
+    // flush it, and a power loss soon after must not leave an empty MP3 and
+    // no WAV. (The WAV itself is not flushed before the encoder reads it
+    // back: while it is the recording, it is kept and flushed below.) Until
+    // then a loss of power leaves the WAV, which the next start recovers.
+    if (encodedCompletely(filing.run, mp3Path)) {
+        if (fileNote) {
+            std::future<bool> flushed = std::async(std::launch::async, [mp3Path] { return syncFile(mp3Path); });
+            fileNote();
+            filing.encoded = flushed.get();
+        } else {
+            filing.encoded = syncFile(mp3Path);
+        }
+    }
     if (filing.encoded) {
         QFile::remove(wavPath);
         return filing;
     }
     QFile::remove(mp3Path);
     const QString kept = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
-    if (QFile::rename(wavPath, kept))
+    if (QFile::rename(wavPath, kept)) {
         filing.keptWav = kept;
+        syncFile(kept);
+        syncFolder(QFileInfo(kept).absolutePath());
+    }
     return filing;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class EncoderOutcome {
     Finished,     // the process ended on its own; see exitCode
     NotFound,     // no encoder beside the program nor on the PATH
@@ -67,9 +69,12 @@ struct WavFiling
     QString keptWav; // <note>.failed.wav when not encoded and the WAV could be kept
 };
 
-// Encodes the finished WAV into the note's MP3. Encoded, the WAV goes.
-// Otherwise half an MP3 is no note: it goes, and the WAV is kept as
-// <note>.failed.wav, a name no later recording takes. The recorder and the
-// recovery of interrupted recordings both file their WAVs this way.
+// Encodes the finished WAV into the note's MP3. Encoded, the WAV goes once
+// the MP3 is on the disk. Otherwise half an MP3 is no note: it goes, and the
+// WAV is kept as <note>.failed.wav, a name no later recording takes. The
+// recorder and the recovery of interrupted recordings both file their WAVs
+// this way. fileNote (when given) runs once the encoder has made a complete
+// MP3, while the MP3 is being flushed to the disk, so that the two waits for
+// the disk overlap; if the flush then fails, the MP3 goes after all.
 WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
-                            const QString &mp3Path);
+                            const QString &mp3Path, const std::function<void()> &fileNote = {});

@@ -210,7 +210,23 @@ bool Recorder::saveRecording()
     m_view.setRecordingStatus(QStringLiteral("COMPRESSING"));
     processMessages();
 
-    const WavFiling filing = encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path);
+    // The note is filed (the list shows it) once the encoder has made a
+    // complete MP3, while the MP3 goes to the disk. A failed append has told
+    // the user already; the MP3 stays and is listed without a caption, and
+    // the recorder goes back to stopped as usual.
+    const NoteDetails record{bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
+                             filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)};
+    bool filed = false;
+    auto fileNote = [&] {
+        // The list update takes a moment; the window is not repainted for it.
+        m_status.setStatusText(QStringLiteral("Updating list ..."));
+        m_isRecording = false;
+        m_view.showRecordingIndicator(false);
+        // The one new note joins the lists without the bank being read again.
+        m_bank.addNewNote(record);
+        filed = true;
+    };
+    const WavFiling filing = encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path, fileNote);
     const EncoderResult &run = filing.run;
 
     if (run.outcome == EncoderOutcome::NotFound || run.outcome == EncoderOutcome::FailedToStart) {
@@ -229,24 +245,15 @@ bool Recorder::saveRecording()
     }
 
     // An encoder that crashed, failed, was stopped or left an empty file has
-    // made no note, whatever it wrote: the WAV is the recording.
+    // made no note, whatever it wrote: the WAV is the recording. (Neither has
+    // one whose MP3 could not be flushed: it was listed, and is taken back.)
     const bool converted = filing.encoded;
     if (!converted)
         m_prompter.showError(conversionFailedText);
-
-    m_status.setStatusText(QStringLiteral("Updating list ..."));
-    processMessages();
-
-    m_isRecording = false;
-    m_view.showRecordingIndicator(false);
-
-    // A failed append has told the user already; the MP3 stays and is listed
-    // without a caption, and the recorder goes back to stopped as usual.
-    m_bank.appendNoteDetails(
-        {bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
-         filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)});
-
-    m_bank.reloadNotes();
+    if (!filed)
+        fileNote();
+    else if (!converted)
+        m_bank.reloadNotes();
     m_bank.setCurrentNoteRow(0);
     m_transport.focusNoteList();
 

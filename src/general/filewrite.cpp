@@ -265,6 +265,21 @@ bool copyFileSafely(const QString &from, const QString &to, QString *error)
     return ok;
 }
 
+bool syncFile(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, path, errno);
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int code = errno;
+    ::close(fd);
+    if (!synced)
+        setError(error, path, code);
+    return synced;
+}
+
 bool syncFolder(const QString &folder, QString *error)
 {
     int code = 0;

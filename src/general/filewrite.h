@@ -32,6 +32,9 @@ bool appendToFile(const QString &path, const QByteArray &bytes, QString *error =
 // file or a complete copy.
 bool copyFileSafely(const QString &from, const QString &to, QString *error = nullptr);
 
+// Flushes a file's content (written by another program, for example) to the disk.
+bool syncFile(const QString &path, QString *error = nullptr);
+
 // Flushes a folder's entries (names made, renamed or removed) to the disk.
 bool syncFolder(const QString &folder, QString *error = nullptr);
 

@@ -104,6 +104,12 @@ public:
     // After notes were added or removed (recorded, recovered, imported):
     // rescan, records, folder counts and the current list.
     void reloadNotes();
+    // Files one new note: appends its record and adds the note and the record
+    // to the tables, the counts and the current list, the same as
+    // reloadNotes() would give without reading the bank again (it does
+    // reload when another writer changed details.txt). False after telling
+    // the user when the record could not be written.
+    bool addNewNote(const NoteDetails &details);
     bool selectFolderRow(const QString &folder);
 
     QString foldersToHide() const { return m_foldersToHide; }

@@ -401,6 +401,41 @@ private Q_SLOTS:
         QVERIFY(read(bank + "/details.txt").contains(QFileInfo(paths.first()).fileName().toUtf8() + "\t(recovered recording)"));
     }
 
+    void keptRecordings()
+    {
+        if (QStandardPaths::findExecutable("lame").isEmpty())
+            QSKIP("the encoder lame is not installed");
+        // A recording an earlier run could not encode, as the window keeps it.
+        const QByteArray pcm(44100 * 4 / 2, '\0');
+        auto le32 = [](quint32 v) { QByteArray b(4, '\0'); for (int i = 0; i < 4; ++i) b[i] = char(v >> (8 * i)); return b; };
+        auto le16 = [](quint16 v) { QByteArray b(2, '\0'); b[0] = char(v); b[1] = char(v >> 8); return b; };
+        const QByteArray wav = "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(2) + le32(44100)
+            + le32(44100 * 4) + le16(4) + le16(16) + "data" + le32(pcm.size()) + pcm;
+        const QString kept = bank + "/recording.20240101.100000.000.failed.wav";
+        write(kept, wav);
+
+        // Before a recording it is only mentioned, and once.
+        if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+            for (int round = 0; round < 2; ++round) {
+                const Result recorded = run({"record", "--seconds", "1"});
+                QVERIFY2(recorded.code == 0, qPrintable(recorded.err));
+                QCOMPARE(recorded.err.contains(kept), round == 0);
+                QCOMPARE(recorded.out.count('\n'), 1); // only the new note's path
+                QCOMPARE(read(kept), wav);
+            }
+        }
+
+        // recover encodes it without asking, as it encodes what a kill left.
+        const Result r = run({"recover"});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.split('\n', Qt::SkipEmptyParts).contains(bank + "/recording.20240101.100000.000.mp3"),
+                 qPrintable(r.out));
+        QVERIFY(QFileInfo(bank + "/recording.20240101.100000.000.mp3").size() > 0);
+        QVERIFY(!QFileInfo::exists(kept));
+        QVERIFY(read(bank + "/details.txt").contains("recording.20240101.100000.000.mp3\t(recovered recording)"));
+        QCOMPARE(run({"recover"}).out, QString());
+    }
+
     void saveList()
     {
         const QString file = home.filePath("list.txt");

@@ -7,6 +7,8 @@
 #include "audio/lamesettings.h"
 #include "audio/wavfile.h"
 #include "app/maincontroller.h"
+#include "app/transport.h"
+#include "audio/audioviews.h"
 #include "audio/recordingrecovery.h"
 #include "app/singleinstance.h"
 #include "notebank/notebank.h"
@@ -19,6 +21,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -538,6 +541,33 @@ private Q_SLOTS:
         QCOMPARE(target.readAll(), foreign);
         QVERIFY(QFileInfo(bankPath + "/capture-LiNkEd.wav.part").isSymLink());
         QVERIFY(QFileInfo(bankPath + "/newRecording.linked.wav").isSymLink());
+    }
+
+    void windowStartOffersKeptRecordingsOnce()
+    {
+        if (QStandardPaths::findExecutable("lame").isEmpty())
+            QSKIP("the encoder lame is not installed");
+        FreshUser user;
+        const QByteArray pcm(44100 * 4 / 2, '\x10');
+        const QString kept = user.bank() + "/recording.20240101.100000.000.failed.wav";
+        const QString note = user.bank() + "/recording.20240101.100000.000.mp3";
+        writeFile(kept, wavHeader(recordingFormat, quint32(pcm.size())) + pcm);
+        for (int start = 0; start < 2; ++start) {
+            Run run(user);
+            QVERIFY(run.start());
+            TransportView transportView;
+            RecorderView recorderView;
+            PlayerView playerView;
+            Transport transport(run.controller, run.status, run.prompter, transportView, recorderView, playerView);
+            transport.startUp();
+            // Asked at the first start only (Yes by the script): the note is made and listed.
+            QCOMPARE(run.prompter.questions.size(), start == 0 ? 1 : 0);
+            QVERIFY(run.prompter.errors.isEmpty());
+            QVERIFY(!QFileInfo::exists(kept));
+            QVERIFY(QFileInfo(note).size() > 0);
+            QVERIFY(run.controller.bank().noteFiles().contains(note));
+            run.quit();
+        }
     }
 
     void unencodedRecordingIsKeptAside()

@@ -175,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
+    void syncFileTellsFailure()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("note.mp3"));
+        QString error;
+        QVERIFY(!syncFile(path, &error));
+        QVERIFY2(error.startsWith(path + QStringLiteral(": ")), qPrintable(error));
+        QVERIFY(writeFileSafely(path, "ID3"));
+        error.clear();
+        QVERIFY(syncFile(path, &error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(fileBytes(path), QByteArray("ID3"));
+    }
+
     void listingFailureIsTold()
     {
         QTemporaryDir dir;

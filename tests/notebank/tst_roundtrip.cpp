@@ -332,6 +332,69 @@ private Q_SLOTS:
         }
         QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
     }
+
+    // A new note (a finished recording) added to the tables in place gives
+    // the tables of a fresh load, whatever the bank held before.
+    void newNoteMatchesFreshLoad_data()
+    {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fileMade");
+        QTest::addColumn<QString>("folder");
+        const QString newest = QStringLiteral("recording.20991231.235959.999.mp3");
+        const QString between = QStringLiteral("recording.20230004.130000.000.mp3");
+        const QString known = BankFixture::noteName(3); // may have a record or a twin already
+        const QString lower = BankFixture::noteName(5);
+        const QString upper = lower.toUpper();
+        // The note without a record of its own used the one record in other
+        // letters; with a twin of its name beside it, it uses none.
+        QTest::addRow("twin takes the record away")
+            << QByteArray("Recording.20230005.120000.000.mp3\tTitle\t\tLater\n") << QStringList{lower} << upper
+            << true << QStringLiteral("trash");
+        QTest::addRow("no line end before") << QByteArray("x.mp3\tTitle\t\tLater") << QStringList{} << newest << true
+                                            << QStringLiteral("Later");
+        QTest::addRow("second record") << QByteArray("x.mp3\tA\nx.mp3\tB\n") << QStringList{QStringLiteral("x.mp3")}
+                                       << newest << true << QStringLiteral("Later");
+        for (quint32 seed = 1; seed <= 60; ++seed) {
+            QRandomGenerator random(seed);
+            const RandomBank made = makeBank(random);
+            auto row = [&](const char *kind) -> QTestData & {
+                return QTest::addRow("%s %u", kind, seed) << made.text << made.files;
+            };
+            row("newest") << newest << true << QStringLiteral("Later");
+            row("between") << between << true << QStringLiteral("[ Unfiled ]");
+            row("known name") << known << true << QStringLiteral("[ Trash ]");
+            row("case twin") << upper << true << QStringLiteral("trash");
+            row("no file") << newest << false << QStringLiteral("Elsewhere");
+        }
+    }
+    void newNoteMatchesFreshLoad()
+    {
+        QFETCH(QByteArray, details);
+        QFETCH(QStringList, files);
+        QFETCH(QString, name);
+        QFETCH(bool, fileMade);
+        QFETCH(QString, folder);
+        BankFixture f;
+        f.write(QStringLiteral("details.txt"), details);
+        f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\n");
+        for (const QString &file : files)
+            f.touch(file);
+        openBank(f, f.dir.path());
+        // Twice: the second note goes into the tables the first one left.
+        for (const QString &note : {name, QStringLiteral("recording.21000101.000000.000.mp3")}) {
+            if (fileMade)
+                f.touch(note);
+            QVERIFY(f.bank.addNewNote({note, QStringLiteral("(new recording)"), QString(), folder}));
+            QVERIFY(f.details().endsWith(note.toUtf8() + "\t(new recording)\t\t" + folder.toUtf8() + "\n"));
+
+            BankFixture fresh;
+            openBank(fresh, f.dir.path());
+            QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+            compareTables(f, fresh);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRoundTrip)
