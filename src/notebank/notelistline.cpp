@@ -7,6 +7,16 @@
 #include <QFile>
 
 namespace {
+// The name as the file system's names decode; names of plain ASCII, the usual
+// ones, without the locale's decoder.
+QString decodedName(const QByteArray &name)
+{
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QFile::decodeName(name);
+    return QString::fromLatin1(name);
+}
+
 bool isSeparator(QChar c)
 {
     return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
@@ -34,7 +44,7 @@ NoteListLine::NoteListLine(const NoteBank &bank)
 
 QString NoteListLine::line(const QByteArray &name) const
 {
-    const QString file = QFile::decodeName(name);
+    const QString file = decodedName(name);
     const QString caption = m_bank.shownCaption(name);
     QString line;
     line.reserve(24 + m_pathStart.size() + file.size() + caption.size());
