@@ -4,6 +4,7 @@
 #include "benchbank.h"
 #include "benchratio.h"
 #include "general/filelisting.h"
+#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "notebank/notebank.h"
@@ -80,11 +81,9 @@ void BM_WriteOneRecord(benchmark::State &state)
     RatioTimer timer;
     int n = 0;
     for (auto _ : state) {
-        // Baseline: a plain copy of details.txt.
-        timer.baseline([&] {
-            QFile::remove(copy);
-            QFile::copy(details, copy);
-        });
+        // Baseline: what any durable rewrite must do: read details.txt and
+        // write it whole to a new file that replaces another, flushed to the disk.
+        timer.baseline([&] { writeFileSafely(copy, readFileBytes(details).value_or(QByteArray())); });
         timer.measure(state, [&] { bank.writeOneNoteDetails(note, QStringLiteral("Title %1").arg(++n), {}, {}); });
     }
     QFile::remove(copy);

@@ -113,7 +113,6 @@ int usage(const QString &error)
 enum class Opening {
     Counted, // notes, records and the folders' counts, as the window opens a bank
     Records, // notes and records; no counts, no note list
-    Unlisted, // records only; the command lists the notes when it needs them
 };
 
 // Everything a command works with, set up as the program does at start.
@@ -167,13 +166,11 @@ public:
         ops.settings = {false, false, settings.flag(MainEntry::mmExportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
-        if (opening != Opening::Unlisted) {
-            bank.scanNoteFiles();
-            // Without the list of notes every answer and every change would be wrong.
-            if (!bank.noteFilesListed()) {
-                prompter.showError(QStringLiteral("The note bank folder could not be read:|") + path);
-                return false;
-            }
+        bank.scanNoteFiles();
+        // Without the list of notes every answer and every change would be wrong.
+        if (!bank.noteFilesListed()) {
+            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + path);
+            return false;
         }
         bank.reloadFolderList();
         if (opening == Opening::Counted)
@@ -426,8 +423,7 @@ const Command commandTable[] = {
     {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle, Opening::Records},
     {"move", 1, -1, "--to", "move: name the notes and --to", move, Opening::Records},
     {"trash", 1, -1, nullptr, "trash: name the notes", trash, Opening::Records},
-    // Lists the notes itself, right before it erases.
-    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::Unlisted},
+    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::Records},
     {"add-folder", 1, 1, nullptr, "add-folder NAME", addFolder},
     {"rename-folder", 2, 2, nullptr, "rename-folder: wrong arguments", renameFolder},
     {"delete-folder", 1, 1, nullptr, "delete-folder: wrong arguments", deleteFolder},

@@ -64,6 +64,34 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
     return names;
 }
 
+QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name),
+                                   bool *ok)
+{
+    buffer.clear();
+    QList<qsizetype> ends;
+    const bool read = forEachFile(
+        folder, [accept](const char *name) { return !accept || accept(QByteArrayView(name)); },
+        [&](const char *name) {
+            buffer.append(name);
+            ends.append(buffer.size());
+        });
+    if (ok)
+        *ok = read;
+    QByteArrayList names;
+    if (!read) {
+        buffer.clear();
+        return names;
+    }
+    // Made once the buffer has stopped growing, so that no name points into freed memory.
+    names.reserve(ends.size());
+    qsizetype start = 0;
+    for (qsizetype end : std::as_const(ends)) {
+        names.append(QByteArray::fromRawData(buffer.constData() + start, end - start));
+        start = end;
+    }
+    return names;
+}
+
 bool isPlainFile(const QString &path)
 {
     struct stat info;

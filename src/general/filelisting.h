@@ -14,6 +14,12 @@ QStringList listFilesIn(const QString &folder, bool (*accept)(const QString &nam
 QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArrayView name) = nullptr,
                                 bool *ok = nullptr);
 
+// The same names, packed one after another in buffer (one allocation for the
+// whole listing rather than one per name): each name in the list points into
+// buffer, which must outlive the list and its copies (keep a copy of it with them).
+QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name) = nullptr,
+                                   bool *ok = nullptr);
+
 // True when path is a plain file itself, not a link or anything else.
 bool isPlainFile(const QString &path);
 

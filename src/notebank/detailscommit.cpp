@@ -75,12 +75,16 @@ void NoteBank::recoverInterruptedCommit()
 
 void NoteBank::removeLeftoverTemporaries()
 {
+    removeLeftoverTemporaries(listFilesIn(m_path, [](const QString &name) {
+        return name.startsWith(QLatin1String("details.txt.")) || name.startsWith(QLatin1String("folders."));
+    }));
+}
+
+void NoteBank::removeLeftoverTemporaries(const QStringList &names)
+{
     // What a write cut off by a kill or a power loss leaves beside its target.
     const QStringList targets{QStringLiteral("details.txt"), QStringLiteral("folders.txt"),
                               QStringLiteral("folders.change.txt")};
-    const QStringList names = listFilesIn(m_path, [](const QString &name) {
-        return name.startsWith(QLatin1String("details.txt.")) || name.startsWith(QLatin1String("folders."));
-    });
     for (const QString &name : names)
         for (const QString &target : targets)
             if (isTemporaryNameOf(name, target) && isPlainFile(notePathInBank(name)))
@@ -145,8 +149,8 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
         // as reading it again, without parsing every record.
         bool foldersChanged = false;
         for (const TableUpdate &u : *updates) {
-            const auto old = m_details.constFind(u.fileName);
-            const QString oldFolder = old == m_details.constEnd() ? unfiledFolder : m_folderNames.at(old->folder);
+            const Record *old = m_details.find(u.fileName);
+            const QString oldFolder = old ? m_folderNames.at(old->folder) : unfiledFolder;
             const int folder = internFolder(u.folder);
             foldersChanged = foldersChanged || oldFolder != m_folderNames.at(folder);
             m_details.insert(u.fileName, Record{u.caption, u.description, folder});

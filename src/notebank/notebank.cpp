@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstring>
 
 NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
     : QObject(parent)
@@ -73,14 +74,90 @@ void NoteBank::reloadNotes()
     refreshNoteList();
 }
 
+namespace {
+// What a write cut off by a kill or a power loss may leave beside its target.
+bool mayBeLeftover(QByteArrayView name)
+{
+    return name.startsWith("details.txt.") || name.startsWith("folders.");
+}
+
+bool isNoteOrLeftover(QByteArrayView name)
+{
+    return isNoteFileNameBytes(name) || mayBeLeftover(name);
+}
+
+// Descending byte order. Bank names share a long start ("recording.2023"),
+// where a plain comparison spends most of its time: that shared start is
+// skipped, the next 24 bytes are compared as three big-endian numbers, and
+// the rest only between names that agree on those.
+void sortNewestFirst(QByteArrayList &names)
+{
+    struct Key
+    {
+        quint64 part[3];
+        qsizetype index;
+    };
+    qsizetype shared = names.isEmpty() ? 0 : names.first().size();
+    for (const QByteArray &name : std::as_const(names)) {
+        const qsizetype most = std::min(shared, name.size());
+        qsizetype n = 0;
+        while (n < most && name.at(n) == names.first().at(n))
+            ++n;
+        shared = n;
+    }
+    QList<Key> keys(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray &name = names.at(i);
+        Key &key = keys[i];
+        key.index = i;
+        for (int p = 0; p < 3; ++p) {
+            quint64 v = 0;
+            for (int b = 0; b < 8; ++b) {
+                const qsizetype at = shared + p * 8 + b;
+                v = (v << 8) | (at < name.size() ? quint64(quint8(name.at(at))) : 0);
+            }
+            key.part[p] = v;
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [&names](const Key &a, const Key &b) {
+        for (int p = 0; p < 3; ++p)
+            if (a.part[p] != b.part[p])
+                return a.part[p] > b.part[p];
+        return names.at(b.index) < names.at(a.index);
+    });
+    QByteArrayList sorted;
+    sorted.reserve(names.size());
+    for (const Key &key : std::as_const(keys))
+        sorted.append(names.at(key.index));
+    names = std::move(sorted);
+}
+}
+
 void NoteBank::scanNoteFiles()
 {
-    // Newest first: descending byte order of the bare names.
+    // The first scan of a bank also finds what killed writes left behind, so
+    // that opening lists the folder once.
+    const bool tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
     bool listed = false;
-    QByteArrayList names = listFileNamesRaw(m_path, isNoteFileNameBytes, &listed);
+    QByteArray buffer;
+    QByteArrayList names = listFileNamesPacked(m_path, buffer, tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listed);
     m_noteFilesListed = listed;
-    std::sort(names.begin(), names.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    if (tidy && listed) {
+        QStringList leftovers;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (isNoteFileNameBytes(names.at(i)))
+                names[kept++] = names.at(i);
+            else
+                leftovers.append(QFile::decodeName(names.at(i)));
+        }
+        names.resize(kept);
+        m_tidiedPath = m_path;
+        removeLeftoverTemporaries(leftovers);
+    }
+    sortNewestFirst(names);
     m_noteNames = std::move(names);
+    m_noteNamesBuffer = std::move(buffer);
     m_noteFiles.reset();
     m_noteCountsByFolded.reset();
     m_noteFolderIdsValid = false;
@@ -128,28 +205,30 @@ bool NoteBank::loadNoteDetails()
 
 bool NoteBank::loadDetailsFrom(const QByteArray &text)
 {
-    m_details = {}; // before the text its records point into goes
+    m_details.clear(); // before the text its records point into goes
     m_folderIdsByStoredName = {};
+    m_recentStoredFolders.clear();
     m_detailsText = text;
     m_committedText = text;
     m_detailsComplete = false;
     m_noteFolderIdsValid = false;
     m_recordNamesByFolded.reset();
-    const QList<QByteArrayView> lines = splitDetailsLines(m_detailsText);
-    m_details.reserve(lines.size());
+    m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
     auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
-    for (QByteArrayView line : lines) {
-        if (isBlankLine(line))
-            continue;
+    QByteArray second;
+    forEachDetailsLine(m_detailsText, [&](QByteArrayView line) {
+        if (!second.isNull() || isBlankLine(line))
+            return;
         const DetailsFieldViews f = parseDetailsViews(line);
         const QByteArray name = view(f.fileName);
-        if (m_details.contains(name)) {
-            reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
-                                       "Records after it were not loaded.")
-                            .arg(QString::fromUtf8(name)));
-            return false;
-        }
-        m_details.insert(name, Record{view(f.caption), view(f.description), internFolder(f.folder)});
+        if (!m_details.insertNew(name, Record{view(f.caption), view(f.description), internFolder(f.folder)}))
+            second = name.isNull() ? QByteArray("") : name;
+    });
+    if (!second.isNull()) {
+        reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
+                                   "Records after it were not loaded.")
+                        .arg(QString::fromUtf8(second)));
+        return false;
     }
     m_detailsComplete = true;
     return true;
@@ -157,18 +236,30 @@ bool NoteBank::loadDetailsFrom(const QByteArray &text)
 
 int NoteBank::internFolder(QByteArrayView storedFolder)
 {
+    // A bank has a few folders and many records: the last ones seen are
+    // compared byte for byte before anything is hashed.
+    for (const auto &[stored, id] : std::as_const(m_recentStoredFolders))
+        if (stored.size() == storedFolder.size() && QByteArrayView(stored) == storedFolder)
+            return id;
     const auto known = m_folderIdsByStoredName.constFind(QByteArray::fromRawData(storedFolder.data(), storedFolder.size()));
-    if (known != m_folderIdsByStoredName.constEnd())
-        return *known;
-    // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
-    const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
-    auto id = m_folderIdsByName.constFind(name);
-    if (id == m_folderIdsByName.constEnd()) {
-        id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
-        m_folderNames.append(name);
+    int folderId;
+    if (known != m_folderIdsByStoredName.constEnd()) {
+        folderId = *known;
+    } else {
+        // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
+        const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
+        auto id = m_folderIdsByName.constFind(name);
+        if (id == m_folderIdsByName.constEnd()) {
+            id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
+            m_folderNames.append(name);
+        }
+        folderId = *id;
+        m_folderIdsByStoredName.insert(storedFolder.toByteArray(), folderId);
     }
-    m_folderIdsByStoredName.insert(storedFolder.toByteArray(), *id);
-    return *id;
+    constexpr qsizetype recentFolders = 32;
+    if (m_recentStoredFolders.size() < recentFolders)
+        m_recentStoredFolders.append({storedFolder.toByteArray(), folderId});
+    return folderId;
 }
 
 const QList<int> &NoteBank::noteFolderIds()
@@ -203,24 +294,21 @@ bool NoteBank::hasCaseTwin(const QByteArray &name) const
 
 const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const
 {
-    const auto it = m_details.constFind(QByteArray::fromRawData(name.data(), name.size()));
-    if (it != m_details.constEnd())
-        return &*it;
+    if (const Record *own = m_details.find(name))
+        return own;
     if (m_details.isEmpty())
         return nullptr;
     if (!m_recordNamesByFolded) {
         QHash<QByteArray, QByteArray> byFolded;
         byFolded.reserve(m_details.size());
-        for (auto r = m_details.constBegin(); r != m_details.constEnd(); ++r)
-            addFoldedRecordName(byFolded, r.key());
+        m_details.forEachName([&byFolded](const QByteArray &recordName) { addFoldedRecordName(byFolded, recordName); });
         m_recordNamesByFolded = std::move(byFolded);
     }
     // Where two notes differ in letter case only, each has its own record or none.
     const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
     if (variant.isEmpty() || hasCaseTwin(name.toByteArray()))
         return nullptr;
-    const auto v = m_details.constFind(variant);
-    return v == m_details.constEnd() ? nullptr : &*v;
+    return m_details.find(variant);
 }
 
 NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
@@ -302,45 +390,58 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         return false;
     }
 
-    // Most lines are copied: their name is all that is looked at.
-    auto raw = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
+    // Most lines are copied: their name is all that is looked at, and runs
+    // of them go over in one piece with their own line ends.
     const QList<QByteArrayView> lines = splitDetailsLines(*current);
-    QList<QByteArrayView> lineNames;
-    lineNames.reserve(lines.size());
-    QSet<QByteArray> recorded;
-    recorded.reserve(lines.size());
-    for (QByteArrayView line : lines) {
-        const qsizetype tab = line.indexOf('\t');
-        const QByteArrayView name = trimmedView(tab < 0 ? line : line.first(tab));
-        lineNames.append(name);
-        if (!name.isEmpty())
-            recorded.insert(raw(name));
+    NameTable<qsizetype> wanted; // name -> index in names
+    wanted.reserve(names.size());
+    QByteArrayList nameBytes;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        nameBytes.append(names.at(i).toUtf8());
+        wanted.insert(nameBytes.last(), i);
     }
+    auto lineName = [](QByteArrayView line) {
+        const qsizetype tab = line.indexOf('\t');
+        return trimmedView(tab < 0 ? line : line.first(tab));
+    };
 
     // The record each name updates: its own, matched exactly (two notes can
     // differ in letter case only); else the one record that differs from it
     // only in letter case and names no note of its own. The first record of a
     // name is the one updated.
-    QHash<QByteArray, qsizetype> targets; // record name -> index in names
-    QList<qsizetype> withoutOwn;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray name = names.at(i).toUtf8();
-        if (recorded.contains(name))
-            targets.insert(name, i);
-        else
-            withoutOwn.append(i);
+    QList<qsizetype> lineTarget(lines.size(), -1); // index in names of the line's update
+    QList<bool> done(names.size(), false);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QByteArrayView name = lineName(lines.at(l));
+        if (name.isEmpty())
+            continue;
+        if (const qsizetype *i = wanted.find(name); i && !done.at(*i)) {
+            done[*i] = true;
+            lineTarget[l] = *i;
+        }
     }
+    QList<qsizetype> withoutOwn;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (!done.at(i))
+            withoutOwn.append(i);
     if (!withoutOwn.isEmpty()) {
+        // Only records that equal one of these names ignoring letter case matter.
+        NameTable<bool> foldedWanted;
+        for (qsizetype i : std::as_const(withoutOwn))
+            foldedWanted.insert(foldedName(nameBytes.at(i)), true);
         QHash<QByteArray, QByteArray> byFolded;
-        for (const QByteArray &r : std::as_const(recorded))
-            addFoldedRecordName(byFolded, r);
+        for (QByteArrayView line : lines) {
+            const QByteArrayView name = lineName(line);
+            if (!name.isEmpty() && foldedWanted.contains(foldedName(name)))
+                addFoldedRecordName(byFolded, name.toByteArray());
+        }
         // The bank's notes as they are now, by folded name: a fallback only
         // where no other note differs from the name in letter case alone.
         std::optional<QHash<QByteArray, QByteArrayList>> notesByFolded;
         for (qsizetype i : std::as_const(withoutOwn)) {
-            const QByteArray name = names.at(i).toUtf8();
+            const QByteArray &name = nameBytes.at(i);
             const QByteArray variant = caseVariantRecord(byFolded, name);
-            if (variant.isEmpty() || targets.contains(variant))
+            if (variant.isEmpty() || wanted.contains(variant))
                 continue;
             if (!notesByFolded) {
                 notesByFolded.emplace();
@@ -348,11 +449,19 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
                     (*notesByFolded)[foldedName(note)].append(note);
             }
             const QByteArrayList twins = notesByFolded->value(foldedName(name));
-            if (twins.isEmpty() || (twins.size() == 1 && twins.first() == name))
-                targets.insert(variant, i);
+            if (!twins.isEmpty() && !(twins.size() == 1 && twins.first() == name))
+                continue;
+            for (qsizetype l = 0; l < lines.size(); ++l) {
+                if (lineName(lines.at(l)) == variant) {
+                    if (lineTarget.at(l) < 0) {
+                        lineTarget[l] = i;
+                        done[i] = true;
+                    }
+                    break;
+                }
+            }
         }
     }
-    QList<bool> done(names.size(), false);
 
     const QByteArray newCaption = recordField(caption);
     const QByteArray newDescription = recordField(description);
@@ -363,32 +472,49 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         updates.append({f.fileName, f.caption, f.description, f.folder});
     };
 
+    // Every line ends in LF after a rewrite. Runs of lines that already do
+    // (every line of a file this program wrote) are copied in one piece.
     QByteArray out = rewriteStart(*current);
     out.reserve(current->size() + 256);
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        const QByteArrayView line = lines.at(l);
-        const QByteArrayView name = lineNames.at(l);
-        const auto hit = name.isEmpty() ? targets.constEnd() : targets.constFind(raw(name));
-        if (hit == targets.constEnd() || done.at(*hit)) {
-            out.append(line);
-        } else {
-            done[*hit] = true;
-            const DetailsFieldViews f = parseDetailsViews(line);
-            // An empty argument keeps the stored field; any other is taken trimmed,
-            // so a single space empties the field.
-            const DetailsFields record{f.fileName.toByteArray(),
-                                       caption.isEmpty() ? f.caption.toByteArray() : newCaption,
-                                       description.isEmpty() ? f.description.toByteArray() : newDescription,
-                                       folder.isEmpty() ? f.folder.toByteArray() : newFolder};
-            out += joinDetails(record);
-            noteUpdate(record);
+    const char *const textEnd = current->constData() + current->size();
+    auto copyLines = [&](qsizetype from, qsizetype to) {
+        if (from >= to)
+            return;
+        const char *start = lines.at(from).data();
+        const QByteArrayView last = lines.at(to - 1);
+        const char *end = last.data() + last.size();
+        const bool endsInLf = end < textEnd && *end == '\n';
+        if (endsInLf && !std::memchr(start, '\r', size_t(end - start))) {
+            out.append(start, end + 1 - start);
+            return;
         }
+        for (qsizetype l = from; l < to; ++l) {
+            out.append(lines.at(l));
+            out += '\n';
+        }
+    };
+    qsizetype copyFrom = 0;
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        if (lineTarget.at(l) < 0)
+            continue;
+        copyLines(copyFrom, l);
+        copyFrom = l + 1;
+        const DetailsFieldViews f = parseDetailsViews(lines.at(l));
+        // An empty argument keeps the stored field; any other is taken trimmed,
+        // so a single space empties the field.
+        const DetailsFields record{f.fileName.toByteArray(),
+                                   caption.isEmpty() ? f.caption.toByteArray() : newCaption,
+                                   description.isEmpty() ? f.description.toByteArray() : newDescription,
+                                   folder.isEmpty() ? f.folder.toByteArray() : newFolder};
+        out += joinDetails(record);
         out += '\n';
+        noteUpdate(record);
     }
+    copyLines(copyFrom, lines.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (done.at(i))
             continue;
-        const DetailsFields record{names.at(i).toUtf8(), newCaption, newDescription, newFolder};
+        const DetailsFields record{nameBytes.at(i), newCaption, newDescription, newFolder};
         out += joinDetails(record) + '\n';
         noteUpdate(record);
     }

@@ -5,6 +5,7 @@
 
 #include "notebank/keyvaluemodel.h"
 #include "notebank/notedetails.h"
+#include "notebank/recordtable.h"
 
 #include <QHash>
 #include <QItemSelectionModel>
@@ -167,13 +168,9 @@ Q_SIGNALS:
     void noteCountChanged(int count);
 
 private:
-    // A record as read; caption and description stay UTF-8 bytes until asked for.
-    struct Record
-    {
-        QByteArray caption;
-        QByteArray description;
-        int folder; // in m_folderNames
-    };
+    // A record as read; caption and description stay UTF-8 bytes until
+    // asked for; its folder is a number in m_folderNames.
+    using Record = NoteRecord;
 
     struct TableUpdate
     {
@@ -211,6 +208,8 @@ private:
     static void selectRow(QItemSelectionModel &selection, int row);
     void recoverInterruptedCommit();
     void removeLeftoverTemporaries();
+    // Of names (candidates from a listing), those a killed write left.
+    void removeLeftoverTemporaries(const QStringList &names);
 
     StatusLine &m_status;
     Prompter &m_prompter;
@@ -221,13 +220,14 @@ private:
     // Bare names of the note files as the file system gives them, newest
     // first; absent until the first scan.
     std::optional<QByteArrayList> m_noteNames;
+    QByteArray m_noteNamesBuffer; // the bytes m_noteNames point into
     bool m_noteFilesListed = true;
     // Their full paths, made when first asked for.
     mutable std::optional<QStringList> m_noteFiles;
     // Keyed by the file name's bytes. Records read from the file point into
     // m_detailsText rather than holding copies, which makes loading a large
     // bank cheap; m_detailsText is never changed while they do.
-    QHash<QByteArray, Record> m_details;
+    RecordTable m_details;
     // Record names by their letter-case folded form, an empty name where two
     // differ; made when a note without a record of its own is first looked up.
     mutable std::optional<QHash<QByteArray, QByteArray>> m_recordNamesByFolded;
@@ -239,6 +239,7 @@ private:
     // The distinct folders of the records: many records, a few names.
     QStringList m_folderNames;
     QHash<QByteArray, int> m_folderIdsByStoredName;
+    QList<std::pair<QByteArray, int>> m_recentStoredFolders; // the first few of the above
     QHash<QString, int> m_folderIdsByName;
     QList<int> m_noteFolderIds;
     bool m_noteFolderIdsValid = false;
@@ -261,6 +262,7 @@ private:
     QString m_currentFolderCaption;
     QString m_lastListedFolder;
     QByteArrayList m_listedNames; // the names the note list's rows stand for
+    QByteArray m_listedNamesBuffer; // the bytes they point into
     // Lists made for the current folder since it was built, each with its
     // lowered search text; the first holds every note of the folder.
     struct SearchStep

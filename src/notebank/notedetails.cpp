@@ -2,36 +2,27 @@
 
 #include "general/text.h"
 
+#include <cstring>
+
 QList<QByteArrayView> splitDetailsLines(const QByteArray &text)
 {
     QList<QByteArrayView> lines;
-    const char *data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
-    for (qsizetype i = start; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        lines.append(QByteArrayView(data + start, i - start));
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(QByteArrayView(data + start, size - start));
+    lines.reserve(text.size() / 48 + 1); // records run to about fifty bytes
+    forEachDetailsLine(text, [&lines](QByteArrayView line) { lines.append(line); });
     return lines;
 }
 
 DetailsFieldViews parseDetailsViews(QByteArrayView line)
 {
     QByteArrayView parts[4];
-    int field = 0;
+    const char *data = line.data();
+    const qsizetype size = line.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i <= line.size() && field < 4; ++i) {
-        if (i == line.size() || line.at(i) == '\t') {
-            parts[field++] = line.sliced(start, i - start);
-            start = i + 1;
-        }
+    for (int field = 0; field < 4 && start <= size; ++field) {
+        const void *tab = size > start ? std::memchr(data + start, '\t', size_t(size - start)) : nullptr;
+        const qsizetype end = tab ? static_cast<const char *>(tab) - data : size;
+        parts[field] = QByteArrayView(data + start, end - start);
+        start = end + 1;
     }
     return {trimmedView(parts[0]), trimmedView(parts[1]), trimmedView(parts[2]), trimmedView(parts[3])};
 }

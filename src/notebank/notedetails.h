@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstring>
+
 inline const QString allNotesFolder = QStringLiteral("[ All notes ]");
 inline const QString unfiledFolder = QStringLiteral("[ Unfiled ]");
 inline const QString trashFolder = QStringLiteral("[ Trash ]");
@@ -28,6 +30,10 @@ struct DetailsFields
     QByteArray description;
     QByteArray folder;
 };
+
+// Calls take(line) for every line of text, as splitDetailsLines lists them.
+template<typename F>
+void forEachDetailsLine(const QByteArray &text, F &&take);
 
 // Lines split at CR LF, LF or CR; a line end at the very end gives no extra
 // line. A UTF-8 byte-order mark at the start is not part of the first line.
@@ -89,3 +95,26 @@ void addFoldedRecordName(QHash<QByteArray, QByteArray> &byFolded, const QByteArr
 // The note-name mask "recording.*.mp3", letter case ignored.
 bool isNoteFileName(const QString &name);
 bool isNoteFileNameBytes(QByteArrayView name);
+
+template<typename F>
+void forEachDetailsLine(const QByteArray &text, F &&take)
+{
+    const char *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
+    // memchr finds the line ends far faster than a loop over every byte; a
+    // lone CR is looked for only within the line an LF ends.
+    while (start < size) {
+        const char *lf = static_cast<const char *>(std::memchr(data + start, '\n', size_t(size - start)));
+        const qsizetype lineEnd = lf ? lf - data : size;
+        const char *cr = static_cast<const char *>(std::memchr(data + start, '\r', size_t(lineEnd - start)));
+        if (cr) {
+            const qsizetype at = cr - data;
+            take(QByteArrayView(data + start, at - start));
+            start = at + 1 + (at + 1 < size && data[at + 1] == '\n' ? 1 : 0);
+        } else {
+            take(QByteArrayView(data + start, lineEnd - start));
+            start = lineEnd + 1;
+        }
+    }
+}

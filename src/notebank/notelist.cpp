@@ -104,9 +104,9 @@ bool NoteBank::noteMatches(int source, const QByteArray &needle) const
     if (needle.isEmpty())
         return true;
     static const QByteArray untitled = "...";
-    const auto it = m_details.constFind(m_listedNames.at(source));
-    const bool titled = it != m_details.constEnd() && !it->caption.isEmpty();
-    return containsFolded(titled ? it->caption : untitled, needle);
+    const NoteRecord *record = m_details.find(m_listedNames.at(source));
+    const bool titled = record && !record->caption.isEmpty();
+    return containsFolded(titled ? record->caption : untitled, needle);
 }
 
 void NoteBank::showNoteRows(const QList<int> &sources)
@@ -127,7 +127,9 @@ void NoteBank::buildNoteList(const QString &folder)
     const int topRow = m_noteTopRow;
     const QByteArray search = asciiLower(m_searchText).toUtf8();
 
-    m_listedNames = *m_noteNames; // shared, so rows stay valid across a rescan
+    // Shared, with the bytes they point into, so rows stay valid across a rescan.
+    m_listedNames = *m_noteNames;
+    m_listedNamesBuffer = m_noteNamesBuffer;
     const QList<int> &folderIds = noteFolderIds();
     // Whether the folder shows a note is decided once per folder name.
     QList<char> shown(m_folderNames.size());

@@ -31,6 +31,7 @@ void NoteBank::forEachShownNote(const QString &folder, const QString &searchText
     // Copies share the tables' data and keep the walk whole if a visitor changes the bank.
     const QList<int> folderIds = noteFolderIds();
     const QByteArrayList names = *m_noteNames;
+    const QByteArray namesBuffer = m_noteNamesBuffer; // the bytes the names point into
     // The same choice as the note list's: by folder once per folder name,
     // then by title as typed into the search box.
     QList<char> shown(m_folderNames.size());
@@ -44,8 +45,8 @@ void NoteBank::forEachShownNote(const QString &folder, const QString &searchText
         if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
             continue;
         if (!needle.isEmpty()) {
-            const auto record = m_details.constFind(names.at(i));
-            const bool titled = record != m_details.constEnd() && !record->caption.isEmpty();
+            const NoteRecord *record = m_details.find(names.at(i));
+            const bool titled = record && !record->caption.isEmpty();
             if (!foldedName(titled ? record->caption : untitled).contains(needle))
                 continue;
         }
