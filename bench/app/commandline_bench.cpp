@@ -2,9 +2,11 @@
 // the real program (its output thrown away), beside "murmelbox folders",
 // which only opens the bank, in the same iteration. "notes" also reports the
 // peak resident memory of its process, which stays that of opening the bank
-// when its rows are written as they are made; at the largest bank each
-// figure shows its growth from the bank ten times smaller beside the
-// baseline's.
+// when its rows are written as they are made. Emptying the Trash also shows
+// what it costs beyond deleting as many files in a plain loop, measured in
+// the same iteration (a busy disk makes each deletion slow). At the largest
+// bank each figure shows its growth from the bank ten times smaller beside
+// the baseline's.
 
 #include "benchbank.h"
 #include "benchuser.h"
@@ -100,6 +102,8 @@ struct Command
     std::function<QStringList(int notes)> args;
     std::function<void(int notes)> before = [](int) {};
     std::function<void(int notes)> after = [](int) {};
+    // A second baseline of the same run, in seconds, for work the command cannot leave out.
+    std::function<double(int notes)> bareWork = nullptr;
 };
 
 QByteArray detailsOf(int notes)
@@ -123,6 +127,7 @@ void runCommand(benchmark::State &state, const std::string &name, const Command 
     double baseline = 0;
     double peakMb = 0;
     double baselinePeakMb = 0;
+    double bare = 0;
     int iterations = 0;
     for (auto _ : state) {
         // Turn about first: the second of two runs finds more of the bank in the caches.
@@ -141,6 +146,8 @@ void runCommand(benchmark::State &state, const std::string &name, const Command 
             state.SkipWithError("the program failed");
             break;
         }
+        if (command.bareWork)
+            bare += command.bareWork(notes);
         baseline += opening.seconds;
         measured += run.seconds;
         peakMb = std::max(peakMb, run.peakMb);
@@ -154,6 +161,11 @@ void runCommand(benchmark::State &state, const std::string &name, const Command 
     state.counters["us_per_note"] = 1e6 * measured / iterations / notes;
     state.counters["peak_MB"] = peakMb;
     state.counters["baseline_peak_MB"] = baselinePeakMb;
+    if (command.bareWork) {
+        // What the command costs beyond the bare work, against the opening.
+        state.counters["bare_ms"] = 1000.0 * bare / iterations;
+        state.counters["ratio_beyond_bare"] = (measured - bare) / baseline;
+    }
     auto &figures = means();
     const std::string opened = name + "/folders";
     figures[name][notes] = measured / iterations;
@@ -181,6 +193,23 @@ QByteArray withTrashedNotes(int notes)
     return out;
 }
 
+// Deleting as many files of a note's size in the bank folder, as a plain loop does.
+double deleteFiles(int notes)
+{
+    const QString bank = bankPath(notes);
+    QStringList paths;
+    for (int i = 0; i < changedNotes(notes); ++i) {
+        paths.append(bank + QStringLiteral("/bench-erase-%1.tmp").arg(i));
+        QFile f(paths.last());
+        if (f.open(QIODevice::WriteOnly))
+            f.write("ID3");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (const QString &path : std::as_const(paths))
+        QFile::remove(path);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void restoreErasedNotes(int notes)
 {
     for (const QString &name : changedNames(notes)) {
@@ -204,7 +233,7 @@ const std::vector<std::pair<std::string, Command>> &commands()
         {"trash_1000", {[](int notes) { return QStringList{QStringLiteral("trash")} + changedNames(notes); }}},
         {"empty_trash_1000",
          {[](int) { return QStringList{QStringLiteral("empty-trash")}; },
-          [](int notes) { putDetails(notes, withTrashedNotes(notes)); }, restoreErasedNotes}},
+          [](int notes) { putDetails(notes, withTrashedNotes(notes)); }, restoreErasedNotes, deleteFiles}},
     };
     return all;
 }
