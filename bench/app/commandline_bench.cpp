@@ -3,8 +3,8 @@
 // which only opens the bank, in the same iteration. "notes" also reports the
 // peak resident memory of its process, which stays that of opening the bank
 // when its rows are written as they are made. Emptying the Trash also shows
-// what it costs beyond deleting as many files in a plain loop, measured in
-// the same iteration (a busy disk makes each deletion slow). At the largest
+// what it costs beyond deleting as many files (on the disk, as notes are)
+// in a plain loop, measured in the same iteration. At the largest
 // bank each figure shows its growth from the bank ten times smaller beside
 // the baseline's.
 
@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -193,6 +194,17 @@ QByteArray withTrashedNotes(int notes)
     return out;
 }
 
+// Notes are old files: what is on the disk costs more to delete than files
+// that were never written out, many times more on a busy disk.
+void flushToDisk(int notes)
+{
+    const int folder = ::open(QFile::encodeName(bankPath(notes)).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::syncfs(folder);
+        ::close(folder);
+    }
+}
+
 // Deleting as many files of a note's size in the bank folder, as a plain loop does.
 double deleteFiles(int notes)
 {
@@ -204,6 +216,7 @@ double deleteFiles(int notes)
         if (f.open(QIODevice::WriteOnly))
             f.write("ID3");
     }
+    flushToDisk(notes);
     const auto start = std::chrono::steady_clock::now();
     for (const QString &path : std::as_const(paths))
         QFile::remove(path);
@@ -233,7 +246,11 @@ const std::vector<std::pair<std::string, Command>> &commands()
         {"trash_1000", {[](int notes) { return QStringList{QStringLiteral("trash")} + changedNames(notes); }}},
         {"empty_trash_1000",
          {[](int) { return QStringList{QStringLiteral("empty-trash")}; },
-          [](int notes) { putDetails(notes, withTrashedNotes(notes)); }, restoreErasedNotes, deleteFiles}},
+          [](int notes) {
+              putDetails(notes, withTrashedNotes(notes));
+              flushToDisk(notes);
+          },
+          restoreErasedNotes, deleteFiles}},
     };
     return all;
 }
