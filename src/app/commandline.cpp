@@ -14,7 +14,9 @@
 #include "notebank/importer.h"
 #include "notebank/importfoldersettings.h"
 #include "notebank/notebank.h"
+#include "notebank/notelistline.h"
 #include "notebank/noteoperations.h"
+#include "notebank/trasherasure.h"
 #include "app/consoleprompter.h"
 #include "audio/audiocommands.h"
 #include "audio/encoderrunner.h"
@@ -107,6 +109,13 @@ int usage(const QString &error)
     return 2;
 }
 
+// What a command reads when the bank opens. A large bank costs for every
+// table made, so a command asks only for what it reads or changes.
+enum class Opening {
+    Counted, // notes, records and the folders' counts, as the window opens a bank
+    Records, // notes and records; no counts, no note list
+};
+
 // Everything a command works with, set up as the program does at start.
 class Session
 {
@@ -120,7 +129,7 @@ public:
     JsonPropStorage importSettings{importFoldersWindowName, importFoldersEntries()};
 
     // False after telling why the bank cannot be used.
-    bool open(const QString &bankOption)
+    bool open(const QString &bankOption, Opening opening)
     {
         setAppName(QStringLiteral("murmelbox"));
         settings.setFileName(appConfigJson());
@@ -165,7 +174,10 @@ public:
             return false;
         }
         bank.reloadFolderList();
-        bank.loadNoteDetails();
+        if (opening == Opening::Counted)
+            bank.loadNoteDetails();
+        else
+            bank.loadRecords();
         return true;
     }
 
@@ -193,14 +205,11 @@ public:
     // Full paths of the given notes, or nothing (after an error) when one is not in the bank.
     std::optional<QStringList> notes(const QStringList &args)
     {
-        QSet<QString> known;
-        for (const QString &p : bank.noteFiles())
-            known.insert(bareFileName(p));
         const QString bankDir = QFileInfo(bank.noteBankPath()).canonicalFilePath();
         QStringList paths;
         for (const QString &arg : args) {
             const QString name = bareFileName(arg);
-            const bool inBank = known.contains(name)
+            const bool inBank = bank.isNoteFile(name)
                 && (name == arg || QFileInfo(QFileInfo(arg).absolutePath()).canonicalFilePath() == bankDir);
             if (!inBank) {
                 prompter.showError(QStringLiteral("This note is not in the note bank:|") + arg);
@@ -232,11 +241,15 @@ struct Call
 
 int listNotes(const Call &c)
 {
-    if (!c.s.showList(c.a))
+    const QString folder = c.a.values.value(QStringLiteral("--folder"), allNotesFolder);
+    if (!c.s.isFolder(folder)) {
+        c.s.prompter.showError(QStringLiteral("Folder does not exist."));
         return 1;
-    const KeyValueModel &list = c.s.bank.noteList();
-    for (int r = 0; r < list.rowCount(); ++r)
-        c.out << NoteOperations::listLine(list.keyAt(r), list.valueAt(r)) << '\n';
+    }
+    // Each row goes out as it is made: a list of a large bank is never held whole.
+    const NoteListLine lines(c.s.bank);
+    c.s.bank.forEachShownNote(folder, c.value("--search"),
+                              [&](const QByteArray &name) { c.out << lines.line(name) << '\n'; });
     return c.done(true); // a list after an error (a record that stopped the load) is not the whole truth
 }
 
@@ -279,7 +292,7 @@ int trash(const Call &c)
 
 int emptyTrash(const Call &c)
 {
-    c.out << c.s.ops.emptyTrash() << '\n';
+    c.out << eraseTrashedNotes(c.s.bank, c.s.prompter) << '\n';
     return c.done(true);
 }
 
@@ -427,15 +440,16 @@ struct Command
     const char *required; // an option the command cannot do without, or null
     const char *usage;    // what a wrong call is told
     int (*run)(const Call &);
+    Opening opening = Opening::Counted;
 };
 
 const Command commandTable[] = {
-    {"notes", 0, 0, nullptr, "notes: wrong arguments", listNotes},
+    {"notes", 0, 0, nullptr, "notes: wrong arguments", listNotes, Opening::Records},
     {"folders", 0, 0, nullptr, "folders takes no arguments", listFolders},
-    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle},
-    {"move", 1, -1, "--to", "move: name the notes and --to", move},
-    {"trash", 1, -1, nullptr, "trash: name the notes", trash},
-    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash},
+    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle, Opening::Records},
+    {"move", 1, -1, "--to", "move: name the notes and --to", move, Opening::Records},
+    {"trash", 1, -1, nullptr, "trash: name the notes", trash, Opening::Records},
+    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::Records},
     {"add-folder", 1, 1, nullptr, "add-folder NAME", addFolder},
     {"rename-folder", 2, 2, nullptr, "rename-folder: wrong arguments", renameFolder},
     {"delete-folder", 1, 1, nullptr, "delete-folder: wrong arguments", deleteFolder},
@@ -505,7 +519,7 @@ int runCommandLine(const QStringList &arguments)
         return usage(QString::fromLatin1(command->usage));
 
     Session session;
-    if (!session.open(a.values.value(QStringLiteral("--bank"))))
+    if (!session.open(a.values.value(QStringLiteral("--bank")), command->opening))
         return 1;
     QTextStream out(stdout);
     return command->run({session, a, out});

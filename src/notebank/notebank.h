@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Prompter;
@@ -60,6 +61,16 @@ public:
     // details.txt changed since it was read, reloads. Nothing when the bank
     // folder or an existing details.txt cannot be read.
     std::optional<QStringList> trashedNoteFiles();
+
+    // ---- for callers that show no lists (notestream.cpp) ----
+    // loadNoteDetails() without counting the folders' notes.
+    bool loadRecords();
+    // Whether name is a note file of the last scan (made now when there was none).
+    bool isNoteFile(const QString &name);
+    // The notes the note list of folder would show for the search text, in its
+    // order, one at a time by bare file name; neither list nor rows are made.
+    void forEachShownNote(const QString &folder, const QString &searchText,
+                          const std::function<void(const QByteArray &name)> &visit);
 
     // ---- commit and backups ----
     bool commitDetailsText(const QByteArray &newText);

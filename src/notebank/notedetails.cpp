@@ -104,14 +104,20 @@ void appendNoteDateText(QString &out, QStringView nameOrPath)
     const QStringView s = name.mid(10, 15);
     static constexpr struct { int from, count; char16_t after; } parts[] = {
         {0, 4, u'-'}, {4, 2, u'-'}, {6, 2, u','}, {9, 2, u':'}, {11, 2, u':'}, {13, 2, 0}};
+    // Made in place and appended once: a long list makes one per row.
+    QChar text[24];
+    qsizetype n = 0;
     for (const auto &p : parts) {
-        if (p.from < s.size())
-            out += s.mid(p.from, p.count);
-        if (p.after == u',')
-            out += QStringLiteral(", ");
-        else if (p.after)
-            out += QChar(p.after);
+        for (qsizetype i = p.from; i < p.from + p.count && i < s.size(); ++i)
+            text[n++] = s[i];
+        if (p.after == u',') {
+            text[n++] = u',';
+            text[n++] = u' ';
+        } else if (p.after) {
+            text[n++] = p.after;
+        }
     }
+    out.append(text, n);
 }
 
 bool isNoteFileName(const QString &name)

@@ -205,6 +205,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("error");
         QTest::newRow("note not in the bank") << QStringList{"trash", n(1), n(9)} << "This note is not in the note bank:";
+        QTest::newRow("name in other letter case") << QStringList{"retitle", n(1).toUpper(), "--title", "x"}
+                                                   << "This note is not in the note bank:";
         QTest::newRow("path outside the bank") << QStringList{"retitle", "/elsewhere/" + n(1), "--title", "x"}
                                                << "This note is not in the note bank:";
         QTest::newRow("lower-case trash") << QStringList{"move", n(1), "--to", "trash"} << "Folder does not exist.";

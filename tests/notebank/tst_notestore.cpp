@@ -61,6 +61,7 @@ private Q_SLOTS:
         QTest::newRow("backslash path") << "C:\\b\\recording.20230304.090503.000.mp3" << "2023-03-04, 09:05:03";
         QTest::newRow("other name") << "note.mp3" << "?";
         QTest::newRow("rec but no stamp") << "rec.mp3" << "--, ::";
+        QTest::newRow("short stamp") << "recording.2023010.mp3" << "2023-01-0., p3::";
     }
     void noteDate()
     {

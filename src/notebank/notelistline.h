@@ -1,0 +1,22 @@
+#pragma once
+// The text line of a note as the saved note list holds it, "date TAB path TAB
+// title", made from the note's file name without a list row: what lists a
+// large bank note by note.
+
+#include <QString>
+
+class NoteBank;
+
+class NoteListLine
+{
+public:
+    // The bank must outlive the maker.
+    explicit NoteListLine(const NoteBank &bank);
+
+    // The same text as NoteOperations::listLine of the note's list row.
+    QString line(const QByteArray &name) const;
+
+private:
+    const NoteBank &m_bank;
+    QString m_pathStart; // the bank folder and "/", as the line shows it
+};

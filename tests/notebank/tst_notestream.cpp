@@ -1,0 +1,164 @@
+// The bank's answers for callers that show no list: the notes of a folder one
+// at a time, their list lines made without rows, whether a name is a note,
+// and the records read without the folder counts.
+
+#include "bankfixture.h"
+#include "notebank/notelistline.h"
+#include "notebank/noteoperations.h"
+
+#include <QtTest>
+
+namespace {
+QString n(int i)
+{
+    return BankFixture::noteName(i);
+}
+
+// A bank folder inside the fixture's, named by a path as the user may give it.
+struct OddBank
+{
+    BankFixture f;
+    QString name;
+
+    explicit OddBank(const QString &relativePath)
+        : name(relativePath)
+    {
+        if (name.isEmpty())
+            return; // the fixture's own folder, by its absolute path
+        QDir(f.dir.path()).mkpath(name);
+        QDir::setCurrent(f.dir.path());
+        f.bank.setNoteBankPath(name);
+    }
+
+    QString file(const QString &note) const { return name.isEmpty() ? f.path(note) : f.path(name + u'/' + note); }
+
+    void touch(const QString &note) const
+    {
+        QFile out(file(note));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("ID3");
+    }
+
+    void fill() const
+    {
+        for (int i = 1; i <= 6; ++i)
+            touch(n(i));
+        // Odd stamps, a name in other letter case than its record, a name beyond ASCII.
+        touch(QStringLiteral("recording.  a   b   c.mp3"));
+        touch(QStringLiteral("Recording.20240101.120000.000.MP3"));
+        touch(QStringLiteral("recording.20240202.120000.000 Käse.mp3"));
+        QFile details(file(QStringLiteral("details.txt")));
+        QVERIFY(details.open(QIODevice::WriteOnly));
+        details.write((n(1) + "\tShopping List\t\tLater\n" + n(2) + "\tshop talk\t\t[ Unfiled ]\n" + n(3) + "\t\t\t\n"
+                       + n(4) + "\tOld\t\t[ Trash ]\n" + n(5) + "\tÄrger SHOP = x\t\tlater\n" + n(7)
+                       + "\tNo file\t\tLater\nrecording.20240101.120000.000.mp3\tOther case\t\tLater\n"
+                         "recording.20240202.120000.000 Käse.mp3\tCheese\t\t\n")
+                          .toUtf8());
+    }
+};
+}
+
+class TestNoteStream : public QObject
+{
+    Q_OBJECT
+
+    QString startFolder;
+
+private Q_SLOTS:
+    void initTestCase() { startFolder = QDir::currentPath(); }
+    void cleanup() { QDir::setCurrent(startFolder); }
+
+    void shownNotesAreTheListsRows_data()
+    {
+        QTest::addColumn<QString>("bankPath"); // relative to the fixture; empty: its absolute path
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("all notes") << "" << allNotesFolder << "" << 8;
+        QTest::newRow("unfiled") << "" << unfiledFolder << "" << 5;
+        QTest::newRow("trash") << "" << trashFolder << "" << 1;
+        QTest::newRow("user folder") << "" << "Later" << "" << 2;
+        QTest::newRow("user folder, other case") << "" << "later" << "" << 1;
+        QTest::newRow("folder nobody uses") << "" << "Nowhere" << "" << 0;
+        QTest::newRow("search, any case") << "" << allNotesFolder << "sHoP" << 3;
+        QTest::newRow("search for the untitled") << "" << allNotesFolder << "..." << 4;
+        QTest::newRow("search beyond ASCII") << "" << allNotesFolder << "ÄRGER" << 1;
+        QTest::newRow("only ASCII letters fold") << "" << allNotesFolder << "ärger" << 0;
+        QTest::newRow("search in a folder") << "" << unfiledFolder << "shop" << 1;
+        QTest::newRow("bank path with blanks before it") << " \tbank = [1]" << allNotesFolder << "" << 8;
+        QTest::newRow("bank path ending in a slash") << "bank/" << allNotesFolder << "" << 8;
+    }
+    void shownNotesAreTheListsRows()
+    {
+        QFETCH(QString, bankPath);
+        QFETCH(QString, folder);
+        QFETCH(QString, search);
+        QFETCH(int, rows);
+        OddBank b(bankPath);
+        b.fill();
+        BankFixture &f = b.f;
+        f.bank.setSearchText(search);
+        f.load(folder);
+        QStringList listed;
+        for (int r = 0; r < f.bank.noteList().rowCount(); ++r)
+            listed.append(NoteOperations::listLine(f.bank.noteList().keyAt(r), f.bank.noteList().valueAt(r)));
+        QCOMPARE(listed.size(), rows);
+
+        // A second bank object on the same folder, opened as the command line opens it.
+        NoteBank lean(f.status, f.prompter);
+        lean.setNoteBankPath(f.bank.noteBankPath());
+        lean.scanNoteFiles();
+        QVERIFY(lean.loadRecords());
+        const NoteListLine line(lean);
+        QStringList streamed;
+        lean.forEachShownNote(folder, search, [&](const QByteArray &name) { streamed.append(line.line(name)); });
+        QCOMPARE(streamed, listed);
+        QCOMPARE(lean.noteList().rowCount(), 0);
+    }
+
+    void isNoteFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("a note") << n(2) << true;
+        QTest::newRow("a name beyond ASCII") << "recording.20240202.120000.000 Käse.mp3" << true;
+        QTest::newRow("other letter case") << n(2).toUpper() << false;
+        QTest::newRow("a record without its file") << n(7) << false;
+        QTest::newRow("not a note") << "details.txt" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void isNoteFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, note);
+        OddBank b({});
+        b.fill();
+        QCOMPARE(b.f.bank.isNoteFile(name), note);
+    }
+
+    // A change cut off after details.txt went aside is finished before the records are read.
+    void loadRecordsFinishesAnInterruptedCommit()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.new.txt"), (n(1) + "\tSaved title\t\tLater\n").toUtf8());
+        f.bank.scanNoteFiles();
+        QVERIFY(f.bank.loadRecords());
+        QCOMPARE(f.details(), (n(1) + "\tSaved title\t\tLater\n").toUtf8());
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("details.new.txt"))));
+        QCOMPARE(f.bank.getNoteDetails(n(1)).caption, QStringLiteral("Saved title"));
+    }
+
+    void loadRecordsTellsOfASecondRecord()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        f.write(QStringLiteral("details.txt"), (n(1) + "\tA\n" + n(1) + "\tB\n").toUtf8());
+        QVERIFY(!f.bank.loadRecords());
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(f.prompter.errors.first().contains(QLatin1String("second record")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNoteStream)
+#include "tst_notestream.moc"
