@@ -45,7 +45,7 @@ void NoteBank::forEachShownNote(const QString &folder, const QString &searchText
         if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
             continue;
         if (!needle.isEmpty()) {
-            const NoteRecord *record = m_details.find(names.at(i));
+            const NoteRecord *record = findRecord(names.at(i));
             const bool titled = record && !record->caption.isEmpty();
             if (!foldedName(titled ? record->caption : untitled).contains(needle))
                 continue;

@@ -15,20 +15,20 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter)
                                .arg(bank.detailsFilePath()));
         return 0;
     }
-    int erased = 0;
+    QStringList erased;
     QStringList kept;
     for (const QString &name : *trashed) {
         // Only note files of the bank itself: a hand-edited record may name anything.
         if (!isNoteFileName(name) || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
             continue;
         if (QFile::remove(bank.notePathInBank(name)))
-            ++erased;
+            erased.append(name);
         else
             kept.append(name); // stays, with its record
     }
     if (!kept.isEmpty())
         prompter.showError(QStringLiteral("These notes could not be erased and stay in the Trash:|")
                            + kept.join(QLatin1Char('|')));
-    bank.cleanUpDetails();
-    return erased;
+    bank.forgetErasedNotes(erased);
+    return int(erased.size());
 }

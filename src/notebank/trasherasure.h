@@ -5,7 +5,7 @@ class NoteBank;
 class Prompter;
 
 // Erases the files of the notes whose records say "[ Trash ]", then drops the
-// records of the erased notes; returns how many were erased. What could not
-// be done is told through the prompter. The bank's tables are not rebuilt: a
-// caller that shows them reloads.
+// records of the erased notes (and of other files that are gone) from
+// details.txt and from the bank's tables; returns how many were erased. What
+// could not be done is told through the prompter.
 int eraseTrashedNotes(NoteBank &bank, Prompter &prompter);

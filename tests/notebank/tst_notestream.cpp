@@ -81,7 +81,8 @@ private Q_SLOTS:
         QTest::newRow("user folder, other case") << "" << "later" << "" << 1;
         QTest::newRow("folder nobody uses") << "" << "Nowhere" << "" << 0;
         QTest::newRow("search, any case") << "" << allNotesFolder << "sHoP" << 3;
-        QTest::newRow("search for the untitled") << "" << allNotesFolder << "..." << 4;
+        // The note named in other letter case than its record shows and is searched by that title.
+        QTest::newRow("search for the untitled") << "" << allNotesFolder << "..." << 3;
         QTest::newRow("search beyond ASCII") << "" << allNotesFolder << "ÄRGER" << 1;
         QTest::newRow("only ASCII letters fold") << "" << allNotesFolder << "ärger" << 0;
         QTest::newRow("search in a folder") << "" << unfiledFolder << "shop" << 1;
