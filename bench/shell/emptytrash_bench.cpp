@@ -89,20 +89,6 @@ double deleteFilesMs(const TrashBank &b)
     return t.nsecsElapsed() / 1e6;
 }
 
-// A start on that bank showing "[ All notes ]", no welcome window.
-void storeSettingsFor(const QString &bank)
-{
-    const QString folder = scratch().filePath(QStringLiteral("config/com.brisquel.murmelbox"));
-    QDir().mkpath(folder);
-    QJsonObject form1{{"storeFolderPath", QJsonObject{{"Text", bank}}},
-                      {"cbFreshInstall", QJsonObject{{"Checked", "0"}}},
-                      {"folders", QJsonObject{{"Tag", "0"}}},
-                      {"mmShowSplash", QJsonObject{{"Checked", "0"}}}};
-    QFile f(folder + QStringLiteral("/appconfig.json"));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form1}}}}).toJson());
-}
-
 // Answers the question box with its Yes button as soon as it shows, and
 // starts the clock at that moment.
 void answerYesWhenAsked(QElapsedTimer &clock)
@@ -141,7 +127,7 @@ void BM_EmptyTrashInWindow(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const TrashBank &bank = trashBank(n);
-    storeSettingsFor(bank.path);
+    storeStartSettingsFor(bank.path);
     auto window = std::make_unique<MainWindow>();
     window->create();
     window->show();

@@ -49,20 +49,6 @@ QString bankOf(int n)
     return path;
 }
 
-// The settings of a second start on that bank, showing "[ All notes ]".
-void storeSettingsFor(const QString &bank)
-{
-    const QString folder = scratch().filePath(QStringLiteral("config/com.brisquel.murmelbox"));
-    QDir().mkpath(folder);
-    QJsonObject form1{{"storeFolderPath", QJsonObject{{"Text", bank}}},
-                      {"cbFreshInstall", QJsonObject{{"Checked", "0"}}},
-                      {"folders", QJsonObject{{"Tag", "0"}}},
-                      {"mmShowSplash", QJsonObject{{"Checked", "0"}}}};
-    QFile f(folder + QStringLiteral("/appconfig.json"));
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form1}}}}).toJson());
-}
-
 double openBankMs(const QString &path)
 {
     SilentStatusLine status;
@@ -170,7 +156,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
 {
     const int notes = int(state.range(0));
     const QString bank = bankOf(notes);
-    storeSettingsFor(bank);
+    storeStartSettingsFor(bank);
     double bankMs = 0;
     double bareMs = 0;
     double firstMs = 0;

@@ -15,25 +15,10 @@
 
 #include <functional>
 
-// Call before the application object is made: the real window on the
-// virtual display when there is one, else offscreen.
-inline void becomeScratchUserOnDisplay()
-{
-    scratch().become();
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-}
-
 template<typename App>
 int runOnDisplayAsScratchUser(int argc, char **argv, const std::function<void()> &beforeExit = {})
 {
-    becomeScratchUserOnDisplay();
-    App app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (beforeExit)
-        beforeExit();
-    return 0;
+    return runAsScratchUser<App>(argc, argv, beforeExit, true);
 }
 
 // Paint events of one top-level window and its children.

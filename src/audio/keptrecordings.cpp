@@ -112,15 +112,7 @@ QString noteForKeptWav(const NoteBank &bank, const QString &wavPath)
     const QString own = bank.notePathInBank(name.chopped(failedSuffix.size()) + QStringLiteral(".mp3"));
     if (isNoteFileNameBytes(QFile::encodeName(QFileInfo(own).fileName())) && !QFileInfo::exists(own))
         return own;
-    QDateTime moment = QFileInfo(wavPath).lastModified();
-    QString path;
-    do {
-        path = bank.notePathInBank(QStringLiteral("recording.") +
-                                   formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), moment) +
-                                   QStringLiteral(".mp3"));
-        moment = moment.addMSecs(1);
-    } while (QFileInfo::exists(path));
-    return path;
+    return recoveredNotePath(bank, QFileInfo(wavPath).lastModified());
 }
 
 KeptWavEncoding encodeKeptWav(NoteBank &bank, const QStringList &lameParameters, const EncoderRunner &encoder,

@@ -86,9 +86,6 @@ qint64 repairCaptureHeader(const QString &path)
     return data;
 }
 
-namespace {
-
-// Named after the moment the recording stopped, so it sorts where it belongs.
 QString recoveredNotePath(const NoteBank &bank, QDateTime moment)
 {
     QString path;
@@ -100,8 +97,6 @@ QString recoveredNotePath(const NoteBank &bank, QDateTime moment)
     } while (QFileInfo::exists(path));
     return path;
 }
-
-} // namespace
 
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
                                             bool recordToUnfiled, qint64 minAgeMs)

@@ -41,6 +41,10 @@ struct RecoveryResult
 
 // Recovers every interrupted capture of the open bank and refreshes the lists
 // when a note was filed. Empty captures are removed.
+// A free note name for a recording that stopped at moment, so that it sorts
+// where it belongs: the moment itself, else the next free millisecond.
+QString recoveredNotePath(const NoteBank &bank, QDateTime moment);
+
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
                                             bool recordToUnfiled, qint64 minAgeMs = 5000);
 

@@ -74,11 +74,17 @@ void NoteBank::recoverInterruptedCommit()
     }
 }
 
+bool NoteBank::mayBeLeftover(QByteArrayView name)
+{
+    return name.startsWith("details.txt.") || name.startsWith("folders.");
+}
+
 void NoteBank::removeLeftoverTemporaries()
 {
-    removeLeftoverTemporaries(listFilesIn(m_path, [](const QString &name) {
-        return name.startsWith(QLatin1String("details.txt.")) || name.startsWith(QLatin1String("folders."));
-    }));
+    QStringList names;
+    for (const QByteArray &name : listFileNamesRaw(m_path, mayBeLeftover))
+        names.append(QFile::decodeName(name));
+    removeLeftoverTemporaries(names);
 }
 
 void NoteBank::removeLeftoverTemporaries(const QStringList &names)
@@ -374,8 +380,7 @@ bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles)
         }
         m_noteFiles.reset();
         m_noteCountsByFolded.reset();
-        m_status.setPanelText(0, QStringLiteral("%1 notes").arg(names.size()));
-        Q_EMIT noteCountChanged(int(names.size()));
+        announceNoteCount();
     }
     if (!ownRecordsOnly)
         m_noteFolderIdsValid = false;

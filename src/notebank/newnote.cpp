@@ -5,8 +5,6 @@
 
 #include "notebank/notebank.h"
 
-#include "general/statusline.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -106,8 +104,7 @@ bool NoteBank::addNewNote(const NoteDetails &details)
     } else if (listed) {
         m_noteFolderIdsValid = false; // the note had no record, or another one
     }
-    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(names.size()));
-    Q_EMIT noteCountChanged(int(names.size()));
+    announceNoteCount();
 
     recountFolders();
     refreshNoteList();

@@ -75,16 +75,7 @@ void NoteBank::reloadNotes()
 }
 
 namespace {
-// What a write cut off by a kill or a power loss may leave beside its target.
-bool mayBeLeftover(QByteArrayView name)
-{
-    return name.startsWith("details.txt.") || name.startsWith("folders.");
-}
 
-bool isNoteOrLeftover(QByteArrayView name)
-{
-    return isNoteFileNameBytes(name) || mayBeLeftover(name);
-}
 
 // Descending byte order. Bank names share a long start ("recording.2023"),
 // where a plain comparison spends most of its time: that shared start is
@@ -133,6 +124,11 @@ void sortNewestFirst(QByteArrayList &names)
 }
 }
 
+bool NoteBank::isNoteOrLeftover(QByteArrayView name)
+{
+    return isNoteFileNameBytes(name) || mayBeLeftover(name);
+}
+
 void NoteBank::scanNoteFiles()
 {
     // The first scan of a bank also finds what killed writes left behind, so
@@ -156,24 +152,28 @@ void NoteBank::scanNoteFiles()
     }
     // Mostly the folder holds what it held, and lists it in the same order:
     // the names need no sorting, and what was worked out for them still holds.
-    if (!tidy && listed && m_noteNames && m_noteFilesListed && !m_noteNamesEdited && buffer == m_noteNamesBuffer) {
+    const bool asBefore = !tidy && listed && m_noteNames && m_noteFilesListed && !m_noteNamesEdited
+        && buffer == m_noteNamesBuffer;
+    if (!asBefore) {
+        sortNewestFirst(names);
+        if (!m_noteNames || *m_noteNames != names) {
+            m_noteFiles.reset();
+            m_noteCountsByFolded.reset();
+            m_noteFolderIdsValid = false;
+        }
+        m_noteNames = std::move(names);
+        m_noteNamesBuffer = std::move(buffer);
+        m_noteNamesEdited = false;
         m_noteFilesListed = listed;
-        m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
-        Q_EMIT noteCountChanged(int(m_noteNames->size()));
-        return;
     }
-    sortNewestFirst(names);
-    if (!m_noteNames || *m_noteNames != names) {
-        m_noteFiles.reset();
-        m_noteCountsByFolded.reset();
-        m_noteFolderIdsValid = false;
-    }
-    m_noteNames = std::move(names);
-    m_noteNamesBuffer = std::move(buffer);
-    m_noteNamesEdited = false;
-    m_noteFilesListed = listed;
-    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(m_noteNames->size()));
-    Q_EMIT noteCountChanged(int(m_noteNames->size()));
+    announceNoteCount();
+}
+
+void NoteBank::announceNoteCount()
+{
+    const int count = int(m_noteNames->size());
+    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(count));
+    Q_EMIT noteCountChanged(count);
 }
 
 void NoteBank::scanNoteFilesOnce()
@@ -427,7 +427,6 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         nameBytes.append(names.at(i).toUtf8());
         wanted.insert(nameBytes.last(), i);
     }
-    auto lineName = detailsLineName;
 
     // The record each name updates: its own, matched exactly (two notes can
     // differ in letter case only); else the one record that differs from it
@@ -436,7 +435,7 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
     QList<qsizetype> lineTarget(lines.size(), -1); // index in names of the line's update
     QList<bool> done(names.size(), false);
     for (qsizetype l = 0; l < lines.size(); ++l) {
-        const QByteArrayView name = lineName(lines.at(l));
+        const QByteArrayView name = detailsLineName(lines.at(l));
         if (name.isEmpty())
             continue;
         if (const qsizetype *i = wanted.find(name); i && !done.at(*i)) {
@@ -455,7 +454,7 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
             foldedWanted.insert(foldedName(nameBytes.at(i)), true);
         QHash<QByteArray, QByteArray> byFolded;
         for (QByteArrayView line : lines) {
-            const QByteArrayView name = lineName(line);
+            const QByteArrayView name = detailsLineName(line);
             if (!name.isEmpty() && foldedWanted.contains(foldedName(name)))
                 addFoldedRecordName(byFolded, name.toByteArray());
         }
@@ -476,7 +475,7 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
             if (!twins.isEmpty() && !(twins.size() == 1 && twins.first() == name))
                 continue;
             for (qsizetype l = 0; l < lines.size(); ++l) {
-                if (lineName(lines.at(l)) == variant) {
+                if (detailsLineName(lines.at(l)) == variant) {
                     if (lineTarget.at(l) < 0) {
                         lineTarget[l] = i;
                         done[i] = true;

@@ -228,6 +228,12 @@ private:
     static void selectRow(QItemSelectionModel &selection, int row);
     void recoverInterruptedCommit();
     void removeLeftoverTemporaries();
+    // Whether a file name may be what a write cut off by a kill or a power
+    // loss left beside its target (looked at more closely before it goes).
+    static bool mayBeLeftover(QByteArrayView name);
+    static bool isNoteOrLeftover(QByteArrayView name);
+    // Tells the status line and the views how many notes the bank holds.
+    void announceNoteCount();
     // Of names (candidates from a listing), those a killed write left.
     void removeLeftoverTemporaries(const QStringList &names);
 
