@@ -92,11 +92,15 @@ bool NoteBank::addNewNote(const NoteDetails &details)
                                           [&name](const QByteArray &other) { return sameFolded(other, name); });
         const qsizetype index = at - names.begin();
         names.insert(index, name);
+        m_noteNamesEdited = true; // no longer the folder's listing as read
         if (m_noteCountsByFolded)
             ++(*m_noteCountsByFolded)[foldedName(name)];
         if (m_noteFolderIdsValid && !caseTwin) {
-            const Record *record = findRecord(name);
+            const Record *own = m_details.find(name);
+            const Record *record = own ? own : findRecord(name);
             m_noteFolderIds.insert(index, record ? record->folder : -1);
+            m_noteCaptions.insert(index, record ? record->caption : QByteArray());
+            m_notesWithOwnRecord += own ? 1 : 0;
         } else {
             m_noteFolderIdsValid = false;
         }

@@ -141,6 +141,17 @@ void compareTables(BankFixture &changed, BankFixture &fresh)
     }
     QCOMPARE(changed.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
     QCOMPARE(changed.bank.trashedNoteFiles(), fresh.bank.trashedNoteFiles());
+    // Titles are searched as they are now; the search is cleared again after.
+    for (const QString &text : {QStringLiteral("e"), QString()}) {
+        QStringList rows[2];
+        int i = 0;
+        for (BankFixture *f : {&changed, &fresh}) {
+            f->bank.setSearchText(text);
+            f->bank.refreshNoteList();
+            rows[i++] = f->bank.noteList().rowTexts();
+        }
+        QCOMPARE(rows[0], rows[1]);
+    }
 }
 
 // The list as the change left it (folder, search text, rows), against a fresh
