@@ -23,6 +23,10 @@ void runEventsFor(int ms)
     loop.exec();
 }
 
+// How long past the asked length a stalled input is waited for before the
+// recording is saved as it is.
+constexpr qint64 captureGraceMs = 10000;
+
 } // namespace
 
 int recordNoteForSeconds(NoteBank &bank, StatusLine &status, Prompter &prompter, int seconds, QString *newNotePath,
@@ -40,7 +44,14 @@ int recordNoteForSeconds(NoteBank &bank, StatusLine &status, Prompter &prompter,
     recorder.aRecordNewExecute();
     if (!recorder.isRecording())
         return 1; // the device did not start; the prompter has the reason
-    runEventsFor(seconds * 1000);
+    // Wait for the captured audio, not the clock: on a busy machine the
+    // device can start late, and the note would come out short.
+    const qint64 wantedMs = qint64(seconds) * 1000;
+    QElapsedTimer clock;
+    clock.start();
+    while (engine.mciCommand(QStringLiteral("status rec length")).toLongLong() < wantedMs &&
+           clock.elapsed() < wantedMs + captureGraceMs)
+        runEventsFor(20);
     if (!recorder.saveRecording())
         return 1;
     if (!QFileInfo::exists(recorder.lastNotePath()))
