@@ -114,6 +114,7 @@ int usage(const QString &error)
 enum class Opening {
     Counted, // notes, records and the folders' counts, as the window opens a bank
     Records, // notes and records; no counts, no note list
+    OnItsOwn, // the folder catalogue only: the command reads notes and records itself
 };
 
 // Everything a command works with, set up as the program does at start.
@@ -167,6 +168,10 @@ public:
         ops.settings = {false, false, settings.flag(MainEntry::mmExportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
+        if (opening == Opening::OnItsOwn) {
+            bank.reloadFolderList();
+            return true;
+        }
         bank.scanNoteFiles();
         // Without the list of notes every answer and every change would be wrong.
         if (!bank.noteFilesListed()) {
@@ -449,7 +454,7 @@ const Command commandTable[] = {
     {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle, Opening::Records},
     {"move", 1, -1, "--to", "move: name the notes and --to", move, Opening::Records},
     {"trash", 1, -1, nullptr, "trash: name the notes", trash, Opening::Records},
-    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::Records},
+    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::OnItsOwn},
     {"add-folder", 1, 1, nullptr, "add-folder NAME", addFolder},
     {"rename-folder", 2, 2, nullptr, "rename-folder: wrong arguments", renameFolder},
     {"delete-folder", 1, 1, nullptr, "delete-folder: wrong arguments", deleteFolder},

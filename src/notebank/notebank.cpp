@@ -586,11 +586,12 @@ QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly
     return names;
 }
 
-std::optional<QStringList> NoteBank::trashedNoteFiles()
+std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
 {
     // The records as the list shows them, read again when another writer
     // changed the file: a note is erased only when that record says Trash.
-    scanNoteFiles();
+    if (listing == Listing::Rescan || !m_noteFilesListed)
+        scanNoteFiles();
     if (!m_noteFilesListed)
         return std::nullopt;
     bool missing = false;

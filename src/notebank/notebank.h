@@ -57,10 +57,12 @@ public:
     bool setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value);
     QStringList listNotesInFolder(const QString &folder, bool existingOnly) const;
     // The note files (bare names) whose record, the one the note list uses,
-    // says "[ Trash ]": what emptying the Trash may erase. Rescans and, when
-    // details.txt changed since it was read, reloads. Nothing when the bank
-    // folder or an existing details.txt cannot be read.
-    std::optional<QStringList> trashedNoteFiles();
+    // says "[ Trash ]": what emptying the Trash may erase. Rescans (unless the
+    // caller has just done so) and, when details.txt changed since it was
+    // read, reloads. Nothing when the bank folder or an existing details.txt
+    // cannot be read.
+    enum class Listing { Rescan, JustScanned };
+    std::optional<QStringList> trashedNoteFiles(Listing listing = Listing::Rescan);
 
     // ---- for callers that show no lists (notestream.cpp) ----
     // loadNoteDetails() without counting the folders' notes.

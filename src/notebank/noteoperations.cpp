@@ -13,6 +13,7 @@
 #include "notebank/notebank.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -135,12 +136,26 @@ bool NoteOperations::moveSelectedNotesToTypedFolder(const QString &typed)
     return true;
 }
 
+namespace {
+// How long "Emptying trash ..." shows before the notes are erased.
+constexpr qint64 statusReadingMs = 300;
+} // namespace
+
 int NoteOperations::emptyTrash()
 {
     m_status.setStatusText(QStringLiteral("Emptying trash ..."));
-    if (!settings.closing)
-        shortPause(300); // so the status can be read
-    const int erased = eraseTrashedNotes(m_bank, m_prompter);
+    NoteBank::Listing listing = NoteBank::Listing::Rescan;
+    if (!settings.closing) {
+        // The pause lets the status be read. The folder is listed meanwhile,
+        // so the listing adds nothing to the wait; the records are read again
+        // after the pause, so a note taken out of the Trash meanwhile stays.
+        QElapsedTimer paused;
+        paused.start();
+        m_bank.scanNoteFiles();
+        listing = NoteBank::Listing::JustScanned;
+        shortPause(int(statusReadingMs - paused.elapsed()));
+    }
+    const int erased = eraseTrashedNotes(m_bank, m_prompter, listing);
     m_status.clearStatusText();
     return erased;
 }

@@ -1,7 +1,8 @@
 // Whole-file writes when the disk refuses part of the data: the old file stays
-// as it was and the caller hears why.
+// as it was and the caller hears why. Removing many files of one folder.
 
 #include "general/filelisting.h"
+#include "general/fileremoval.h"
 #include "general/filewrite.h"
 
 #include <QDir>
@@ -198,6 +199,52 @@ private Q_SLOTS:
         QVERIFY(writeFileSafely(dir.filePath(QStringLiteral("x.txt")), "x"));
         QCOMPARE(listFilesIn(dir.path(), nullptr, &ok), QStringList{QStringLiteral("x.txt")});
         QVERIFY(ok);
+    }
+
+    // Few files go in one loop, many side by side: both must give each name its own answer.
+    void removeFilesInFolder_data()
+    {
+        QTest::addColumn<int>("plainFiles");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("many") << 300;
+    }
+    void removeFilesInFolder()
+    {
+        QFETCH(int, plainFiles);
+        QTemporaryDir dir;
+        QTemporaryDir outside;
+        const QString kept = outside.filePath(QStringLiteral("target.mp3"));
+        QVERIFY(writeFileSafely(kept, "ID3"));
+        QStringList names;
+        std::vector<bool> expected;
+        for (int i = 0; i < plainFiles; ++i) {
+            names.append(QStringLiteral("note%1.mp3").arg(i));
+            QVERIFY(writeFileSafely(dir.filePath(names.last()), "ID3"));
+            expected.push_back(true);
+        }
+        // Interleaved, so the odd cases meet every remover.
+        auto insertAt = [&](int at, const QString &name, bool gone) {
+            names.insert(at, name);
+            expected.insert(expected.begin() + at, gone);
+        };
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder.mp3/inner")));
+        QVERIFY(writeFileSafely(dir.filePath(QStringLiteral("folder.mp3/inner.mp3")), "ID3"));
+        QVERIFY(QFile::link(kept, dir.filePath(QStringLiteral("link.mp3"))));
+        insertAt(0, QStringLiteral("never-there.mp3"), true);
+        insertAt(int(names.size()) / 2, QStringLiteral("folder.mp3"), false);
+        insertAt(int(names.size()) - 1, QStringLiteral("folder.mp3/inner.mp3"), false);
+        insertAt(1, QStringLiteral("link.mp3"), true);
+        insertAt(2, QString(), false);
+
+        QCOMPARE(::removeFilesInFolder(dir.path(), names), expected);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 QStringList{QStringLiteral("folder.mp3")});
+        QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("folder.mp3/inner.mp3"))));
+        QVERIFY(QFileInfo::exists(kept)); // the link went, not what it named
+
+        // Without the folder nothing is gone.
+        QCOMPARE(::removeFilesInFolder(dir.filePath(QStringLiteral("missing")), {QStringLiteral("a.mp3")}),
+                 std::vector<bool>{false});
     }
 };
 

@@ -215,6 +215,60 @@ private Q_SLOTS:
         QCOMPARE(f.status.statusHistory, QStringList{"Emptying trash ..."});
     }
 
+    // The folder is listed during the pause that shows the status; what the
+    // Trash holds is decided by the records as they are after it.
+    void emptyTrashTakesChangesMadeDuringThePause_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("erased");
+        QTest::addColumn<QStringList>("existing"); // of notes 4, 5, 6
+        QTest::newRow("nothing") << "" << 1 << QStringList{n(4)};
+        QTest::newRow("taken out of the Trash") << "untrash 5" << 0 << QStringList{n(4), n(5)};
+        QTest::newRow("put in the Trash") << "trash 4" << 2 << QStringList{};
+        QTest::newRow("a new note with its record") << "new 6" << 1 << QStringList{n(4), n(6)};
+        QTest::newRow("the trashed file removed elsewhere") << "remove 5" << 1 << QStringList{n(4)};
+    }
+    void emptyTrashTakesChangesMadeDuringThePause()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, erased);
+        QFETCH(QStringList, existing);
+        OpsFixture f;
+        f.ops.settings.closing = false;
+        QByteArray records = f.details();
+        bool changed = false;
+        // Another copy of the program, or a sync, during the pause.
+        QTimer::singleShot(100, [&] {
+            if (change == "untrash 5")
+                records.replace("Old\t\t[ Trash ]", "Old\t\tLater");
+            else if (change == "trash 4")
+                records.replace("Fourth\t\t[ Unfiled ]", "Fourth\t\t[ Trash ]");
+            else if (change == "new 6") {
+                f.touch(n(6));
+                records += (n(6) + "\tNew\t\tLater\n").toUtf8();
+            } else if (change == "remove 5")
+                QFile::remove(f.path(n(5)));
+            f.write("details.txt", records);
+            changed = true;
+        });
+        QCOMPARE(f.ops.emptyTrash(), erased);
+        QVERIFY(changed); // the change came before the erasing
+        QStringList there;
+        for (int i : {4, 5, 6})
+            if (QFileInfo::exists(f.path(n(i))))
+                there.append(n(i));
+        QCOMPARE(there, existing);
+        QVERIFY(f.prompter.errors.isEmpty());
+        for (const QString &note : std::as_const(existing))
+            QVERIFY2(f.details().contains(note.toUtf8()), qPrintable(note + " lost its record"));
+        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        // The bank as a fresh start finds it (a note made during the pause
+        // is listed from the next scan on; its file and record stay).
+        f.load();
+        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), change == "untrash 5" || change == "new 6" ? 3 : 2);
+    }
+
     void emptyTrashErasesNoteFilesOnly()
     {
         OpsFixture f;
