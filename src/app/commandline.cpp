@@ -169,6 +169,7 @@ public:
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
         if (opening == Opening::OnItsOwn) {
+            bank.setNoteOrderNeeded(false); // no note list is shown
             bank.reloadFolderList();
             return true;
         }

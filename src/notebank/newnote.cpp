@@ -80,6 +80,7 @@ bool NoteBank::addNewNote(const NoteDetails &details)
             addFoldedRecordName(*m_recordNamesByFolded, recordName);
 
     // The note file, where the folder's listing would have put it (newest first).
+    sortNoteNames();
     const QByteArray name = QFile::encodeName(details.fileName);
     QByteArrayList &names = *m_noteNames;
     const auto newestFirst = [](const QByteArray &a, const QByteArray &b) { return b < a; };

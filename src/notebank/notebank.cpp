@@ -155,7 +155,9 @@ void NoteBank::scanNoteFiles()
     const bool asBefore = !tidy && listed && m_noteNames && m_noteFilesListed && !m_noteNamesEdited
         && buffer == m_noteNamesBuffer;
     if (!asBefore) {
-        sortNewestFirst(names);
+        if (m_noteOrderNeeded)
+            sortNewestFirst(names);
+        m_noteNamesSorted = m_noteOrderNeeded;
         if (!m_noteNames || *m_noteNames != names) {
             m_noteFiles.reset();
             m_noteCountsByFolded.reset();
@@ -167,6 +169,17 @@ void NoteBank::scanNoteFiles()
         m_noteFilesListed = listed;
     }
     announceNoteCount();
+}
+
+void NoteBank::sortNoteNames()
+{
+    if (m_noteNamesSorted || !m_noteNames)
+        return;
+    sortNewestFirst(*m_noteNames);
+    m_noteNamesSorted = true;
+    // What was worked out per name followed the old order.
+    m_noteFolderIdsValid = false;
+    m_noteFiles.reset();
 }
 
 void NoteBank::announceNoteCount()
@@ -185,6 +198,7 @@ void NoteBank::scanNoteFilesOnce()
 const QStringList &NoteBank::noteFiles()
 {
     scanNoteFilesOnce();
+    sortNoteNames();
     if (!m_noteFiles) {
         QStringList paths;
         paths.reserve(m_noteNames->size());
@@ -297,6 +311,11 @@ qsizetype NoteBank::noteIndex(QByteArrayView name) const
 {
     if (!m_noteNames)
         return -1;
+    if (!m_noteNamesSorted) {
+        const auto at = std::find_if(m_noteNames->cbegin(), m_noteNames->cend(),
+                                     [name](const QByteArray &a) { return QByteArrayView(a) == name; });
+        return at != m_noteNames->cend() ? at - m_noteNames->cbegin() : -1;
+    }
     // m_noteNames is in descending byte order.
     const auto at = std::lower_bound(m_noteNames->cbegin(), m_noteNames->cend(), name,
                                      [](const QByteArray &a, QByteArrayView b) { return b < QByteArrayView(a); });
@@ -313,9 +332,11 @@ bool NoteBank::hasCaseTwin(const QByteArray &name) const
             ++counts[foldedName(note)];
         m_noteCountsByFolded = std::move(counts);
     }
-    // m_noteNames is in descending byte order.
-    const bool isNote = std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
-                                           [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    // m_noteNames is in descending byte order, or in the folder's.
+    const bool isNote = m_noteNamesSorted
+        ? std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
+                             [](const QByteArray &a, const QByteArray &b) { return b < a; })
+        : m_noteNames->contains(name);
     return m_noteCountsByFolded->value(foldedName(name)) > (isNote ? 1 : 0);
 }
 
@@ -603,11 +624,18 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
         if (loadDetailsFrom(text.value_or(QByteArray())))
             recountFolders();
     }
-    QStringList names;
+    QByteArrayList trashed;
     const QList<int> &ids = noteFolderIds();
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (ids.at(i) >= 0 && m_folderNames.at(ids.at(i)) == trashFolder)
-            names.append(QFile::decodeName(m_noteNames->at(i)));
+            trashed.append(m_noteNames->at(i));
+    // In the list's order, newest first, also where the names are not sorted.
+    if (!m_noteNamesSorted)
+        std::sort(trashed.begin(), trashed.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    QStringList names;
+    names.reserve(trashed.size());
+    for (const QByteArray &name : std::as_const(trashed))
+        names.append(QFile::decodeName(name));
     return names;
 }
 

@@ -127,6 +127,7 @@ void NoteBank::showNoteRows(const QList<int> &sources)
 void NoteBank::buildNoteList(const QString &folder)
 {
     scanNoteFilesOnce();
+    sortNoteNames();
     const int row = currentNoteRow();
     const int topRow = m_noteTopRow;
     const QByteArray search = asciiLower(m_searchText).toUtf8();

@@ -270,14 +270,29 @@ private Q_SLOTS:
         f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\nMore\r\n");
         for (const QString &name : made.files)
             f.touch(name);
-        openBank(f, f.dir.path());
-        // The tables as the window holds them: some folder, maybe a search text.
-        f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
-            random.bounded(4)));
-        f.bank.setSearchText(QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
-        f.bank.refreshNoteList();
-
-        const QStringList notes = f.bank.noteFiles();
+        // Every fifth bank as the command line opens one to empty the Trash:
+        // the names left in the folder's order, no list made before the change.
+        const bool asCommandLine = seed % 5 == 0;
+        QStringList notes;
+        if (asCommandLine) {
+            f.bank.setNoteOrderNeeded(false);
+            f.bank.setNoteBankPath(f.dir.path());
+            f.bank.scanNoteFiles();
+            f.bank.reloadFolderList();
+            f.bank.loadRecords();
+            for (const QString &name : made.files)
+                if (isNoteFileName(name))
+                    notes.append(f.path(name));
+        } else {
+            openBank(f, f.dir.path());
+            // The tables as the window holds them: some folder, maybe a search text.
+            f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
+                random.bounded(4)));
+            f.bank.setSearchText(
+                QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
+            f.bank.refreshNoteList();
+            notes = f.bank.noteFiles();
+        }
         QStringList some;
         for (const QString &note : notes)
             if (random.bounded(2) == 0)
@@ -332,7 +347,8 @@ private Q_SLOTS:
 
         BankFixture fresh;
         openBank(fresh, f.dir.path());
-        compareShownList(f, fresh);
+        if (!asCommandLine) // else no list is shown
+            compareShownList(f, fresh);
         compareTables(f, fresh);
         // Notes that went leave no record behind; titles are searched as they are now.
         for (const QString &name : made.files)
