@@ -381,8 +381,13 @@ QString NoteBank::getNoteCaption(const QString &path) const
 
 QString NoteBank::shownCaption(const QByteArray &name) const
 {
+    return QString::fromUtf8(shownCaptionBytes(name));
+}
+
+QByteArray NoteBank::shownCaptionBytes(const QByteArray &name) const
+{
     const Record *r = findRecord(name);
-    return !r || r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption);
+    return !r || r->caption.isEmpty() ? QByteArrayLiteral("...") : r->caption;
 }
 
 namespace {

@@ -193,6 +193,7 @@ public:
     QString noteRowKeyInBank(const QString &name) const;
     // The caption shown for a note: its title, or "..." without one.
     QString shownCaption(const QByteArray &name) const;
+    QByteArray shownCaptionBytes(const QByteArray &name) const; // the same as stored, UTF-8
     static bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
 
 Q_SIGNALS:
