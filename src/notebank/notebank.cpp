@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
     : QObject(parent)
@@ -131,12 +132,26 @@ bool NoteBank::isNoteOrLeftover(QByteArrayView name)
 
 void NoteBank::scanNoteFiles()
 {
+    takeListing(listNoteFolder());
+}
+
+NoteBank::FolderListing NoteBank::listNoteFolder() const
+{
     // The first scan of a bank also finds what killed writes left behind, so
     // that opening lists the folder once.
-    const bool tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
-    bool listed = false;
-    QByteArray buffer;
-    QByteArrayList names = listFileNamesPacked(m_path, buffer, tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listed);
+    FolderListing listing;
+    listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
+    listing.names = listFileNamesPacked(m_path, listing.buffer,
+                                        listing.tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listing.listed);
+    return listing;
+}
+
+void NoteBank::takeListing(FolderListing listing)
+{
+    const bool tidy = listing.tidy;
+    const bool listed = listing.listed;
+    QByteArray &buffer = listing.buffer;
+    QByteArrayList &names = listing.names;
     if (tidy && listed) {
         QStringList leftovers;
         qsizetype kept = 0;
@@ -616,19 +631,26 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
 {
     // The records as the list shows them, read again when another writer
     // changed the file: a note is erased only when that record says Trash.
+    // A rescan lists the folder on another thread meanwhile: the listing
+    // mostly waits on the system, the records on the processor.
+    std::optional<FolderListing> listed;
+    std::thread lister;
     if (listing == Listing::Rescan || !m_noteFilesListed)
-        scanNoteFiles();
-    if (!m_noteFilesListed)
-        return std::nullopt;
+        lister = std::thread([this, &listed] { listed = listNoteFolder(); });
     bool missing = false;
     const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
-    if (!text && !missing)
-        return std::nullopt;
-    if (text.value_or(QByteArray()) != m_committedText) {
-        // From the bytes just read: a second read could fail where this one did not.
-        if (loadDetailsFrom(text.value_or(QByteArray())))
-            recountFolders();
+    const bool readable = text || missing;
+    // From the bytes just read: a second read could fail where this one did not.
+    const bool loaded = readable && text.value_or(QByteArray()) != m_committedText
+        && loadDetailsFrom(text.value_or(QByteArray()));
+    if (lister.joinable()) {
+        lister.join();
+        takeListing(std::move(*listed));
     }
+    if (loaded)
+        recountFolders();
+    if (!m_noteFilesListed || !readable)
+        return std::nullopt;
     QByteArrayList trashed;
     const QList<int> &ids = noteFolderIds();
     for (qsizetype i = 0; i < ids.size(); ++i)

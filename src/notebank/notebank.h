@@ -267,6 +267,17 @@ private:
     // loss left beside its target (looked at more closely before it goes).
     static bool mayBeLeftover(QByteArrayView name);
     static bool isNoteOrLeftover(QByteArrayView name);
+    // A scan in two steps: the listing, which only reads the bank's path and
+    // so may run on another thread, and the tables made from it.
+    struct FolderListing
+    {
+        QByteArray buffer;
+        QByteArrayList names;
+        bool listed = false;
+        bool tidy = false; // leftover temporary files were listed too
+    };
+    FolderListing listNoteFolder() const;
+    void takeListing(FolderListing listing);
     // Tells the status line and the views how many notes the bank holds.
     void announceNoteCount();
     // Of names (candidates from a listing), those a killed write left.
