@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -76,7 +77,41 @@ void NoteBank::reloadNotes()
 }
 
 namespace {
+struct SortKey
+{
+    quint64 part[3];
+    qsizetype index;
+};
 
+// Stable, descending by part[0], eight bits per pass; a pass in which every
+// key has the same byte there is left out.
+void sortByFirstPartDescending(QList<SortKey> &keys)
+{
+    if (keys.size() < 2)
+        return;
+    QList<SortKey> other(keys.size());
+    QList<SortKey> *from = &keys;
+    QList<SortKey> *to = &other;
+    for (int shift = 0; shift < 64; shift += 8) {
+        qsizetype count[256] = {};
+        for (const SortKey &k : std::as_const(*from))
+            ++count[(k.part[0] >> shift) & 0xff];
+        if (count[(from->first().part[0] >> shift) & 0xff] == from->size())
+            continue;
+        qsizetype start[256];
+        qsizetype at = 0;
+        for (int b = 255; b >= 0; --b) {
+            start[b] = at;
+            at += count[b];
+        }
+        SortKey *out = to->data();
+        for (const SortKey &k : std::as_const(*from))
+            out[start[(k.part[0] >> shift) & 0xff]++] = k;
+        std::swap(from, to);
+    }
+    if (from != &keys)
+        keys = std::move(*from);
+}
 
 // Descending byte order. Bank names share a long start ("recording.2023"),
 // where a plain comparison spends most of its time: that shared start is
@@ -84,43 +119,46 @@ namespace {
 // the rest only between names that agree on those.
 void sortNewestFirst(QByteArrayList &names)
 {
-    struct Key
-    {
-        quint64 part[3];
-        qsizetype index;
-    };
+    using Key = SortKey;
     qsizetype shared = names.isEmpty() ? 0 : names.first().size();
     for (const QByteArray &name : std::as_const(names)) {
-        const qsizetype most = std::min(shared, name.size());
-        qsizetype n = 0;
-        while (n < most && name.at(n) == names.first().at(n))
-            ++n;
-        shared = n;
+        const char *first = names.first().constData();
+        shared = std::mismatch(first, first + std::min(shared, name.size()), name.constData()).first - first;
     }
     QList<Key> keys(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray &name = names.at(i);
         Key &key = keys[i];
         key.index = i;
-        for (int p = 0; p < 3; ++p) {
-            quint64 v = 0;
-            for (int b = 0; b < 8; ++b) {
-                const qsizetype at = shared + p * 8 + b;
-                v = (v << 8) | (at < name.size() ? quint64(quint8(name.at(at))) : 0);
-            }
-            key.part[p] = v;
-        }
+        // Bytes past the name's end count as zero, so a shorter name sorts after.
+        uchar bytes[24] = {};
+        std::memcpy(bytes, name.constData() + std::min(shared, name.size()),
+                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 24)));
+        for (int p = 0; p < 3; ++p)
+            key.part[p] = qFromBigEndian<quint64>(bytes + p * 8);
     }
-    std::sort(keys.begin(), keys.end(), [&names](const Key &a, const Key &b) {
+    const auto newerFirst = [&names](const Key &a, const Key &b) {
         for (int p = 0; p < 3; ++p)
             if (a.part[p] != b.part[p])
                 return a.part[p] > b.part[p];
         return names.at(b.index) < names.at(a.index);
-    });
+    };
+    // By the first number a byte at a time (a radix sort: a large bank's
+    // names cost a comparison sort several times more), then each run that
+    // agrees on it by the whole comparison; such runs are short.
+    sortByFirstPartDescending(keys);
+    for (qsizetype from = 0; from < keys.size();) {
+        qsizetype to = from + 1;
+        while (to < keys.size() && keys.at(to).part[0] == keys.at(from).part[0])
+            ++to;
+        if (to - from > 1)
+            std::sort(keys.begin() + from, keys.begin() + to, newerFirst);
+        from = to;
+    }
     QByteArrayList sorted;
     sorted.reserve(names.size());
     for (const Key &key : std::as_const(keys))
-        sorted.append(names.at(key.index));
+        sorted.append(std::move(names[key.index]));
     names = std::move(sorted);
 }
 }

@@ -89,6 +89,50 @@ private Q_SLOTS:
         QCOMPARE(f.status.panels[0], QStringLiteral("3 notes"));
     }
 
+    // Names of every shape a bank folder may hold, in one folder: the list's
+    // order is descending byte order, whatever the names share.
+    void scanOrdersAnyNamesByTheirBytes_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 8; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void scanOrdersAnyNamesByTheirBytes()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        BankFixture f;
+        // Stamps that agree on a long start, differ late or only in length,
+        // in other letter case, with text after the stamp, beyond ASCII.
+        const QStringList tails{QStringLiteral(".mp3"), QStringLiteral(" Käse.mp3"), QStringLiteral("0.mp3"),
+                                QStringLiteral(" a.mp3"), QStringLiteral(".MP3")};
+        QSet<QString> made;
+        const int count = seed % 2 ? 40 : 1500;
+        while (made.size() < count) {
+            const int day = random.bounded(seed % 3 == 0 ? 2 : 400);
+            const int second = random.bounded(seed % 4 == 0 ? 3 : 86400);
+            QString name = QStringLiteral("recording.%1.%2.%3")
+                               .arg(20230000 + day)
+                               .arg(second, 6, 10, QLatin1Char('0'))
+                               .arg(random.bounded(1000), 3, 10, QLatin1Char('0'))
+                + tails.at(random.bounded(int(tails.size())));
+            if (seed % 3 == 1 && random.bounded(5) == 0) // else the names share a long start
+                name.replace(0, 9, QStringLiteral("Recording"));
+            made.insert(name);
+        }
+        for (const QString &name : made)
+            f.touch(name);
+        f.bank.scanNoteFiles();
+        QList<QByteArray> expected;
+        for (const QString &name : made)
+            expected.append(QFile::encodeName(name));
+        std::sort(expected.begin(), expected.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+        QList<QByteArray> listed;
+        for (const QString &path : f.bank.noteFiles())
+            listed.append(QFile::encodeName(bareFileName(path)));
+        QCOMPARE(listed, expected);
+    }
+
     void countText_data()
     {
         QTest::addColumn<int>("files");
