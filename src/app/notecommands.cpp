@@ -43,9 +43,6 @@ int NoteCommands::aImportAndRefreshExecute()
     const int imported = Importer(bank, m_controller.prompter()).importFromAllFolders(m_controller.importFolderRows());
     if (imported == 0)
         return 0;
-    m_controller.statusLine().setStatusText(MainController::loadingText());
-    bank.reloadNotes();
-    m_controller.statusLine().clearStatusText();
     if (m_controller.settings().flag(MainEntry::mmNotifyOnImport)) {
         m_controller.statusLine().repaintNow();
         const int grown = bank.folderCount(unfiledFolder) - before;

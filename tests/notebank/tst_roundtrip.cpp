@@ -312,8 +312,8 @@ private Q_SLOTS:
                 QVERIFY(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 2 * i)),
                                          QFileDevice::FileModificationTime));
             }
+            // The bank's tables take the imported notes themselves.
             Importer(f.bank, f.prompter).importFromFolder(inbox.path(), false);
-            f.bank.reloadNotes();
             break;
         }
         case Operation::AddFolder:
