@@ -209,11 +209,11 @@ void NoteBank::showRecordChange(const QList<TableUpdate> &updates, const RecordC
             recountFolders(); // a note without its own record may have changed folder
         buildNoteList(m_currentFolderName);
     }
-    // As after a rebuild: the row of the same number, or the one above when the list got shorter.
-    if (row >= 0 && row < m_noteList.rowCount())
-        setCurrentNoteRow(row);
-    else if (row - 1 >= 0 && row - 1 < m_noteList.rowCount())
-        setCurrentNoteRow(row - 1);
+    // As after a rebuild: the row of the same number, or the one above when
+    // the list got shorter, else the first.
+    const int rows = m_noteList.rowCount();
+    if (row >= 0)
+        setCurrentNoteRow(row < rows ? row : row - 1 < rows && row - 1 >= 0 ? row - 1 : rows > 0 ? 0 : -1);
 }
 
 void NoteBank::pruneBackups(const QString &folder, const QString &mask, int keep)

@@ -11,6 +11,7 @@
 #include "notebank/importer.h"
 #include "notebank/noteoperations.h"
 
+#include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -276,6 +277,19 @@ private Q_SLOTS:
             random.bounded(4)));
         f.bank.setSearchText(QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
         f.bank.refreshNoteList();
+        // As a view shows them: rows read (and so made) before the change,
+        // some of them selected, and every signal checked as a view follows it.
+        f.bank.noteList().rowTexts();
+        QAbstractItemModelTester tester(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int rowsBefore = f.bank.noteList().rowCount();
+        const int current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
+        if (current >= 0) {
+            QItemSelectionModel &selection = f.bank.noteSelection();
+            const int last = std::min(rowsBefore - 1, current + int(random.bounded(3)));
+            selection.select(QItemSelection(f.bank.noteList().index(current, 0), f.bank.noteList().index(last, 1)),
+                             QItemSelectionModel::ClearAndSelect);
+            selection.setCurrentIndex(f.bank.noteList().index(current, 0), QItemSelectionModel::NoUpdate);
+        }
 
         const QStringList notes = f.bank.noteFiles();
         QStringList some;
@@ -328,6 +342,19 @@ private Q_SLOTS:
         case Operation::MoveFolder:
             f.bank.moveFolder(QStringLiteral("More"), QStringLiteral("Later"));
             break;
+        }
+
+        if (operation == Operation::Retitle || operation == Operation::Move || operation == Operation::Trash) {
+            // The selection, as after a rebuild: one row, the same number, or
+            // the one above when the list got shorter, else the first.
+            const int rows = f.bank.noteList().rowCount();
+            const int expected = current < 0 || rows == 0 ? -1
+                : current < rows                          ? current
+                : current - 1 < rows                      ? current - 1
+                                                          : 0;
+            if (current >= 0 || rows == 0)
+                QCOMPARE(f.bank.currentNoteRow(), expected);
+            QVERIFY(!f.bank.hasMultiSelection());
         }
 
         BankFixture fresh;
