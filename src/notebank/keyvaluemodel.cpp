@@ -177,21 +177,23 @@ void KeyValueModel::insertMadeLaterRows(int row, const QList<int> &sources)
         endInsertRows();
 }
 
-void KeyValueModel::remakeRow(int row)
+void KeyValueModel::remakeRowRange(int first, int last)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows.at(row).source < 0)
+    if (first < 0 || last < first || last >= m_rows.size())
         return;
-    Row &r = m_rows[row];
-    if (r.made) {
-        r.made = false;
-        r.key.clear();
-        r.value.clear();
+    for (int row = first; row <= last; ++row) {
+        Row &r = m_rows[row];
+        if (r.source >= 0 && r.made) {
+            r.made = false;
+            r.key.clear();
+            r.value.clear();
+        }
     }
     m_indexValid = false;
     if (m_bulkDepth > 0)
         m_valuesChanged = true;
     else
-        Q_EMIT dataChanged(index(row, 0), index(row, 1));
+        Q_EMIT dataChanged(index(first, 0), index(last, 1));
 }
 
 void KeyValueModel::appendMadeLaterRow(int source)

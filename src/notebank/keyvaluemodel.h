@@ -47,7 +47,7 @@ public:
     // place in a long list move with the rows instead of starting again.
     void removeRowRange(int first, int last);
     void insertMadeLaterRows(int row, const QList<int> &sources);
-    void remakeRow(int row);
+    void remakeRowRange(int first, int last);
 
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }

@@ -138,6 +138,7 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
     {
         int source;
         bool inFolder;
+        bool retitled;
     };
     QList<Changed> changed;
     changed.reserve(changedNames.size());
@@ -149,8 +150,11 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
             return false;
         const int source = int(at - m_listedNames.cbegin());
         const int id = m_noteFolderIds.at(note);
-        changed.append({source, folderShowsNote(m_currentFolderName, id < 0 ? QString() : m_folderNames.at(id))});
-        if (m_listedCaptionsValid && m_listedCaptions.at(source) != m_noteCaptions.at(note))
+        // A row shows the title, not the folder: only a new title remakes it.
+        const bool retitled = !m_listedCaptionsValid || m_listedCaptions.at(source) != m_noteCaptions.at(note);
+        changed.append({source, folderShowsNote(m_currentFolderName, id < 0 ? QString() : m_folderNames.at(id)),
+                        retitled});
+        if (m_listedCaptionsValid && retitled)
             m_listedCaptions[source] = m_noteCaptions.at(note);
     }
     std::sort(changed.begin(), changed.end(), [](const Changed &a, const Changed &b) { return a.source < b.source; });
@@ -200,7 +204,8 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
         if (after < 0)
             continue;
         if (rowIn(shownBefore, c.source) >= 0) {
-            remade.append(after);
+            if (c.retitled)
+                remade.append(after);
             continue;
         }
         if (!insertions.isEmpty() && insertions.last().first + insertions.last().second.size() == after)
@@ -218,8 +223,13 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
         m_noteList.removeRowRange(first, last);
     for (const auto &[row, sources] : std::as_const(insertions))
         m_noteList.insertMadeLaterRows(row, sources);
-    for (int row : std::as_const(remade))
-        m_noteList.remakeRow(row);
+    for (qsizetype i = 0; i < remade.size();) {
+        qsizetype j = i + 1;
+        while (j < remade.size() && remade.at(j) == remade.at(j - 1) + 1)
+            ++j;
+        m_noteList.remakeRowRange(remade.at(i), remade.at(j - 1));
+        i = j;
+    }
     return true;
 }
 
