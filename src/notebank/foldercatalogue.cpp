@@ -10,7 +10,10 @@
 #include "general/text.h"
 
 #include <QFile>
+#include <QByteArrayMatcher>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 const QString rowIndent = QStringLiteral("      ");
@@ -460,23 +463,53 @@ bool NoteBank::refileFolderRecords(const QString &oldName, const QString &newNam
     const bool tablesMatch = m_detailsComplete && *bytes == m_committedText;
     const QByteArray from = oldName.toUtf8();
     const QByteArray to = trimControl(flattenLineBreaks(newName)).toUtf8();
-    QByteArray out = rewriteStart(*bytes);
-    out.reserve(bytes->size() + 64);
+    // Every line ends in CR LF after this rewrite. Most records are of other
+    // folders and go over as they are, copied straight into place; only a
+    // line holding the folder's name anywhere is looked at more closely.
+    const QByteArrayMatcher nameFinder(from);
+    qsizetype nextHit = from.isEmpty() ? 0 : nameFinder.indexIn(*bytes);
+    const char *const text = bytes->constData();
     QList<TableUpdate> updates;
-    for (QByteArrayView line : splitDetailsLines(*bytes)) {
-        DetailsFields f = parseDetailsFields(line);
-        if (!isBlankLine(line) && f.folder == from) {
+    QByteArrayList records; // the changed lines, in order
+    QList<qsizetype> changedLines;
+    const QByteArray start = rewriteStart(*bytes);
+    qsizetype size = start.size();
+    qsizetype lineNumber = 0;
+    forEachDetailsLine(*bytes, [&](QByteArrayView line) {
+        const qsizetype lineStart = line.data() - text;
+        const qsizetype lineEnd = lineStart + line.size();
+        while (nextHit >= 0 && nextHit + from.size() <= lineStart && !from.isEmpty())
+            nextHit = nameFinder.indexIn(*bytes, nextHit + 1);
+        const bool mayMatch = from.isEmpty() || (nextHit >= 0 && nextHit + from.size() <= lineEnd);
+        if (mayMatch && !isBlankLine(line) && parseDetailsViews(line).folder == from) {
+            DetailsFields f = parseDetailsFields(line);
             f.folder = to;
-            const QByteArray record = joinDetails(f);
-            out += record;
-            const DetailsFieldViews read = parseDetailsViews(record);
+            records.append(joinDetails(f));
+            const DetailsFieldViews read = parseDetailsViews(records.last());
             updates.append({read.fileName.toByteArray(), read.caption.toByteArray(), read.description.toByteArray(),
                             read.folder.toByteArray()});
+            changedLines.append(lineNumber);
+            size += records.last().size() + 2;
         } else {
-            out.append(line);
+            size += line.size() + 2;
         }
-        out += "\r\n";
-    }
+        ++lineNumber;
+    });
+    QByteArray out(size, Qt::Uninitialized);
+    char *at = out.data();
+    auto put = [&at](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    };
+    put(start);
+    qsizetype record = 0;
+    lineNumber = 0;
+    forEachDetailsLine(*bytes, [&](QByteArrayView line) {
+        const bool changed = record < changedLines.size() && changedLines.at(record) == lineNumber++;
+        put(changed ? QByteArrayView(records.at(record++)) : line);
+        put("\r\n");
+    });
     if (updates.isEmpty())
         return true; // the file stays as it is
     m_detailsComplete = false; // until the tables take the change, or the caller reloads
