@@ -65,8 +65,6 @@ bool NoteBank::addNotes(const QStringList &fileNames, const QByteArray &lines, Q
         reloadNotes();
         return false;
     }
-    if (lines.isEmpty())
-        m_detailsComplete = sizeBefore >= 0; // nothing appended, the tables still hold the file
     takeAddedNotes(sizeBefore, fileNames);
     return true;
 }

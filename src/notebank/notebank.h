@@ -1,7 +1,8 @@
 #pragma once
 // The open note bank: its folder, note files, records, folder catalogue and
 // the note list shown for the current folder. Every change goes to
-// details.txt or folders.txt first; the tables are then rebuilt from them.
+// details.txt or folders.txt first; the tables then take just what changed,
+// or are rebuilt from the files when they no longer held them.
 
 #include "notebank/keyvaluemodel.h"
 #include "notebank/notedetails.h"

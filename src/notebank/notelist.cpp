@@ -6,6 +6,7 @@
 #include "general/text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
@@ -170,12 +171,12 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
         auto from = step.sources.cbegin();
         for (const Changed &c : std::as_const(changed)) {
             const auto upTo = std::lower_bound(from, step.sources.cend(), c.source);
-            merged.append(QList<int>(from, upTo));
+            std::copy(from, upTo, std::back_inserter(merged));
             from = upTo != step.sources.cend() && *upTo == c.source ? upTo + 1 : upTo;
             if (c.inFolder && noteMatches(c.source, step.needle))
                 merged.append(c.source);
         }
-        merged.append(QList<int>(from, step.sources.cend()));
+        std::copy(from, step.sources.cend(), std::back_inserter(merged));
         step.sources = std::move(merged);
     }
     const QList<int> &shown = m_searchSteps.last().sources;
