@@ -138,6 +138,48 @@ void rewriteDetails(const QString &bankPath)
                     readFileBytes(bankPath + QStringLiteral("/details.txt")).value_or(QByteArray()));
 }
 
+// Imports ten recordings into a bank of many notes shown in the window: the
+// files are moved, and the bank's tables and list take the new notes.
+void BM_ImportIntoBank(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QString path = benchBank(notes, 2).path();
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank(status, prompter);
+    openBank(bank, path, allNotesFolder);
+    RatioTimer timer;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work;
+        const QStringList plain = makeRecordings(work.filePath(QStringLiteral("plain")), 10);
+        // Each round's files get times of their own, so none is imported already.
+        const QStringList inbox = makeRecordings(work.filePath(QStringLiteral("inbox")), 10);
+        for (qsizetype i = 0; i < inbox.size(); ++i) {
+            QFile f(inbox.at(i));
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime(QDate(2021, 1, 1), QTime(0, 0)).addSecs(2 * (100 * n + i)),
+                          QFileDevice::FileModificationTime);
+        }
+        ++n;
+        QDir().mkpath(work.filePath(QStringLiteral("moved")));
+        state.ResumeTiming();
+        // Baseline: moving the files, and rewriting details.txt whole and durably.
+        timer.baseline([&] {
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                QFile::rename(plain.at(i), work.filePath(QStringLiteral("moved/%1.mp3").arg(i)));
+            rewriteDetails(path);
+        });
+        timer.measure(state, [&] {
+            Importer importer(bank, prompter);
+            benchmark::DoNotOptimize(importer.importFromFolder(work.filePath(QStringLiteral("inbox")), false));
+            benchmark::DoNotOptimize(bank.noteList().rowCount());
+        });
+    }
+    timer.report(state, notes);
+}
+
 // Renames a folder of a twentieth of the notes, and back in the next iteration.
 void BM_RenameFolder(benchmark::State &state)
 {
@@ -203,6 +245,7 @@ void BM_MoveOutOfShownFolder(benchmark::State &state)
 
 BENCHMARK(BM_Import)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EmptyTrash)->Args({1000, 100})->Args({10000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportIntoBank)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_RenameFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_DeleteFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_MoveOutOfShownFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

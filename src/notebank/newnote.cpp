@@ -60,12 +60,17 @@ bool NoteBank::addNewNote(const NoteDetails &details)
 bool NoteBank::addNotes(const QStringList &fileNames, const QByteArray &lines, QString *error)
 {
     const qint64 sizeBefore = tablesMatchDetailsFile();
+    // Before the bank was first listed (an import at start-up) there are no
+    // tables to keep in step: the loading that follows reads everything.
+    const bool listed = m_noteNames.has_value();
     if (!lines.isEmpty() && !appendDetailsLines(lines, error)) {
         // The files are in the bank all the same: they are listed, without records.
-        reloadNotes();
+        if (listed)
+            reloadNotes();
         return false;
     }
-    takeAddedNotes(sizeBefore, fileNames);
+    if (listed)
+        takeAddedNotes(sizeBefore, fileNames);
     return true;
 }
 

@@ -355,6 +355,11 @@ private Q_SLOTS:
             if (current >= 0 || rows == 0)
                 QCOMPARE(f.bank.currentNoteRow(), expected);
             QVERIFY(!f.bank.hasMultiSelection());
+        } else if (operation == Operation::RenameFolder || operation == Operation::DeleteFolder) {
+            // As a rebuild of the same folder keeps it: the row of the same number, else the first.
+            const int rows = f.bank.noteList().rowCount();
+            if (current >= 0)
+                QCOMPARE(f.bank.currentNoteRow(), rows == 0 ? -1 : current < rows ? current : 0);
         }
 
         BankFixture fresh;
