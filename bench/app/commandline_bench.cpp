@@ -4,7 +4,8 @@
 // peak resident memory of its process, which stays that of opening the bank
 // when its rows are written as they are made. Emptying the Trash also shows
 // what it costs beyond deleting as many files (on the disk, as notes are)
-// in a plain loop, measured in the same iteration. At the largest
+// in a plain loop and writing details.txt durably once, measured in the same
+// iteration. At the largest
 // bank each figure shows its growth from the bank ten times smaller beside
 // the baseline's.
 
@@ -205,8 +206,10 @@ void flushToDisk(int notes)
     }
 }
 
-// Deleting as many files of a note's size in the bank folder, as a plain loop does.
-double deleteFiles(int notes)
+// Deleting as many files of a note's size in the bank folder, as a plain
+// loop does, and writing details.txt whole and durably once, as any emptying
+// must after it.
+double deleteFilesAndRewrite(int notes)
 {
     const QString bank = bankPath(notes);
     QStringList paths;
@@ -216,11 +219,16 @@ double deleteFiles(int notes)
         if (f.open(QIODevice::WriteOnly))
             f.write("ID3");
     }
+    const QByteArray details = detailsOf(notes);
+    const QString rewritten = bank + QStringLiteral("/bench-details.txt");
     flushToDisk(notes);
     const auto start = std::chrono::steady_clock::now();
     for (const QString &path : std::as_const(paths))
         QFile::remove(path);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    writeFileSafely(rewritten, details);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QFile::remove(rewritten);
+    return seconds;
 }
 
 void restoreErasedNotes(int notes)
@@ -250,7 +258,7 @@ const std::vector<std::pair<std::string, Command>> &commands()
               putDetails(notes, withTrashedNotes(notes));
               flushToDisk(notes);
           },
-          restoreErasedNotes, deleteFiles}},
+          restoreErasedNotes, deleteFilesAndRewrite}},
     };
     return all;
 }

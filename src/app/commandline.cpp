@@ -31,6 +31,8 @@
 #include <QHash>
 #include <QTextStream>
 
+#include <cstdio>
+
 namespace {
 const char *usageText = R"(Usage: murmelbox [--bank DIR] COMMAND [ARGUMENTS]
 Without a command Murmelbox starts its window. --version prints its version.
@@ -169,6 +171,7 @@ public:
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
         if (opening == Opening::OnItsOwn) {
+            bank.setNoteOrderNeeded(false); // no note list is shown
             bank.reloadFolderList();
             return true;
         }
@@ -251,10 +254,23 @@ int listNotes(const Call &c)
         c.s.prompter.showError(QStringLiteral("Folder does not exist."));
         return 1;
     }
-    // Each row goes out as it is made: a list of a large bank is never held whole.
+    // The rows go out as they are made, a block at a time: a list of a large
+    // bank is never held whole.
     const NoteListLine lines(c.s.bank);
-    c.s.bank.forEachShownNote(folder, c.value("--search"),
-                              [&](const QByteArray &name) { c.out << lines.line(name) << '\n'; });
+    c.out.flush();
+    QByteArray block;
+    constexpr qsizetype blockSize = 1 << 16;
+    block.reserve(blockSize + 4096);
+    c.s.bank.forEachShownNote(folder, c.value("--search"), [&](const QByteArray &name) {
+        lines.appendLineUtf8(block, name);
+        block += '\n';
+        if (block.size() >= blockSize) {
+            std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
+            block.truncate(0);
+        }
+    });
+    std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
+    std::fflush(stdout);
     return c.done(true); // a list after an error (a record that stopped the load) is not the whole truth
 }
 

@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 // Written on the system's calls rather than on buffered Qt files: a buffered
 // writer can take a write that later fails in the flush, and then still
@@ -107,21 +109,23 @@ mode_t newFileMode(const QByteArray &target)
     return 0666 & ~mask;
 }
 
-// Writes a temporary file beside target with whatever fill puts into it,
-// flushes it and renames it over target.
+// Writes a temporary file beside target with whatever fill puts into it and
+// flushes it; *temporary is its name. Nothing is left behind on failure.
 template<typename Fill>
-bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill)
+bool writeTemporaryBeside(const QByteArray &target, QString *error, Fill fill, QByteArray *temporary)
 {
-    QByteArray temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    *temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(temporary->data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, QFile::decodeName(folderOf(target)), errno);
+        temporary->clear();
         return false;
     }
     auto fail = [&](int code, bool open) {
         if (open)
             ::close(fd);
-        ::unlink(temporary.constData());
+        ::unlink(temporary->constData());
+        temporary->clear();
         setError(error, QString(), code);
         return false;
     };
@@ -132,8 +136,18 @@ bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill
         return fail(errno, true);
     if (!closeChecked(fd))
         return fail(errno, false);
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return fail(errno, false);
+    return true;
+}
+
+// Renames a flushed temporary file over target.
+bool putInPlace(const QByteArray &temporary, const QByteArray &target, QString *error)
+{
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        setError(error, QString(), code);
+        return false;
+    }
     // The new content is in place: from here on the write has happened. The
     // folder is flushed as well as it can be, so that the new name survives a
     // power loss; a caller that must know it succeeded calls syncFolder.
@@ -141,6 +155,43 @@ bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill
     syncFolderBytes(folderOf(target), &code);
     return true;
 }
+
+template<typename Fill>
+bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill)
+{
+    QByteArray temporary;
+    return writeTemporaryBeside(target, error, fill, &temporary) && putInPlace(temporary, target, error);
+}
+}
+
+StagedFileReplacement::~StagedFileReplacement()
+{
+    discard();
+}
+
+bool StagedFileReplacement::stage(const QString &path, const QByteArray &bytes, QString *error)
+{
+    discard();
+    m_target = writeTarget(path);
+    return writeTemporaryBeside(
+        m_target, error, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, &m_temporary);
+}
+
+bool StagedFileReplacement::commit(QString *error)
+{
+    if (m_temporary.isEmpty()) {
+        setError(error, QString(), ENOENT);
+        return false;
+    }
+    const QByteArray temporary = std::exchange(m_temporary, QByteArray());
+    return putInPlace(temporary, m_target, error);
+}
+
+void StagedFileReplacement::discard()
+{
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
 }
 
 std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
@@ -154,16 +205,18 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
         return std::nullopt;
     }
     QByteArray bytes;
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
-    if (st.st_size > 0)
-        bytes.reserve(qsizetype(st.st_size));
-    char block[65536];
+    // Straight into the array, grown when the file grew since fstat.
+    qsizetype have = 0;
+    bytes.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096));
     for (;;) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+        if (have == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -172,8 +225,9 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
         }
         if (n == 0)
             break;
-        bytes.append(block, n);
+        have += n;
     }
+    bytes.truncate(have);
     ::close(fd);
     return bytes;
 }

@@ -20,6 +20,29 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing = nul
 // permissions of an existing file are kept.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// The same write in two steps, for a replacement that may only happen after
+// other work but need not wait for the disk then: stage() writes and flushes
+// the new content to a temporary file beside the target, commit() renames it
+// over the target. A replacement never committed leaves the target as it was
+// and removes its temporary file. stage() may run on another thread.
+class StagedFileReplacement
+{
+public:
+    StagedFileReplacement() = default;
+    ~StagedFileReplacement();
+    StagedFileReplacement(const StagedFileReplacement &) = delete;
+    StagedFileReplacement &operator=(const StagedFileReplacement &) = delete;
+
+    bool stage(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    bool isStaged() const { return !m_temporary.isEmpty(); }
+    bool commit(QString *error = nullptr);
+    void discard();
+
+private:
+    QByteArray m_target;
+    QByteArray m_temporary;
+};
+
 // Writes the file in place and flushes it to the disk before returning.
 bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 

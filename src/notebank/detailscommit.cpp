@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,7 +173,9 @@ NoteBank::RecordChange NoteBank::takeRecordUpdates(const QList<TableUpdate> &upd
     // A note's own record is the only one it uses, and no other note uses it
     // (any other note differing only in letter case has this one for a
     // twin): its folder number and caption change, nothing else.
-    bool idsKept = m_noteFolderIdsValid && m_noteNames.has_value();
+    // Names left in the folder's order are found one by one: for more than a
+    // few notes the numbers are made again when next needed instead.
+    bool idsKept = m_noteFolderIdsValid && m_noteNames.has_value() && (m_noteNamesSorted || updates.size() <= 8);
     for (const TableUpdate &u : updates) {
         const Record *old = m_details.find(u.fileName);
         const qsizetype note = idsKept ? noteIndex(u.fileName) : -1;
@@ -233,25 +236,12 @@ bool NoteBank::cleanUpDetails()
     return cleanUpDetails(nullptr, nullptr);
 }
 
-bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result)
+std::optional<NoteBank::CleanedDetails> NoteBank::cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased,
+                                                                 bool mayListFolder)
 {
-    const QString details = detailsFilePath();
-    bool missing = false;
-    const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
-    if (!bytes) {
-        if (missing) {
-            if (result)
-                result->tablesMatched = m_detailsComplete && m_committedText.isEmpty();
-            return true; // no records to clean up
-        }
-        reportError(QStringLiteral("The note details file could not be read:|%1").arg(details));
-        return false;
-    }
-    if (result)
-        result->tablesMatched = m_detailsComplete && *bytes == m_committedText;
     // Where the tables hold the file and every record has its note, only the
     // erased notes' records go: no file needs to be looked for.
-    const bool everyRecordHasItsNote = erased && m_detailsComplete && *bytes == m_committedText
+    const bool everyRecordHasItsNote = erased && m_detailsComplete && bytes == m_committedText
         && m_noteFolderIdsValid && m_notesWithOwnRecord == m_details.size();
     // The files there are: the listing made just before the erasing (the
     // erased ones are looked at first); else a listing of the folder now. A
@@ -263,13 +253,15 @@ bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result)
         existing.reserve(m_noteNames->size());
         for (const QByteArray &name : std::as_const(*m_noteNames))
             existing.insert(name, true);
+    } else if (!mayListFolder) {
+        return std::nullopt;
     } else {
         bool listed = false;
         const QByteArrayList files = listFileNamesRaw(m_path, nullptr, &listed);
         if (!listed) {
             reportError(QStringLiteral("The note bank folder could not be read:|%1|The note details were not cleaned up.")
                             .arg(m_path));
-            return false;
+            return std::nullopt;
         }
         existing.reserve(files.size());
         for (const QByteArray &file : files)
@@ -288,15 +280,22 @@ bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result)
         return foldedExisting->contains(foldedName(name));
     };
 
-    QByteArray out = rewriteStart(*bytes);
-    out.reserve(bytes->size());
-    bool changed = false;
-    QByteArrayList droppedNames;
-    for (QByteArrayView line : splitDetailsLines(*bytes)) {
+    // A kept line ends in CR LF: one byte more than it had at most (two for
+    // a last line without its end), so the lines go straight into a buffer
+    // of twice the size; appending them one at a time costs more than the
+    // copying itself.
+    CleanedDetails cleaned;
+    cleaned.basedOn = bytes;
+    QByteArray &out = cleaned.text;
+    out = rewriteStart(bytes);
+    const qsizetype startSize = out.size();
+    out.resize(startSize + 2 * bytes.size() + 2);
+    char *end = out.data() + startSize;
+    forEachDetailsLine(bytes, [&](QByteArrayView line) {
         const QByteArrayView name = detailsLineName(line);
         if (name.isEmpty()) {
-            changed = true; // blank lines go
-            continue;
+            cleaned.changed = true; // blank lines go
+            return;
         }
         // The record of an erased note goes, even where a file differing
         // from it only in letter case stays: it described the erased note.
@@ -311,15 +310,71 @@ bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result)
                 gone = ::lstat(path.constData(), &info) != 0 && errno == ENOENT;
             }
             if (gone) {
-                changed = true;
-                droppedNames.append(name.toByteArray());
-                continue;
+                cleaned.changed = true;
+                cleaned.dropped.append(name.toByteArray());
+                return;
             }
         }
-        out.append(line);
-        out += "\r\n";
+        std::memcpy(end, line.data(), size_t(line.size()));
+        end += line.size();
+        *end++ = '\r';
+        *end++ = '\n';
+    });
+    out.truncate(end - out.constData());
+    cleaned.changed = cleaned.changed || out != bytes;
+    return cleaned;
+}
+
+void NoteBank::prepareCleanUpAfterErasing(const QStringList &files, CleanUpAhead *ahead)
+{
+    ahead->detailsPath = detailsFilePath();
+    ahead->erasing.clear();
+    ahead->erasing.reserve(files.size());
+    for (const QString &file : files)
+        ahead->erasing.insert(QFile::encodeName(file), true);
+    ahead->file.discard();
+    // From the records as last read: the cleanup uses this only when the
+    // file still holds exactly them.
+    ahead->cleaned.reset();
+    if (!m_committedText.isEmpty())
+        ahead->cleaned = cleanedDetails(m_committedText, &ahead->erasing, false);
+}
+
+bool NoteBank::CleanUpAhead::writeAhead()
+{
+    return !cleaned || !cleaned->changed || file.stage(detailsPath, cleaned->text);
+}
+
+bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, CleanUpAhead *ahead)
+{
+    const QString details = detailsFilePath();
+    bool missing = false;
+    const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
+    if (!bytes) {
+        if (missing) {
+            if (result)
+                result->tablesMatched = m_detailsComplete && m_committedText.isEmpty();
+            return true; // no records to clean up
+        }
+        reportError(QStringLiteral("The note details file could not be read:|%1").arg(details));
+        return false;
     }
-    if (!changed && out == *bytes)
+    if (result)
+        result->tablesMatched = m_detailsComplete && *bytes == m_committedText;
+    // What was worked out ahead holds while the file is as it was then.
+    const bool useAhead = ahead && ahead->cleaned && ahead->cleaned->basedOn == *bytes
+        && (!ahead->cleaned->changed || ahead->file.isStaged());
+    std::optional<CleanedDetails> cleaned;
+    if (useAhead) {
+        cleaned = std::move(ahead->cleaned);
+    } else {
+        if (ahead)
+            ahead->file.discard();
+        cleaned = cleanedDetails(*bytes, erased, true);
+        if (!cleaned)
+            return false;
+    }
+    if (!cleaned->changed)
         return true;
 
     if (QFileInfo(backupFolderPath()).isDir()) {
@@ -342,24 +397,34 @@ bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result)
 
     m_detailsComplete = false; // until the caller reloads or takes the dropped records out
     QString error;
-    if (!writeFileSafely(details, out, &error)) {
+    const bool written = useAhead ? ahead->file.commit(&error) : writeFileSafely(details, cleaned->text, &error);
+    if (!written) {
         reportError(QStringLiteral("The note details could not be cleaned up:|%1|%2").arg(details, error));
         return false;
     }
-    m_committedText = out;
+    m_committedText = cleaned->text;
     if (result)
-        result->dropped = std::move(droppedNames);
+        result->dropped = std::move(cleaned->dropped);
     return true;
 }
 
-bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles)
+bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles, CleanUpAhead *ahead)
 {
     NameTable<bool> erased;
     erased.reserve(erasedFiles.size());
     for (const QString &file : erasedFiles)
         erased.insert(QFile::encodeName(file), true);
+    // What was worked out ahead assumed exactly these files gone.
+    if (ahead) {
+        bool same = ahead->erasing.size() == erased.size();
+        erased.forEachName([&](const QByteArray &name) { same = same && ahead->erasing.contains(name); });
+        if (!same) {
+            ahead->file.discard();
+            ahead = nullptr;
+        }
+    }
     CleanUp cleanUp;
-    const bool cleaned = cleanUpDetails(&erased, &cleanUp);
+    const bool cleaned = cleanUpDetails(&erased, &cleanUp, ahead);
     if (!cleaned || !cleanUp.tablesMatched) {
         reloadAll();
         return cleaned;

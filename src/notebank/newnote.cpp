@@ -118,6 +118,7 @@ void NoteBank::takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames)
             addFoldedRecordName(*m_recordNamesByFolded, recordName);
 
     // The note files not listed yet, newest first, as the folder's listing would give them.
+    sortNoteNames();
     QByteArrayList &names = *m_noteNames;
     QByteArrayList fresh;
     for (const QString &fileName : fileNames) {

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
     : QObject(parent)
@@ -131,12 +132,26 @@ bool NoteBank::isNoteOrLeftover(QByteArrayView name)
 
 void NoteBank::scanNoteFiles()
 {
+    takeListing(listNoteFolder());
+}
+
+NoteBank::FolderListing NoteBank::listNoteFolder() const
+{
     // The first scan of a bank also finds what killed writes left behind, so
     // that opening lists the folder once.
-    const bool tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
-    bool listed = false;
-    QByteArray buffer;
-    QByteArrayList names = listFileNamesPacked(m_path, buffer, tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listed);
+    FolderListing listing;
+    listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
+    listing.names = listFileNamesPacked(m_path, listing.buffer,
+                                        listing.tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listing.listed);
+    return listing;
+}
+
+void NoteBank::takeListing(FolderListing listing)
+{
+    const bool tidy = listing.tidy;
+    const bool listed = listing.listed;
+    QByteArray &buffer = listing.buffer;
+    QByteArrayList &names = listing.names;
     if (tidy && listed) {
         QStringList leftovers;
         qsizetype kept = 0;
@@ -155,7 +170,9 @@ void NoteBank::scanNoteFiles()
     const bool asBefore = !tidy && listed && m_noteNames && m_noteFilesListed && !m_noteNamesEdited
         && buffer == m_noteNamesBuffer;
     if (!asBefore) {
-        sortNewestFirst(names);
+        if (m_noteOrderNeeded)
+            sortNewestFirst(names);
+        m_noteNamesSorted = m_noteOrderNeeded;
         if (!m_noteNames || *m_noteNames != names) {
             m_noteFiles.reset();
             m_noteCountsByFolded.reset();
@@ -167,6 +184,17 @@ void NoteBank::scanNoteFiles()
         m_noteFilesListed = listed;
     }
     announceNoteCount();
+}
+
+void NoteBank::sortNoteNames()
+{
+    if (m_noteNamesSorted || !m_noteNames)
+        return;
+    sortNewestFirst(*m_noteNames);
+    m_noteNamesSorted = true;
+    // What was worked out per name followed the old order.
+    m_noteFolderIdsValid = false;
+    m_noteFiles.reset();
 }
 
 void NoteBank::announceNoteCount()
@@ -185,6 +213,7 @@ void NoteBank::scanNoteFilesOnce()
 const QStringList &NoteBank::noteFiles()
 {
     scanNoteFilesOnce();
+    sortNoteNames();
     if (!m_noteFiles) {
         QStringList paths;
         paths.reserve(m_noteNames->size());
@@ -297,6 +326,11 @@ qsizetype NoteBank::noteIndex(QByteArrayView name) const
 {
     if (!m_noteNames)
         return -1;
+    if (!m_noteNamesSorted) {
+        const auto at = std::find_if(m_noteNames->cbegin(), m_noteNames->cend(),
+                                     [name](const QByteArray &a) { return QByteArrayView(a) == name; });
+        return at != m_noteNames->cend() ? at - m_noteNames->cbegin() : -1;
+    }
     // m_noteNames is in descending byte order.
     const auto at = std::lower_bound(m_noteNames->cbegin(), m_noteNames->cend(), name,
                                      [](const QByteArray &a, QByteArrayView b) { return b < QByteArrayView(a); });
@@ -313,9 +347,11 @@ bool NoteBank::hasCaseTwin(const QByteArray &name) const
             ++counts[foldedName(note)];
         m_noteCountsByFolded = std::move(counts);
     }
-    // m_noteNames is in descending byte order.
-    const bool isNote = std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
-                                           [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    // m_noteNames is in descending byte order, or in the folder's.
+    const bool isNote = m_noteNamesSorted
+        ? std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
+                             [](const QByteArray &a, const QByteArray &b) { return b < a; })
+        : m_noteNames->contains(name);
     return m_noteCountsByFolded->value(foldedName(name)) > (isNote ? 1 : 0);
 }
 
@@ -360,8 +396,13 @@ QString NoteBank::getNoteCaption(const QString &path) const
 
 QString NoteBank::shownCaption(const QByteArray &name) const
 {
+    return QString::fromUtf8(shownCaptionBytes(name));
+}
+
+QByteArray NoteBank::shownCaptionBytes(const QByteArray &name) const
+{
     const Record *r = findRecord(name);
-    return !r || r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption);
+    return !r || r->caption.isEmpty() ? QByteArrayLiteral("...") : r->caption;
 }
 
 namespace {
@@ -590,24 +631,38 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
 {
     // The records as the list shows them, read again when another writer
     // changed the file: a note is erased only when that record says Trash.
+    // A rescan lists the folder on another thread meanwhile: the listing
+    // mostly waits on the system, the records on the processor.
+    std::optional<FolderListing> listed;
+    std::thread lister;
     if (listing == Listing::Rescan || !m_noteFilesListed)
-        scanNoteFiles();
-    if (!m_noteFilesListed)
-        return std::nullopt;
+        lister = std::thread([this, &listed] { listed = listNoteFolder(); });
     bool missing = false;
     const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
-    if (!text && !missing)
-        return std::nullopt;
-    if (text.value_or(QByteArray()) != m_committedText) {
-        // From the bytes just read: a second read could fail where this one did not.
-        if (loadDetailsFrom(text.value_or(QByteArray())))
-            recountFolders();
+    const bool readable = text || missing;
+    // From the bytes just read: a second read could fail where this one did not.
+    const bool loaded = readable && text.value_or(QByteArray()) != m_committedText
+        && loadDetailsFrom(text.value_or(QByteArray()));
+    if (lister.joinable()) {
+        lister.join();
+        takeListing(std::move(*listed));
     }
-    QStringList names;
+    if (loaded)
+        recountFolders();
+    if (!m_noteFilesListed || !readable)
+        return std::nullopt;
+    QByteArrayList trashed;
     const QList<int> &ids = noteFolderIds();
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (ids.at(i) >= 0 && m_folderNames.at(ids.at(i)) == trashFolder)
-            names.append(QFile::decodeName(m_noteNames->at(i)));
+            trashed.append(m_noteNames->at(i));
+    // In the list's order, newest first, also where the names are not sorted.
+    if (!m_noteNamesSorted)
+        std::sort(trashed.begin(), trashed.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    QStringList names;
+    names.reserve(trashed.size());
+    for (const QByteArray &name : std::as_const(trashed))
+        names.append(QFile::decodeName(name));
     return names;
 }
 

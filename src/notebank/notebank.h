@@ -4,6 +4,7 @@
 // details.txt or folders.txt first; the tables then take just what changed,
 // or are rebuilt from the files when they no longer held them.
 
+#include "general/filewrite.h"
 #include "notebank/keyvaluemodel.h"
 #include "notebank/notedetails.h"
 #include "notebank/recordtable.h"
@@ -40,6 +41,10 @@ public:
     const QStringList &noteFiles();
     // False when the last scan could not read the bank folder (its list of notes is then empty).
     bool noteFilesListed() const { return m_noteFilesListed; }
+    // A caller that shows no note list (emptying the Trash from the command
+    // line) spares the sort of a large folder's names; what needs them in
+    // order sorts them when it comes to it.
+    void setNoteOrderNeeded(bool needed) { m_noteOrderNeeded = needed; }
     bool loadNoteDetails();
     QList<QByteArray> readDetailsLines() const;
 
@@ -79,10 +84,33 @@ public:
     bool commitDetailsText(const QByteArray &newText);
     static void pruneBackups(const QString &folder, const QString &mask, int keep);
     bool cleanUpDetails();
+    // details.txt after a cleanup: what it was, what it becomes.
+    struct CleanedDetails
+    {
+        QByteArray basedOn;
+        QByteArray text;
+        QByteArrayList dropped; // the names whose records go
+        bool changed = false;
+    };
+    // The cleanup that follows erasing some files, worked out before they go,
+    // so that the new details.txt can be written to the disk meanwhile
+    // (writeAhead() may run on another thread). forgetErasedNotes uses it
+    // only when exactly these files were erased and details.txt is still as
+    // it was read; otherwise it cleans up as without it.
+    struct CleanUpAhead
+    {
+        QString detailsPath;
+        NameTable<bool> erasing;
+        std::optional<CleanedDetails> cleaned; // none when it could not be worked out ahead
+        StagedFileReplacement file;
+        bool writeAhead();
+    };
+    // Only reads the bank: it may run on another thread while nothing changes the bank.
+    void prepareCleanUpAfterErasing(const QStringList &files, CleanUpAhead *ahead);
     // After note files were erased (the Trash emptied): their records and
     // those of other files that are gone leave details.txt, and the tables
     // lose them too, without reading the folder or the file again.
-    bool forgetErasedNotes(const QStringList &erasedFiles);
+    bool forgetErasedNotes(const QStringList &erasedFiles, CleanUpAhead *ahead = nullptr);
     QString backupFolderPath() const;
 
     // ---- folder catalogue ----
@@ -171,6 +199,7 @@ public:
     QString noteRowKeyInBank(const QString &name) const;
     // The caption shown for a note: its title, or "..." without one.
     QString shownCaption(const QByteArray &name) const;
+    QByteArray shownCaptionBytes(const QByteArray &name) const; // the same as stored, UTF-8
     static bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
 
 Q_SIGNALS:
@@ -251,8 +280,12 @@ private:
         bool tablesMatched = false; // the tables held the file's records before
     };
     // erased: files just erased, known to be gone; the listing made before
-    // then serves for the rest.
-    bool cleanUpDetails(const NameTable<bool> *erased, CleanUp *result);
+    // then serves for the rest. ahead: the same cleanup worked out earlier.
+    bool cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, CleanUpAhead *ahead = nullptr);
+    // The cleanup of bytes (details.txt as read). Without the listing it
+    // lists the folder, unless mayListFolder is false: then it gives nothing.
+    std::optional<CleanedDetails> cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased,
+                                                 bool mayListFolder);
     bool loadDetailsFrom(const QByteArray &text);
     // The number of a folder name (normalised) as records store it.
     int internFolder(QByteArrayView storedFolder);
@@ -267,6 +300,17 @@ private:
     // loss left beside its target (looked at more closely before it goes).
     static bool mayBeLeftover(QByteArrayView name);
     static bool isNoteOrLeftover(QByteArrayView name);
+    // A scan in two steps: the listing, which only reads the bank's path and
+    // so may run on another thread, and the tables made from it.
+    struct FolderListing
+    {
+        QByteArray buffer;
+        QByteArrayList names;
+        bool listed = false;
+        bool tidy = false; // leftover temporary files were listed too
+    };
+    FolderListing listNoteFolder() const;
+    void takeListing(FolderListing listing);
     // Tells the status line and the views how many notes the bank holds.
     void announceNoteCount();
     // Of names (candidates from a listing), those a killed write left.
@@ -279,8 +323,13 @@ private:
     QString m_tidiedPath; // the bank whose leftover temporary files were removed
     QString m_folderChangeCheckedPath; // the bank checked for an interrupted folder change
     // Bare names of the note files as the file system gives them, newest
-    // first; absent until the first scan.
+    // first (in the folder's order while m_noteNamesSorted is false); absent
+    // until the first scan.
     std::optional<QByteArrayList> m_noteNames;
+    bool m_noteOrderNeeded = true;
+    bool m_noteNamesSorted = true;
+    // Sorts names left in the folder's order, for what needs them newest first.
+    void sortNoteNames();
     QByteArray m_noteNamesBuffer; // the bytes m_noteNames point into, in the folder's order
     bool m_noteNamesEdited = false; // names were taken out since the folder was listed
     bool m_noteFilesListed = true;

@@ -93,31 +93,12 @@ QString noteDateText(const QString &nameOrPath)
 
 void appendNoteDateText(QString &out, QStringView nameOrPath)
 {
-    const qsizetype cut = std::max(nameOrPath.lastIndexOf(QLatin1Char('/')), nameOrPath.lastIndexOf(QLatin1Char('\\')));
-    const QStringView name = nameOrPath.mid(cut + 1);
-    if (!name.startsWith(u"rec")) {
-        out += u'?';
-        return;
-    }
-    // No validation: whatever stands at the stamp's places is shown, as
-    // "yyyy-mm-dd, hh:nn:ss" from the 15 characters after "recording.".
-    const QStringView s = name.mid(10, 15);
-    static constexpr struct { int from, count; char16_t after; } parts[] = {
-        {0, 4, u'-'}, {4, 2, u'-'}, {6, 2, u','}, {9, 2, u':'}, {11, 2, u':'}, {13, 2, 0}};
-    // Made in place and appended once: a long list makes one per row.
-    QChar text[24];
-    qsizetype n = 0;
-    for (const auto &p : parts) {
-        for (qsizetype i = p.from; i < p.from + p.count && i < s.size(); ++i)
-            text[n++] = s[i];
-        if (p.after == u',') {
-            text[n++] = u',';
-            text[n++] = u' ';
-        } else if (p.after) {
-            text[n++] = p.after;
-        }
-    }
-    out.append(text, n);
+    appendNoteDateTextTo<QChar>(out, nameOrPath);
+}
+
+void appendNoteDateText(QByteArray &out, QByteArrayView nameOrPath)
+{
+    appendNoteDateTextTo<char>(out, nameOrPath);
 }
 
 bool isNoteFileName(const QString &name)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 
 inline const QString allNotesFolder = QStringLiteral("[ All notes ]");
@@ -83,8 +84,49 @@ QString normaliseFolderName(const QString &folder);
 // "2000-01-01, 14:25:30" from recording.20000101.142530.123.mp3 (or a path
 // ending in it); "?" for names that do not start with "rec".
 QString noteDateText(const QString &nameOrPath);
-// Appends the same text to out.
+// Appends the same text to out; the bytes of a name give the date in bytes.
 void appendNoteDateText(QString &out, QStringView nameOrPath);
+void appendNoteDateText(QByteArray &out, QByteArrayView nameOrPath);
+template<typename Char, typename Out, typename Name>
+void appendNoteDateTextTo(Out &out, Name nameOrPath)
+{
+    // A plain loop: the library's search costs more than the short names it looks through.
+    qsizetype cut = nameOrPath.size() - 1;
+    while (cut >= 0 && nameOrPath[cut] != Char('/') && nameOrPath[cut] != Char('\\'))
+        --cut;
+    const Name name = nameOrPath.sliced(cut + 1);
+    if (name.size() < 3 || name[0] != Char('r') || name[1] != Char('e') || name[2] != Char('c')) {
+        out += Char('?');
+        return;
+    }
+    // No validation: whatever stands at the stamp's places is shown, as
+    // "yyyy-mm-dd, hh:nn:ss" from the 15 characters after "recording.".
+    const Name s = name.size() > 10 ? name.sliced(10, std::min<qsizetype>(15, name.size() - 10)) : Name();
+    static constexpr struct { int from, count; char after; } parts[] = {
+        {0, 4, '-'}, {4, 2, '-'}, {6, 2, ','}, {9, 2, ':'}, {11, 2, ':'}, {13, 2, 0}};
+    // Made in place and appended once: a long list makes one per row.
+    Char text[24];
+    qsizetype n = 0;
+    if (s.size() == 15) { // the usual whole stamp, without the loop's tests
+        const auto *c = s.data();
+        const Char made[20] = {Char(c[0]), Char(c[1]),  Char(c[2]),  Char(c[3]),  Char('-'), Char(c[4]),  Char(c[5]),
+                               Char('-'),  Char(c[6]),  Char(c[7]),  Char(','),   Char(' '), Char(c[9]),  Char(c[10]),
+                               Char(':'),  Char(c[11]), Char(c[12]), Char(':'),   Char(c[13]), Char(c[14])};
+        out.append(made, 20);
+        return;
+    }
+    for (const auto &p : parts) {
+        for (qsizetype i = p.from; i < p.from + p.count && i < s.size(); ++i)
+            text[n++] = s[i];
+        if (p.after == ',') {
+            text[n++] = Char(',');
+            text[n++] = Char(' ');
+        } else if (p.after) {
+            text[n++] = Char(p.after);
+        }
+    }
+    out.append(text, n);
+}
 
 // The name with A-Z lowered: how names compare when letter case is ignored.
 QByteArray foldedName(QByteArrayView name);

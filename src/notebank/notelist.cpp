@@ -237,6 +237,7 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
 void NoteBank::buildNoteList(const QString &folder)
 {
     scanNoteFilesOnce();
+    sortNoteNames();
     const int row = currentNoteRow();
     const int topRow = m_noteTopRow;
     const QByteArray search = asciiLower(m_searchText).toUtf8();

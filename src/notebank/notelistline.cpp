@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 // The name as the file system's names decode; names of plain ASCII, the usual
 // ones, without the locale's decoder.
@@ -24,10 +26,27 @@ bool isSeparator(QChar c)
 
 // A date the row's text gives back as it is: no blank at either end that the
 // row would trim, and no run of three blanks where the row's gap is looked for.
-bool isPlainDate(const QString &date)
+template<typename Text>
+bool isPlainDate(const Text &date)
 {
-    return !date.isEmpty() && date.front().unicode() >= 33 && date.back().unicode() >= 33
-        && !date.contains(QLatin1String("   "));
+    auto code = [](auto c) { return unsigned(QChar(c).unicode()); };
+    if (date.isEmpty() || code(date.front()) < 33 || code(date.back()) < 33)
+        return false;
+    int blanks = 0;
+    for (auto c : date) {
+        blanks = code(c) == ' ' ? blanks + 1 : 0;
+        if (blanks == 3)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 }
 
@@ -40,6 +59,33 @@ NoteListLine::NoteListLine(const NoteBank &bank)
     while (start < m_pathStart.size() && isSeparator(m_pathStart.at(start)))
         ++start;
     m_pathStart.remove(0, start);
+    m_pathStartUtf8 = m_pathStart.toUtf8();
+}
+
+void NoteListLine::appendLineUtf8(QByteArray &out, const QByteArray &name) const
+{
+    // Plain names and titles, the usual ones, go from their bytes without
+    // being decoded and encoded again; any other through line().
+    const QByteArray caption = m_bank.shownCaptionBytes(name);
+    if (isAscii(name) && isAscii(caption)) {
+        const qsizetype start = out.size();
+        appendNoteDateText(out, name);
+        if (isPlainDate(QByteArrayView(out).sliced(start))) {
+            // One resize and copies rather than an append per part: a long list makes many lines.
+            const QByteArrayView title = trimmedView(caption);
+            const qsizetype at = out.size();
+            out.resize(at + 2 + m_pathStartUtf8.size() + name.size() + title.size());
+            char *to = out.data() + at;
+            *to++ = '\t';
+            to = std::copy(m_pathStartUtf8.cbegin(), m_pathStartUtf8.cend(), to);
+            to = std::copy(name.cbegin(), name.cend(), to);
+            *to++ = '\t';
+            std::copy(title.cbegin(), title.cend(), to);
+            return;
+        }
+        out.truncate(start);
+    }
+    out += line(name).toUtf8();
 }
 
 QString NoteListLine::line(const QByteArray &name) const

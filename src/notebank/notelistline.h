@@ -3,6 +3,7 @@
 // title", made from the note's file name without a list row: what lists a
 // large bank note by note.
 
+#include <QByteArray>
 #include <QString>
 
 class NoteBank;
@@ -15,8 +16,11 @@ public:
 
     // The same text as NoteOperations::listLine of the note's list row.
     QString line(const QByteArray &name) const;
+    // The same line in UTF-8, appended to out.
+    void appendLineUtf8(QByteArray &out, const QByteArray &name) const;
 
 private:
     const NoteBank &m_bank;
     QString m_pathStart; // the bank folder and "/", as the line shows it
+    QByteArray m_pathStartUtf8;
 };

@@ -20,6 +20,7 @@ bool NoteBank::loadRecords()
 bool NoteBank::isNoteFile(const QString &name)
 {
     scanNoteFilesOnce();
+    sortNoteNames();
     // m_noteNames is in descending byte order.
     return std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), QFile::encodeName(name),
                               [](const QByteArray &a, const QByteArray &b) { return b < a; });
@@ -28,6 +29,7 @@ bool NoteBank::isNoteFile(const QString &name)
 void NoteBank::forEachShownNote(const QString &folder, const QString &searchText,
                                 const std::function<void(const QByteArray &name)> &visit)
 {
+    sortNoteNames();
     // Copies share the tables' data and keep the walk whole if a visitor changes the bank.
     const QList<int> folderIds = noteFolderIds();
     const QByteArrayList names = *m_noteNames;

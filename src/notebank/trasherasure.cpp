@@ -4,6 +4,7 @@
 #include "general/prompter.h"
 #include "notebank/notebank.h"
 
+#include <thread>
 
 int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing listing)
 {
@@ -20,7 +21,20 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     for (const QString &name : *trashed)
         if (isNoteFileName(name) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')))
             erasable.append(name);
-    const std::vector<bool> gone = removeFilesInFolder(bank.noteBankPath(), erasable);
+    // The cleaned details.txt, as it will be once these files are gone, is
+    // worked out and goes to the disk while they go: the removals wait on the
+    // disk, and nothing else touches the bank meanwhile.
+    NoteBank::CleanUpAhead ahead;
+    std::vector<bool> gone;
+    if (!erasable.isEmpty()) {
+        const QString folder = bank.noteBankPath();
+        std::thread writer([&] {
+            bank.prepareCleanUpAfterErasing(erasable, &ahead);
+            ahead.writeAhead();
+        });
+        gone = removeFilesInFolder(folder, erasable);
+        writer.join();
+    }
     QStringList erased;
     QStringList kept;
     for (qsizetype i = 0; i < erasable.size(); ++i)
@@ -28,6 +42,6 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     if (!kept.isEmpty())
         prompter.showError(QStringLiteral("These notes could not be erased and stay in the Trash:|")
                            + kept.join(QLatin1Char('|')));
-    bank.forgetErasedNotes(erased);
+    bank.forgetErasedNotes(erased, &ahead);
     return int(erased.size());
 }

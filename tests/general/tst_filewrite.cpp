@@ -86,6 +86,49 @@ private Q_SLOTS:
         QCOMPARE(leftovers(dir.path(), QStringLiteral("folders.txt")), QStringList());
     }
 
+    // A staged replacement changes the target only when committed, and
+    // leaves no temporary file in any case.
+    void stagedReplacement_data()
+    {
+        QTest::addColumn<QString>("ending"); // commit, discard, drop, full disk
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("committed") << "commit" << QByteArray("new\r\n") << true;
+        QTest::newRow("discarded") << "discard" << QByteArray("old\r\n") << true;
+        QTest::newRow("dropped uncommitted") << "drop" << QByteArray("old\r\n") << true;
+        QTest::newRow("disk full while staging") << "full disk" << QByteArray("old\r\n") << false;
+    }
+    void stagedReplacement()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, staged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.txt"));
+        QVERIFY(writeFileSafely(path, "old\r\n"));
+        {
+            StagedFileReplacement replacement;
+            QString error;
+            if (ending == "full disk") {
+                FileSizeLimit limit(1000);
+                QCOMPARE(replacement.stage(path, QByteArray(5000, 'x'), &error), staged);
+                QVERIFY2(!error.isEmpty(), "a failed stage says why");
+            } else {
+                QCOMPARE(replacement.stage(path, "new\r\n", &error), staged);
+            }
+            QCOMPARE(replacement.isStaged(), staged);
+            QCOMPARE(fileBytes(path), QByteArray("old\r\n")); // staging alone changes nothing
+            if (ending == "commit")
+                QVERIFY(replacement.commit(&error));
+            else if (ending == "discard")
+                replacement.discard();
+            if (!replacement.isStaged())
+                QVERIFY(!replacement.commit(&error)); // nothing (more) to commit
+        }
+        QCOMPARE(fileBytes(path), target);
+        QCOMPARE(leftovers(dir.path(), QStringLiteral("details.txt")), QStringList());
+    }
+
     void failedDurableWriteSaysWhy()
     {
         QTemporaryDir dir;

@@ -9,7 +9,27 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace {
+// A file even its owner cannot remove, where the file system and the user's
+// rights allow the flag.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
+
 QString n(int i)
 {
     return BankFixture::noteName(i);
@@ -267,6 +287,31 @@ private Q_SLOTS:
         f.load();
         QCOMPARE(f.bank.folderCount(trashFolder), 0);
         QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), change == "untrash 5" || change == "new 6" ? 3 : 2);
+    }
+
+    // A trashed note whose file cannot be erased keeps its record, while
+    // the others' records go; the cleanup leaves no temporary file behind.
+    void emptyTrashKeepsWhatCannotBeErased()
+    {
+        OpsFixture f;
+        const QString stuck = n(6);
+        f.touch(stuck);
+        if (!setImmutable(f.path(stuck), true))
+            QSKIP("this file system or user cannot make a file that resists removal");
+        f.write("details.txt", f.details() + (stuck + "\tStuck\t\t[ Trash ]\n").toUtf8());
+        f.load();
+        const int erased = f.ops.emptyTrash();
+        setImmutable(f.path(stuck), false);
+        QCOMPARE(erased, 1);
+        QVERIFY(!QFileInfo::exists(f.path(n(5))));
+        QVERIFY(QFileInfo::exists(f.path(stuck)));
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(f.prompter.errors.first().contains(stuck));
+        QVERIFY(f.details().contains((stuck + "\tStuck\t\t[ Trash ]\r\n").toUtf8()));
+        QVERIFY(!f.details().contains(n(5).toUtf8()));
+        QCOMPARE(f.bank.folderCount(trashFolder), 1);
+        const QStringList temporary = QDir(f.dir.path()).entryList({"details.txt.*"}, QDir::Files);
+        QCOMPARE(temporary, QStringList());
     }
 
     void emptyTrashErasesNoteFilesOnly()

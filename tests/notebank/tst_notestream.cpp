@@ -112,8 +112,14 @@ private Q_SLOTS:
         QVERIFY(lean.loadRecords());
         const NoteListLine line(lean);
         QStringList streamed;
-        lean.forEachShownNote(folder, search, [&](const QByteArray &name) { streamed.append(line.line(name)); });
+        QByteArray written; // as the command line writes them, straight in UTF-8
+        lean.forEachShownNote(folder, search, [&](const QByteArray &name) {
+            streamed.append(line.line(name));
+            line.appendLineUtf8(written, name);
+            written += '\n';
+        });
         QCOMPARE(streamed, listed);
+        QCOMPARE(QString::fromUtf8(written), listed.isEmpty() ? QString() : listed.join(u'\n') + u'\n');
         QCOMPARE(lean.noteList().rowCount(), 0);
     }
 

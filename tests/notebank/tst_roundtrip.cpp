@@ -271,27 +271,44 @@ private Q_SLOTS:
         f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\nMore\r\n");
         for (const QString &name : made.files)
             f.touch(name);
-        openBank(f, f.dir.path());
-        // The tables as the window holds them: some folder, maybe a search text.
-        f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
-            random.bounded(4)));
-        f.bank.setSearchText(QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
-        f.bank.refreshNoteList();
-        // As a view shows them: rows read (and so made) before the change,
-        // some of them selected, and every signal checked as a view follows it.
-        f.bank.noteList().rowTexts();
-        QAbstractItemModelTester tester(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const int rowsBefore = f.bank.noteList().rowCount();
-        const int current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
-        if (current >= 0) {
-            QItemSelectionModel &selection = f.bank.noteSelection();
-            const int last = std::min(rowsBefore - 1, current + int(random.bounded(3)));
-            selection.select(QItemSelection(f.bank.noteList().index(current, 0), f.bank.noteList().index(last, 1)),
-                             QItemSelectionModel::ClearAndSelect);
-            selection.setCurrentIndex(f.bank.noteList().index(current, 0), QItemSelectionModel::NoUpdate);
+        // Every fifth bank as the command line opens one to empty the Trash:
+        // the names left in the folder's order, no list made before the change.
+        const bool asCommandLine = seed % 5 == 0;
+        QStringList notes;
+        std::optional<QAbstractItemModelTester> tester;
+        int current = -1;
+        if (asCommandLine) {
+            f.bank.setNoteOrderNeeded(false);
+            f.bank.setNoteBankPath(f.dir.path());
+            f.bank.scanNoteFiles();
+            f.bank.reloadFolderList();
+            f.bank.loadRecords();
+            for (const QString &name : made.files)
+                if (isNoteFileName(name))
+                    notes.append(f.path(name));
+        } else {
+            openBank(f, f.dir.path());
+            // The tables as the window holds them: some folder, maybe a search text.
+            f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
+                random.bounded(4)));
+            f.bank.setSearchText(
+                QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
+            f.bank.refreshNoteList();
+            notes = f.bank.noteFiles();
+            // As a view shows them: rows read (and so made) before the change,
+            // some of them selected, and every signal checked as a view follows it.
+            f.bank.noteList().rowTexts();
+            tester.emplace(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            const int rowsBefore = f.bank.noteList().rowCount();
+            current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
+            if (current >= 0) {
+                QItemSelectionModel &selection = f.bank.noteSelection();
+                const int last = std::min(rowsBefore - 1, current + int(random.bounded(3)));
+                selection.select(QItemSelection(f.bank.noteList().index(current, 0), f.bank.noteList().index(last, 1)),
+                                 QItemSelectionModel::ClearAndSelect);
+                selection.setCurrentIndex(f.bank.noteList().index(current, 0), QItemSelectionModel::NoUpdate);
+            }
         }
-
-        const QStringList notes = f.bank.noteFiles();
         QStringList some;
         for (const QString &note : notes)
             if (random.bounded(2) == 0)
@@ -364,7 +381,8 @@ private Q_SLOTS:
 
         BankFixture fresh;
         openBank(fresh, f.dir.path());
-        compareShownList(f, fresh);
+        if (!asCommandLine) // else no list is shown
+            compareShownList(f, fresh);
         compareTables(f, fresh);
         // Notes that went leave no record behind; titles are searched as they are now.
         for (const QString &name : made.files)
