@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -141,16 +142,16 @@ void NoteBank::takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames)
             if (hasCapital(other))
                 withCapitals.append(other);
         bool caseTwin = false;
+        QSet<QByteArray> freshFolded; // two new names may be twins of each other, too
+        freshFolded.reserve(fresh.size());
         for (const QByteArray &name : std::as_const(fresh)) {
             const QByteArray lowered = foldedName(name);
             caseTwin = caseTwin || (lowered != name && std::binary_search(names.cbegin(), names.cend(), lowered, newestFirst))
                 || std::any_of(withCapitals.cbegin(), withCapitals.cend(),
                                [&name](const QByteArray &other) { return sameFolded(other, name); });
-            // Two new names may be twins of each other, too.
-            caseTwin = caseTwin || std::count_if(fresh.cbegin(), fresh.cend(), [&name](const QByteArray &other) {
-                                       return sameFolded(other, name);
-                                   }) > 1;
+            freshFolded.insert(lowered);
         }
+        caseTwin = caseTwin || freshFolded.size() < fresh.size();
         const bool idsKept = m_noteFolderIdsValid && !caseTwin;
 
         // One merge of both lists in the folder's order.
