@@ -1,10 +1,12 @@
-// Importing and emptying the Trash, each against a baseline of the bare file
-// work (renaming; deleting and rewriting details.txt durably) measured in the
-// same iteration.
+// Importing, emptying the Trash, renaming and deleting a folder and moving a
+// note, each against a baseline of the bare file work (renaming; deleting and
+// rewriting details.txt durably; rewriting details.txt durably) measured in
+// the same iteration.
 
 #include "benchbank.h"
 #include "benchratio.h"
 #include "general/desktopshell.h"
+#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "notebank/importer.h"
@@ -114,9 +116,138 @@ void BM_EmptyTrash(benchmark::State &state)
     }
     timer.report(state, trashed);
 }
+
+// A bank as the window holds it: open, a folder shown.
+void openBank(NoteBank &bank, const QString &path, const QString &folder)
+{
+    bank.setNoteBankPath(path);
+    bank.scanNoteFiles();
+    bank.reloadFolderList();
+    bank.loadNoteDetails();
+    bank.showFolder(folder);
+    bank.refreshNoteList();
+    bank.noteList().keyAt(0); // a view has shown the first rows
+    bank.setCurrentNoteRow(0);
+}
+
+// What any change of records must do at least: read details.txt and write it
+// whole to a new file that replaces another, flushed to the disk.
+void rewriteDetails(const QString &bankPath)
+{
+    writeFileSafely(bankPath + QStringLiteral("/details.copy.txt"),
+                    readFileBytes(bankPath + QStringLiteral("/details.txt")).value_or(QByteArray()));
+}
+
+// Imports ten recordings into a bank of many notes shown in the window: the
+// files are moved, and the bank's tables and list take the new notes.
+void BM_ImportIntoBank(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QString path = benchBank(notes, 2).path();
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank(status, prompter);
+    openBank(bank, path, allNotesFolder);
+    RatioTimer timer;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir work;
+        const QStringList plain = makeRecordings(work.filePath(QStringLiteral("plain")), 10);
+        // Each round's files get times of their own, so none is imported already.
+        const QStringList inbox = makeRecordings(work.filePath(QStringLiteral("inbox")), 10);
+        for (qsizetype i = 0; i < inbox.size(); ++i) {
+            QFile f(inbox.at(i));
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime(QDate(2021, 1, 1), QTime(0, 0)).addSecs(2 * (100 * n + i)),
+                          QFileDevice::FileModificationTime);
+        }
+        ++n;
+        QDir().mkpath(work.filePath(QStringLiteral("moved")));
+        state.ResumeTiming();
+        // Baseline: moving the files, and rewriting details.txt whole and durably.
+        timer.baseline([&] {
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                QFile::rename(plain.at(i), work.filePath(QStringLiteral("moved/%1.mp3").arg(i)));
+            rewriteDetails(path);
+        });
+        timer.measure(state, [&] {
+            Importer importer(bank, prompter);
+            benchmark::DoNotOptimize(importer.importFromFolder(work.filePath(QStringLiteral("inbox")), false));
+            benchmark::DoNotOptimize(bank.noteList().rowCount());
+        });
+    }
+    timer.report(state, notes);
+}
+
+// Renames a folder of a twentieth of the notes, and back in the next iteration.
+void BM_RenameFolder(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QString path = benchBank(notes).path();
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank(status, prompter);
+    openBank(bank, path, allNotesFolder);
+    const QString names[2] = {benchFolderName(3), QStringLiteral("Renamed")};
+    RatioTimer timer;
+    int n = 0;
+    for (auto _ : state) {
+        timer.baseline([&] { rewriteDetails(path); });
+        const int from = n++ % 2;
+        timer.measure(state, [&] { benchmark::DoNotOptimize(bank.renameUserFolder(names[from], names[1 - from])); });
+    }
+    timer.report(state, notes);
+}
+
+// Deletes a folder of a twentieth of the notes (its notes become unfiled),
+// another one each iteration, in a bank of its own.
+void BM_DeleteFolder(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QString path = benchBank(notes, 1).path();
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank(status, prompter);
+    openBank(bank, path, allNotesFolder);
+    RatioTimer timer;
+    int n = 0;
+    for (auto _ : state) {
+        timer.baseline([&] { rewriteDetails(path); });
+        const QString folder = benchFolderName(n++);
+        timer.measure(state, [&] { benchmark::DoNotOptimize(bank.deleteFolder(folder, unfiledFolder)); });
+    }
+    timer.report(state, notes);
+}
+
+// Moves the current note out of the shown folder, and back in the next iteration.
+void BM_MoveOutOfShownFolder(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QString path = benchBank(notes).path();
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank(status, prompter);
+    openBank(bank, path, benchFolderName(5));
+    const QString note = bank.selectedNotePath();
+    RatioTimer timer;
+    int n = 0;
+    for (auto _ : state) {
+        timer.baseline([&] { rewriteDetails(path); });
+        const QString folder = benchFolderName(n++ % 2 ? 5 : 6);
+        timer.measure(state, [&] {
+            benchmark::DoNotOptimize(bank.setNoteField(note, QStringLiteral("folder"), folder));
+        });
+    }
+    timer.report(state, notes);
+}
 }
 
 BENCHMARK(BM_Import)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_EmptyTrash)->Args({1000, 100})->Args({10000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ImportIntoBank)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_RenameFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_DeleteFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_MoveOutOfShownFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 BENCHMARK_MAIN();

@@ -26,10 +26,11 @@ inline QString benchFolderName(int i)
     return QStringLiteral("Folder %1").arg(i % 20);
 }
 
-inline const QTemporaryDir &benchBank(int notes)
+// copy: banks a benchmark changes for good (a folder deleted) have one of their own.
+inline const QTemporaryDir &benchBank(int notes, int copy = 0)
 {
-    static QHash<int, std::shared_ptr<QTemporaryDir>> banks;
-    auto &slot = banks[notes];
+    static QHash<std::pair<int, int>, std::shared_ptr<QTemporaryDir>> banks;
+    auto &slot = banks[{notes, copy}];
     if (slot)
         return *slot;
     slot = std::make_shared<QTemporaryDir>();

@@ -43,8 +43,9 @@ int NoteCommands::aImportAndRefreshExecute()
     const int imported = Importer(bank, m_controller.prompter()).importFromAllFolders(m_controller.importFolderRows());
     if (imported == 0)
         return 0;
+    // The importer has put the new notes into the tables and the lists; the
+    // status line still tells of the refresh, as it always has.
     m_controller.statusLine().setStatusText(MainController::loadingText());
-    bank.reloadNotes();
     m_controller.statusLine().clearStatusText();
     if (m_controller.settings().flag(MainEntry::mmNotifyOnImport)) {
         m_controller.statusLine().repaintNow();

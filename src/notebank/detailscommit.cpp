@@ -151,53 +151,72 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
 
     pruneBackups(backupFolderPath(), QStringLiteral("details.2*txt"), 10);
 
-    const int row = currentNoteRow();
     if (updates && m_detailsComplete) {
         // The file is what the table held plus these records: the same result
         // as reading it again, without parsing every record.
-        bool foldersChanged = false;
-        // A note's own record is the only one it uses, and no other note
-        // uses it (any other note differing only in letter case has this one
-        // for a twin): its folder number and caption change, nothing else.
-        bool idsKept = m_noteFolderIdsValid && m_noteNames.has_value();
-        for (const TableUpdate &u : *updates) {
-            const Record *old = m_details.find(u.fileName);
-            const qsizetype note = idsKept ? noteIndex(u.fileName) : -1;
-            const int oldId = note >= 0 ? m_noteFolderIds.at(note) : old ? old->folder : -1;
-            const QString oldFolder = oldId >= 0 ? m_folderNames.at(oldId) : unfiledFolder;
-            const int folder = internFolder(u.folder);
-            foldersChanged = foldersChanged || oldFolder != m_folderNames.at(folder);
-            m_details.insert(u.fileName, Record{u.caption, u.description, folder});
-            if (note >= 0) {
-                m_noteFolderIds[note] = folder;
-                m_noteCaptions[note] = u.caption;
-                m_notesWithOwnRecord += old ? 0 : 1;
-            } else {
-                idsKept = false;
-            }
-        }
-        m_noteFolderIdsValid = idsKept;
-        m_recordNamesByFolded.reset();
-        if (foldersChanged || !m_searchText.isEmpty() || m_lastListedFolder != m_currentFolderName) {
-            recountFolders();
-            buildNoteList(m_currentFolderName);
-        } else {
-            // Only titles changed: counts and the listed notes stay, the rows show the new titles.
-            m_noteList.remakeRows();
-            // Lists made for earlier search texts went by the old titles.
-            if (m_searchSteps.size() > 1)
-                m_searchSteps.resize(1);
-            m_listedCaptionsValid = false;
-        }
+        showRecordChange(*updates, takeRecordUpdates(*updates));
     } else {
+        const int row = currentNoteRow();
         loadNoteDetails();
         buildNoteList(m_currentFolderName);
+        if (row >= 0 && row < m_noteList.rowCount())
+            setCurrentNoteRow(row);
+        else if (row - 1 >= 0 && row - 1 < m_noteList.rowCount())
+            setCurrentNoteRow(row - 1);
     }
-    if (row >= 0 && row < m_noteList.rowCount())
-        setCurrentNoteRow(row);
-    else if (row - 1 >= 0 && row - 1 < m_noteList.rowCount())
-        setCurrentNoteRow(row - 1);
     return synced;
+}
+
+NoteBank::RecordChange NoteBank::takeRecordUpdates(const QList<TableUpdate> &updates)
+{
+    RecordChange change;
+    // A note's own record is the only one it uses, and no other note uses it
+    // (any other note differing only in letter case has this one for a
+    // twin): its folder number and caption change, nothing else.
+    // Names left in the folder's order are found one by one: for more than a
+    // few notes the numbers are made again when next needed instead.
+    bool idsKept = m_noteFolderIdsValid && m_noteNames.has_value() && (m_noteNamesSorted || updates.size() <= 8);
+    for (const TableUpdate &u : updates) {
+        const Record *old = m_details.find(u.fileName);
+        const qsizetype note = idsKept ? noteIndex(u.fileName) : -1;
+        const int oldId = note >= 0 ? m_noteFolderIds.at(note) : old ? old->folder : -1;
+        const QString oldFolder = oldId >= 0 ? m_folderNames.at(oldId) : unfiledFolder;
+        const int folder = internFolder(u.folder);
+        change.foldersChanged = change.foldersChanged || oldFolder != m_folderNames.at(folder);
+        m_details.insert(u.fileName, Record{u.caption, u.description, folder});
+        if (note >= 0) {
+            m_noteFolderIds[note] = folder;
+            m_noteCaptions[note] = u.caption;
+            m_notesWithOwnRecord += old ? 0 : 1;
+        } else {
+            idsKept = false;
+        }
+    }
+    m_noteFolderIdsValid = idsKept;
+    m_recordNamesByFolded.reset();
+    change.idsKept = idsKept;
+    return change;
+}
+
+void NoteBank::showRecordChange(const QList<TableUpdate> &updates, const RecordChange &change)
+{
+    const int row = currentNoteRow();
+    if (change.foldersChanged)
+        recountFolders();
+    QByteArrayList names;
+    names.reserve(updates.size());
+    for (const TableUpdate &u : updates)
+        names.append(u.fileName);
+    if (!change.idsKept || !updateShownRows(names)) {
+        if (!change.foldersChanged)
+            recountFolders(); // a note without its own record may have changed folder
+        buildNoteList(m_currentFolderName);
+    }
+    // As after a rebuild: the row of the same number, or the one above when
+    // the list got shorter, else the first.
+    const int rows = m_noteList.rowCount();
+    if (row >= 0)
+        setCurrentNoteRow(row < rows ? row : row - 1 < rows && row - 1 >= 0 ? row - 1 : rows > 0 ? 0 : -1);
 }
 
 void NoteBank::pruneBackups(const QString &folder, const QString &mask, int keep)

@@ -10,7 +10,10 @@
 #include "general/text.h"
 
 #include <QFile>
+#include <QByteArrayMatcher>
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace {
 const QString rowIndent = QStringLiteral("      ");
@@ -320,13 +323,13 @@ bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
         m_status.clearStatusText();
         return false;
     }
-    const bool ok = changeFolder(renameKind, oldName, name);
-    reloadAll();
+    const bool ok = changeFolderInTables(renameKind, oldName, name);
     m_status.clearStatusText();
     return ok;
 }
 
-bool NoteBank::changeFolder(const QByteArray &kind, const QString &name, const QString &target)
+bool NoteBank::changeFolder(const QByteArray &kind, const QString &name, const QString &target,
+                            QByteArrayList *refiled)
 {
     // The records first: until folders.txt follows, the folder still stands
     // in the grid. The note written before lets the next load finish a
@@ -339,7 +342,7 @@ bool NoteBank::changeFolder(const QByteArray &kind, const QString &name, const Q
     }
     m_status.setStatusText(kind == renameKind ? QStringLiteral("Updating references ...")
                                               : QStringLiteral("Moving notes to Unfiled ..."));
-    if (!renameFolderInDetails(name, target)) {
+    if (!refileFolderRecords(name, target, refiled)) {
         QFile::remove(note);
         return false;
     }
@@ -359,6 +362,32 @@ bool NoteBank::changeFolder(const QByteArray &kind, const QString &name, const Q
         return false;
     }
     return true;
+}
+
+bool NoteBank::changeFolderInTables(const QByteArray &kind, const QString &name, const QString &target)
+{
+    const bool tablesHeld = m_noteNames && m_noteFilesListed && m_detailsComplete;
+    QByteArrayList refiled;
+    const bool ok = changeFolder(kind, name, target, &refiled);
+    if (!tablesHeld || !m_detailsComplete) {
+        reloadAll();
+        return ok;
+    }
+    // The records took the change as it was written: the folder rows come
+    // from folders.txt again, the counts from the folder numbers, and only
+    // the rows of the refiled notes move in the shown list.
+    saveFolderGridPosition();
+    reloadFolderList();
+    recountFolders();
+    const int row = currentNoteRow();
+    if (refiled.contains(QByteArray()) || !updateShownRows(refiled)) {
+        buildNoteList(m_currentFolderName);
+    } else if (row >= 0) {
+        // As a rebuild keeps the place: the row of the same number, else the first.
+        setCurrentNoteRow(row < m_noteList.rowCount() ? row : (m_noteList.rowCount() > 0 ? 0 : -1));
+    }
+    restoreFolderGridPosition();
+    return ok;
 }
 
 QStringList NoteBank::changedFolderNames(const QByteArray &kind, QStringList names, const QString &name,
@@ -414,6 +443,11 @@ void NoteBank::finishInterruptedFolderChange()
 
 bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newName)
 {
+    return refileFolderRecords(oldName, newName, nullptr);
+}
+
+bool NoteBank::refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled)
+{
     const QString details = detailsFilePath();
     bool missing = false;
     const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
@@ -424,30 +458,76 @@ bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newN
                         .arg(details));
         return false;
     }
-    m_detailsComplete = false; // the caller reloads
+    // While the tables hold the file as it is, they take the changed records
+    // as a fresh load would read them; otherwise the caller reloads.
+    const bool tablesMatch = m_detailsComplete && *bytes == m_committedText;
     const QByteArray from = oldName.toUtf8();
     const QByteArray to = trimControl(flattenLineBreaks(newName)).toUtf8();
-    QByteArray out = rewriteStart(*bytes);
-    out.reserve(bytes->size() + 64);
-    bool changed = false;
-    for (QByteArrayView line : splitDetailsLines(*bytes)) {
-        DetailsFields f = parseDetailsFields(line);
-        if (!isBlankLine(line) && f.folder == from) {
+    // Every line ends in CR LF after this rewrite. Most records are of other
+    // folders and go over as they are, copied straight into place; only a
+    // line holding the folder's name anywhere is looked at more closely.
+    const QByteArrayMatcher nameFinder(from);
+    qsizetype nextHit = from.isEmpty() ? 0 : nameFinder.indexIn(*bytes);
+    const char *const text = bytes->constData();
+    QList<TableUpdate> updates;
+    QByteArrayList records; // the changed lines, in order
+    QList<qsizetype> changedLines;
+    const QByteArray start = rewriteStart(*bytes);
+    qsizetype size = start.size();
+    qsizetype lineNumber = 0;
+    forEachDetailsLine(*bytes, [&](QByteArrayView line) {
+        const qsizetype lineStart = line.data() - text;
+        const qsizetype lineEnd = lineStart + line.size();
+        while (nextHit >= 0 && nextHit + from.size() <= lineStart && !from.isEmpty())
+            nextHit = nameFinder.indexIn(*bytes, nextHit + 1);
+        const bool mayMatch = from.isEmpty() || (nextHit >= 0 && nextHit + from.size() <= lineEnd);
+        if (mayMatch && !isBlankLine(line) && parseDetailsViews(line).folder == from) {
+            DetailsFields f = parseDetailsFields(line);
             f.folder = to;
-            out += joinDetails(f);
-            changed = true;
+            records.append(joinDetails(f));
+            const DetailsFieldViews read = parseDetailsViews(records.last());
+            updates.append({read.fileName.toByteArray(), read.caption.toByteArray(), read.description.toByteArray(),
+                            read.folder.toByteArray()});
+            changedLines.append(lineNumber);
+            size += records.last().size() + 2;
         } else {
-            out.append(line);
+            size += line.size() + 2;
         }
-        out += "\r\n";
-    }
-    if (!changed)
+        ++lineNumber;
+    });
+    QByteArray out(size, Qt::Uninitialized);
+    char *at = out.data();
+    auto put = [&at](QByteArrayView bytes) {
+        if (!bytes.isEmpty())
+            std::memcpy(at, bytes.data(), size_t(bytes.size()));
+        at += bytes.size();
+    };
+    put(start);
+    qsizetype record = 0;
+    lineNumber = 0;
+    forEachDetailsLine(*bytes, [&](QByteArrayView line) {
+        const bool changed = record < changedLines.size() && changedLines.at(record) == lineNumber++;
+        put(changed ? QByteArrayView(records.at(record++)) : line);
+        put("\r\n");
+    });
+    if (updates.isEmpty())
         return true; // the file stays as it is
+    m_detailsComplete = false; // until the tables take the change, or the caller reloads
     QString error;
     if (!writeFileSafely(details, out, &error)) {
         reportError(QStringLiteral("The note details could not be saved:|%1|%2|The notes keep their folder.")
                         .arg(details, error));
         return false;
+    }
+    if (tablesMatch) {
+        m_committedText = out;
+        m_detailsComplete = true;
+        const RecordChange change = takeRecordUpdates(updates);
+        if (refiled && change.idsKept)
+            for (const TableUpdate &u : std::as_const(updates))
+                refiled->append(u.fileName);
+        else if (refiled)
+            refiled->append(QByteArray()); // no note by that name: the list is built again
     }
     return true;
 }
@@ -459,8 +539,7 @@ bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
         m_status.clearStatusText();
         return false;
     }
-    const bool ok = changeFolder(deleteKind, name, targetFolder);
-    reloadAll();
+    const bool ok = changeFolderInTables(deleteKind, name, targetFolder);
     m_status.clearStatusText();
     return ok;
 }

@@ -132,7 +132,7 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         m_prompter.showError(QStringLiteral("This import folder could not be read:|") + unread.join(QLatin1Char('|')));
     files.sort(); // a stable order decides which of two same-time files is taken
 
-    int imported = 0;
+    QStringList imported;
     QByteArray records;
     for (const QString &source : std::as_const(files)) {
         const QString former = bareFileName(source);
@@ -152,19 +152,21 @@ int Importer::importFromFolder(const QString &folder, bool deep)
                                  + QStringLiteral("]"));
             continue;
         }
-        ++imported;
+        imported.append(name);
         if (!m_bank.hasNoteDetails(name))
             records += (name + u'\t' + flattenLineBreaks(QStringLiteral("imported: ") + former) + u'\t' + u'\t'
                         + unfiledFolder + QStringLiteral("\r\n"))
                            .toUtf8();
     }
 
+    // The bank's tables take the moved notes and their records; the rest of
+    // the bank is not read again.
     const QByteArray block = trimControl(QByteArrayView(records));
-    if (!block.isEmpty()) {
+    if (!imported.isEmpty()) {
         QString error;
-        if (!m_bank.appendDetailsLines(block + '\n', &error))
+        if (!m_bank.addNotes(imported, block.isEmpty() ? QByteArray() : block + '\n', &error))
             m_prompter.showError(QStringLiteral("The imported notes could not be added to|%1|%2")
                                      .arg(m_bank.detailsFilePath(), error));
     }
-    return imported;
+    return int(imported.size());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Moves MP3 files from import folders into the note bank under the note
 // naming scheme and gives each a record ("imported: " + former name, unfiled).
-// The caller refreshes the lists afterwards.
+// The bank's tables, counts and the shown list take the new notes.
 
 #include <QDateTime>
 #include <QStringList>

@@ -147,6 +147,55 @@ void KeyValueModel::remakeRows()
         Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 1));
 }
 
+void KeyValueModel::removeRowRange(int first, int last)
+{
+    if (first < 0 || last < first || last >= m_rows.size())
+        return;
+    if (m_bulkDepth == 0)
+        beginRemoveRows(QModelIndex(), first, last);
+    else
+        structureWillChange();
+    m_rows.remove(first, last - first + 1);
+    m_indexValid = false;
+    if (m_bulkDepth == 0)
+        endRemoveRows();
+}
+
+void KeyValueModel::insertMadeLaterRows(int row, const QList<int> &sources)
+{
+    if (sources.isEmpty() || row < 0 || row > m_rows.size())
+        return;
+    if (m_bulkDepth == 0)
+        beginInsertRows(QModelIndex(), row, row + int(sources.size()) - 1);
+    else
+        structureWillChange();
+    m_rows.insert(row, sources.size(), Row{QString(), QString(), -1, false});
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        m_rows[row + i].source = sources.at(i);
+    m_indexValid = false;
+    if (m_bulkDepth == 0)
+        endInsertRows();
+}
+
+void KeyValueModel::remakeRowRange(int first, int last)
+{
+    if (first < 0 || last < first || last >= m_rows.size())
+        return;
+    for (int row = first; row <= last; ++row) {
+        Row &r = m_rows[row];
+        if (r.source >= 0 && r.made) {
+            r.made = false;
+            r.key.clear();
+            r.value.clear();
+        }
+    }
+    m_indexValid = false;
+    if (m_bulkDepth > 0)
+        m_valuesChanged = true;
+    else
+        Q_EMIT dataChanged(index(first, 0), index(last, 1));
+}
+
 void KeyValueModel::appendMadeLaterRow(int source)
 {
     const int row = int(m_rows.size());

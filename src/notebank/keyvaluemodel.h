@@ -43,6 +43,11 @@ public:
     int sourceAt(int row) const;
     // Rows made by the maker are made again when next read (their content changed).
     void remakeRows();
+    // Single changes that views follow row by row: their selection and their
+    // place in a long list move with the rows instead of starting again.
+    void removeRowRange(int first, int last);
+    void insertMadeLaterRows(int row, const QList<int> &sources);
+    void remakeRowRange(int first, int last);
 
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }

@@ -1,7 +1,8 @@
 #pragma once
 // The open note bank: its folder, note files, records, folder catalogue and
 // the note list shown for the current folder. Every change goes to
-// details.txt or folders.txt first; the tables are then rebuilt from them.
+// details.txt or folders.txt first; the tables then take just what changed,
+// or are rebuilt from the files when they no longer held them.
 
 #include "general/filewrite.h"
 #include "notebank/keyvaluemodel.h"
@@ -151,6 +152,11 @@ public:
     // reload when another writer changed details.txt). False after telling
     // the user when the record could not be written.
     bool addNewNote(const NoteDetails &details);
+    // The same for notes whose files were just put in the bank (imported):
+    // lines are their record lines, each ending in a line end, or nothing
+    // when every note has its record already. False, with the reason in
+    // error, when the lines could not be appended.
+    bool addNotes(const QStringList &fileNames, const QByteArray &lines, QString *error);
     bool selectFolderRow(const QString &folder);
 
     QString foldersToHide() const { return m_foldersToHide; }
@@ -236,11 +242,38 @@ private:
     std::optional<QStringList> folderNamesToChange() const;
     // Renames (kind "rename") or deletes ("delete") a folder in details.txt,
     // then in folders.txt; target is the new name or the folder its notes go to.
-    bool changeFolder(const QByteArray &kind, const QString &name, const QString &target);
+    // refiled: the names of the notes whose records changed, an empty one
+    // when the shown rows cannot follow them one by one.
+    bool changeFolder(const QByteArray &kind, const QString &name, const QString &target,
+                      QByteArrayList *refiled = nullptr);
+    // The same, then the tables in place while they held the files, else reloaded.
+    bool changeFolderInTables(const QByteArray &kind, const QString &name, const QString &target);
+    // Moves the records of one folder to another in details.txt; the tables
+    // follow when they held the file (refiled as for changeFolder).
+    bool refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled);
     static QStringList changedFolderNames(const QByteArray &kind, QStringList names, const QString &name,
                                           const QString &target);
     void finishInterruptedFolderChange();
     bool commitDetails(const QByteArray &newText, const QList<TableUpdate> *updates);
+    // Takes records just written to details.txt into the tables. foldersChanged:
+    // a note went to another folder; idsKept: the per-note folder numbers and
+    // captions were updated (else they are made again when next needed).
+    struct RecordChange
+    {
+        bool foldersChanged = false;
+        bool idsKept = false;
+    };
+    RecordChange takeRecordUpdates(const QList<TableUpdate> &updates);
+    // The tables after a change of records: counts, and the rows of the shown
+    // list for the changed notes only, where that can be done; else the list
+    // is built again. The current row is kept by number, as a rebuild keeps it.
+    void showRecordChange(const QList<TableUpdate> &updates, const RecordChange &change);
+    // The size of details.txt while the tables hold it whole as last read or
+    // written, -1 otherwise.
+    qint64 tablesMatchDetailsFile() const;
+    // After notes were appended to a file of sizeBefore bytes (-1: the tables
+    // did not match it, and everything is read again).
+    void takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames);
     struct CleanUp
     {
         QByteArrayList dropped; // the names whose records went
@@ -362,5 +395,9 @@ private:
     QList<SearchStep> m_searchSteps;
     bool noteMatches(int source, const QByteArray &needle) const;
     void showNoteRows(const QList<int> &sources);
+    // Moves the rows of the shown list (and the lists kept for the search)
+    // for notes whose folder or title changed, without rebuilding the rest;
+    // false when the list must be built again instead.
+    bool updateShownRows(const QByteArrayList &changedNames);
     QString m_searchText;
 };

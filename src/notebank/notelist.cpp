@@ -6,6 +6,7 @@
 #include "general/text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
@@ -122,6 +123,115 @@ void NoteBank::showNoteRows(const QList<int> &sources)
     for (int source : sources)
         m_noteList.appendMadeLaterRow(source);
     m_noteList.endBulkUpdate();
+}
+
+bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
+{
+    // Only a list built for the current folder and search text, from the
+    // folder numbers and captions as they are now, can be changed in place.
+    if (m_searchSteps.isEmpty() || m_lastListedFolder != m_currentFolderName || !m_noteFolderIdsValid || !m_noteNames
+        || m_searchSteps.last().needle != asciiLower(m_searchText).toUtf8())
+        return false;
+
+    // The changed notes by their number in the listed names, ascending, and
+    // whether the folder shows them now.
+    struct Changed
+    {
+        int source;
+        bool inFolder;
+        bool retitled;
+    };
+    QList<Changed> changed;
+    changed.reserve(changedNames.size());
+    const auto newestFirst = [](const QByteArray &a, const QByteArray &b) { return b < a; };
+    for (const QByteArray &name : changedNames) {
+        const qsizetype note = noteIndex(name);
+        const auto at = std::lower_bound(m_listedNames.cbegin(), m_listedNames.cend(), name, newestFirst);
+        if (note < 0 || at == m_listedNames.cend() || *at != name)
+            return false;
+        const int source = int(at - m_listedNames.cbegin());
+        const int id = m_noteFolderIds.at(note);
+        // A row shows the title, not the folder: only a new title remakes it.
+        const bool retitled = !m_listedCaptionsValid || m_listedCaptions.at(source) != m_noteCaptions.at(note);
+        changed.append({source, folderShowsNote(m_currentFolderName, id < 0 ? QString() : m_folderNames.at(id)),
+                        retitled});
+        if (m_listedCaptionsValid && retitled)
+            m_listedCaptions[source] = m_noteCaptions.at(note);
+    }
+    std::sort(changed.begin(), changed.end(), [](const Changed &a, const Changed &b) { return a.source < b.source; });
+    changed.erase(std::unique(changed.begin(), changed.end(),
+                              [](const Changed &a, const Changed &b) { return a.source == b.source; }),
+                  changed.end());
+
+    // Each kept list takes the changed notes in or out, in one merge.
+    const QList<int> shownBefore = m_searchSteps.last().sources;
+    for (SearchStep &step : m_searchSteps) {
+        QList<int> merged;
+        merged.reserve(step.sources.size() + changed.size());
+        auto from = step.sources.cbegin();
+        for (const Changed &c : std::as_const(changed)) {
+            const auto upTo = std::lower_bound(from, step.sources.cend(), c.source);
+            std::copy(from, upTo, std::back_inserter(merged));
+            from = upTo != step.sources.cend() && *upTo == c.source ? upTo + 1 : upTo;
+            if (c.inFolder && noteMatches(c.source, step.needle))
+                merged.append(c.source);
+        }
+        std::copy(from, step.sources.cend(), std::back_inserter(merged));
+        step.sources = std::move(merged);
+    }
+    const QList<int> &shown = m_searchSteps.last().sources;
+    auto rowIn = [](const QList<int> &sources, int source) {
+        const auto at = std::lower_bound(sources.cbegin(), sources.cend(), source);
+        return at != sources.cend() && *at == source ? int(at - sources.cbegin()) : -1;
+    };
+
+    // The rows that go (by their place before, last first, in runs), those
+    // that come (by their place after, first first, in runs), and those that
+    // stay with a new title.
+    QList<std::pair<int, int>> removals; // first, last
+    QList<std::pair<int, QList<int>>> insertions; // row, sources
+    QList<int> remade;
+    for (qsizetype i = changed.size() - 1; i >= 0; --i) {
+        const int before = rowIn(shownBefore, changed.at(i).source);
+        if (before < 0 || rowIn(shown, changed.at(i).source) >= 0)
+            continue;
+        if (!removals.isEmpty() && removals.last().first == before + 1)
+            removals.last().first = before;
+        else
+            removals.append({before, before});
+    }
+    for (const Changed &c : std::as_const(changed)) {
+        const int after = rowIn(shown, c.source);
+        if (after < 0)
+            continue;
+        if (rowIn(shownBefore, c.source) >= 0) {
+            if (c.retitled)
+                remade.append(after);
+            continue;
+        }
+        if (!insertions.isEmpty() && insertions.last().first + insertions.last().second.size() == after)
+            insertions.last().second.append(c.source);
+        else
+            insertions.append({after, {c.source}});
+    }
+    constexpr qsizetype mostRuns = 64;
+    if (removals.size() + insertions.size() > mostRuns) {
+        // Many scattered rows: one new set of rows costs less than many moves.
+        showNoteRows(shown);
+        return true;
+    }
+    for (const auto &[first, last] : std::as_const(removals))
+        m_noteList.removeRowRange(first, last);
+    for (const auto &[row, sources] : std::as_const(insertions))
+        m_noteList.insertMadeLaterRows(row, sources);
+    for (qsizetype i = 0; i < remade.size();) {
+        qsizetype j = i + 1;
+        while (j < remade.size() && remade.at(j) == remade.at(j - 1) + 1)
+            ++j;
+        m_noteList.remakeRowRange(remade.at(i), remade.at(j - 1));
+        i = j;
+    }
+    return true;
 }
 
 void NoteBank::buildNoteList(const QString &folder)

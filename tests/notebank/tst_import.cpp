@@ -112,6 +112,51 @@ private Q_SLOTS:
         QCOMPARE(f.details(), QByteArray("recording.20230304.120000.000.mp3\tKept title\t\tLater\n"));
     }
 
+    // Imported notes join the tables, the counts and the shown list at once,
+    // as a fresh load of the bank would show them.
+    void importedNotesAreListed_data()
+    {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("new record") << QByteArray() << unfiledFolder << "imported: x.mp3" << 0;
+        QTest::newRow("record kept") << QByteArray("recording.20230304.120000.000.mp3\tKept title\t\tLater\n")
+                                     << "Later" << "Kept title" << 0;
+        QTest::newRow("beside other notes")
+            << QByteArray("recording.20230304.130000.000.mp3\tLater one\t\t\n"
+                          "recording.20230304.110000.000.mp3\tEarlier one\t\t[ Unfiled ]\n")
+            << unfiledFolder << "imported: x.mp3" << 0;
+        QTest::newRow("details cannot be written") << QByteArray("-") << allNotesFolder << "..." << 1;
+    }
+    void importedNotesAreListed()
+    {
+        QFETCH(QByteArray, details);
+        QFETCH(QString, folder);
+        QFETCH(QString, title);
+        QFETCH(int, errors);
+        BankFixture f;
+        if (details == "-")
+            QDir().mkpath(f.path("details.txt")); // a folder where the file belongs
+        else if (!details.isEmpty())
+            f.write("details.txt", details);
+        f.touch("recording.20230304.130000.000.mp3");
+        f.touch("recording.20230304.110000.000.mp3");
+        f.load(folder);
+        QTemporaryDir in;
+        makeFile(in.filePath("x.mp3"), at(12, 0, 0));
+        QCOMPARE(Importer(f.bank, f.prompter).importFromFolder(in.path(), false), 1);
+        QCOMPARE(f.prompter.errors.size(), errors);
+        QVERIFY(f.noteValues().contains(title));
+        QCOMPARE(f.bank.noteFiles().size(), 3);
+
+        BankFixture fresh;
+        fresh.bank.setNoteBankPath(f.dir.path());
+        fresh.load(folder);
+        QCOMPARE(f.noteValues(), fresh.noteValues());
+        QCOMPARE(f.folderRows(), fresh.folderRows());
+    }
+
     void allFolders()
     {
         BankFixture f;

@@ -226,6 +226,80 @@ private Q_SLOTS:
         QCOMPARE(f.bank.selectedNotePaths().size(), 1);
     }
 
+    // A change of records moves only the rows it touched: views keep the
+    // other rows, the selection and their place, and a long list is not
+    // made again.
+    void changeMovesOnlyItsRows_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("note");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("removedRow");
+        QTest::addColumn<int>("insertedRow");
+        QTest::addColumn<int>("changedRow");
+        QTest::addColumn<QStringList>("titles");
+        // Unfiled shows notes 6, 3, 2 (newest first); the second row is current.
+        QTest::newRow("moved out") << unfiledFolder << 3 << "folder" << "Later" << 1 << -1 << -1
+                                   << QStringList{"...", "shop talk"};
+        QTest::newRow("trashed") << unfiledFolder << 6 << "folder" << trashFolder << 0 << -1 << -1
+                                 << QStringList{"...", "shop talk"};
+        QTest::newRow("moved in") << unfiledFolder << 1 << "folder" << unfiledFolder << -1 << 3 << -1
+                                  << QStringList{"...", "...", "shop talk", "Shopping List"};
+        QTest::newRow("moved in between") << unfiledFolder << 5 << "folder" << unfiledFolder << -1 << 1 << -1
+                                          << QStringList{"...", "Ärger SHOP", "...", "shop talk"};
+        QTest::newRow("retitled") << unfiledFolder << 2 << "caption" << "New" << -1 << -1 << 2
+                                  << QStringList{"...", "...", "New"};
+        QTest::newRow("moved elsewhere, not shown") << unfiledFolder << 1 << "folder" << trashFolder << -1 << -1 << -1
+                                                    << QStringList{"...", "...", "shop talk"};
+        QTest::newRow("retitled out of the search") << QStringLiteral("shop") << 2 << "caption" << "Tea" << 1 << -1
+                                                    << -1 << QStringList{"Ärger SHOP", "Shopping List"};
+        QTest::newRow("retitled into the search") << QStringLiteral("shop") << 3 << "caption" << "Shop" << -1 << 1
+                                                  << -1
+                                                  << QStringList{"Ärger SHOP", "Shop", "shop talk", "Shopping List"};
+    }
+    void changeMovesOnlyItsRows()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, note);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, removedRow);
+        QFETCH(int, insertedRow);
+        QFETCH(int, changedRow);
+        QFETCH(QStringList, titles);
+        BankFixture f;
+        fillBank(f);
+        // A folder name in lower case stands for a search over all notes.
+        const bool search = folder == QLatin1String("shop");
+        if (search)
+            f.bank.setSearchText(folder);
+        f.load(search ? allNotesFolder : folder);
+        f.noteValues(); // the rows as a view has read them
+        f.bank.setCurrentNoteRow(1);
+
+        KeyValueModel &model = f.bank.noteList();
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(f.bank.setNoteField(f.path(n(note)), field, value));
+
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), removedRow < 0 ? 0 : 1);
+        if (removedRow >= 0)
+            QCOMPARE(removed.first().at(1).toInt(), removedRow);
+        QCOMPARE(inserted.count(), insertedRow < 0 ? 0 : 1);
+        if (insertedRow >= 0)
+            QCOMPARE(inserted.first().at(1).toInt(), insertedRow);
+        if (changedRow >= 0) {
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(changed.first().at(0).toModelIndex().row(), changedRow);
+        }
+        QCOMPARE(f.noteValues(), titles);
+        QCOMPARE(f.bank.currentNoteRow(), 1);
+    }
+
     void emptyList()
     {
         BankFixture f;

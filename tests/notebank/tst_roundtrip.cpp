@@ -11,6 +11,7 @@
 #include "notebank/importer.h"
 #include "notebank/noteoperations.h"
 
+#include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -274,6 +275,8 @@ private Q_SLOTS:
         // the names left in the folder's order, no list made before the change.
         const bool asCommandLine = seed % 5 == 0;
         QStringList notes;
+        std::optional<QAbstractItemModelTester> tester;
+        int current = -1;
         if (asCommandLine) {
             f.bank.setNoteOrderNeeded(false);
             f.bank.setNoteBankPath(f.dir.path());
@@ -292,6 +295,19 @@ private Q_SLOTS:
                 QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
             f.bank.refreshNoteList();
             notes = f.bank.noteFiles();
+            // As a view shows them: rows read (and so made) before the change,
+            // some of them selected, and every signal checked as a view follows it.
+            f.bank.noteList().rowTexts();
+            tester.emplace(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            const int rowsBefore = f.bank.noteList().rowCount();
+            current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
+            if (current >= 0) {
+                QItemSelectionModel &selection = f.bank.noteSelection();
+                const int last = std::min(rowsBefore - 1, current + int(random.bounded(3)));
+                selection.select(QItemSelection(f.bank.noteList().index(current, 0), f.bank.noteList().index(last, 1)),
+                                 QItemSelectionModel::ClearAndSelect);
+                selection.setCurrentIndex(f.bank.noteList().index(current, 0), QItemSelectionModel::NoUpdate);
+            }
         }
         QStringList some;
         for (const QString &note : notes)
@@ -327,8 +343,8 @@ private Q_SLOTS:
                 QVERIFY(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 2 * i)),
                                          QFileDevice::FileModificationTime));
             }
+            // The bank's tables take the imported notes themselves.
             Importer(f.bank, f.prompter).importFromFolder(inbox.path(), false);
-            f.bank.reloadNotes();
             break;
         }
         case Operation::AddFolder:
@@ -343,6 +359,24 @@ private Q_SLOTS:
         case Operation::MoveFolder:
             f.bank.moveFolder(QStringLiteral("More"), QStringLiteral("Later"));
             break;
+        }
+
+        if (operation == Operation::Retitle || operation == Operation::Move || operation == Operation::Trash) {
+            // The selection, as after a rebuild: one row, the same number, or
+            // the one above when the list got shorter, else the first.
+            const int rows = f.bank.noteList().rowCount();
+            const int expected = current < 0 || rows == 0 ? -1
+                : current < rows                          ? current
+                : current - 1 < rows                      ? current - 1
+                                                          : 0;
+            if (current >= 0 || rows == 0)
+                QCOMPARE(f.bank.currentNoteRow(), expected);
+            QVERIFY(!f.bank.hasMultiSelection());
+        } else if (operation == Operation::RenameFolder || operation == Operation::DeleteFolder) {
+            // As a rebuild of the same folder keeps it: the row of the same number, else the first.
+            const int rows = f.bank.noteList().rowCount();
+            if (current >= 0)
+                QCOMPARE(f.bank.currentNoteRow(), rows == 0 ? -1 : current < rows ? current : 0);
         }
 
         BankFixture fresh;
