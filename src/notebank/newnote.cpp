@@ -32,8 +32,6 @@ bool hasCapital(QByteArrayView name)
 {
     return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
-
-const auto newestFirst = [](const QByteArray &a, const QByteArray &b) { return b < a; };
 } // namespace
 
 qint64 NoteBank::tablesMatchDetailsFile() const

@@ -387,8 +387,7 @@ bool NoteBank::hasCaseTwin(const QByteArray &name) const
     }
     // m_noteNames is in descending byte order, or in the folder's.
     const bool isNote = m_noteNamesSorted
-        ? std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name,
-                             [](const QByteArray &a, const QByteArray &b) { return b < a; })
+        ? std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name, newestFirst)
         : m_noteNames->contains(name);
     return m_noteCountsByFolded->value(foldedName(name)) > (isNote ? 1 : 0);
 }
@@ -696,7 +695,7 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
             trashed.append(m_noteNames->at(i));
     // In the list's order, newest first, also where the names are not sorted.
     if (!m_noteNamesSorted)
-        std::sort(trashed.begin(), trashed.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+        std::sort(trashed.begin(), trashed.end(), newestFirst);
     QStringList names;
     names.reserve(trashed.size());
     for (const QByteArray &name : std::as_const(trashed))

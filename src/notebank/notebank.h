@@ -300,6 +300,8 @@ private:
     // loss left beside its target (looked at more closely before it goes).
     static bool mayBeLeftover(QByteArrayView name);
     static bool isNoteOrLeftover(QByteArrayView name);
+    // The order of the note names: descending bytes, the newest stamp first.
+    static bool newestFirst(const QByteArray &a, const QByteArray &b) { return b < a; }
     // A scan in two steps: the listing, which only reads the bank's path and
     // so may run on another thread, and the tables made from it.
     struct FolderListing

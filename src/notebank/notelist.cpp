@@ -143,7 +143,6 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
     };
     QList<Changed> changed;
     changed.reserve(changedNames.size());
-    const auto newestFirst = [](const QByteArray &a, const QByteArray &b) { return b < a; };
     for (const QByteArray &name : changedNames) {
         const qsizetype note = noteIndex(name);
         const auto at = std::lower_bound(m_listedNames.cbegin(), m_listedNames.cend(), name, newestFirst);

@@ -9,14 +9,19 @@
 #include <algorithm>
 
 namespace {
+bool isAscii(QByteArrayView bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 // The name as the file system's names decode; names of plain ASCII, the usual
 // ones, without the locale's decoder.
 QString decodedName(const QByteArray &name)
 {
-    for (char c : name)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return QFile::decodeName(name);
-    return QString::fromLatin1(name);
+    return isAscii(name) ? QString::fromLatin1(name) : QFile::decodeName(name);
 }
 
 bool isSeparator(QChar c)
@@ -38,14 +43,6 @@ bool isPlainDate(const Text &date)
         if (blanks == 3)
             return false;
     }
-    return true;
-}
-
-bool isAscii(QByteArrayView bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
     return true;
 }
 }

@@ -23,7 +23,7 @@ bool NoteBank::isNoteFile(const QString &name)
     sortNoteNames();
     // m_noteNames is in descending byte order.
     return std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), QFile::encodeName(name),
-                              [](const QByteArray &a, const QByteArray &b) { return b < a; });
+                              newestFirst);
 }
 
 void NoteBank::forEachShownNote(const QString &folder, const QString &searchText,
