@@ -200,8 +200,28 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// Milliseconds the encoder alone takes on wav, with the recorder's settings.
+double encoderAloneMs(const EncoderRunner &encoder, LameSettings &lame, const QString &wav, double *cpu)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const double childrenBefore = cpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    p.start(encoder.locateEncoder(), EncoderRunner::encoderArguments(lame.buildLameParameters(), wav, wav + ".mp3"));
+    p.waitForFinished(60000);
+    const double ms = t.nsecsElapsed() / 1e6;
+    *cpu += cpuMs(RUSAGE_CHILDREN) - childrenBefore;
+    QFile::remove(wav + ".mp3");
+    return ms;
+}
+
 // From the finish command to the note in the list, at a bank of state.range(0)
 // notes, beside the encoder alone on the same WAV with the same settings.
+// The encoder alone runs right after the finish on its WAV, and again right
+// before the next finish, so that neither side always runs first after the
+// recording's pause; the baseline of an iteration is the mean of its two runs.
 void BM_FinishLatency(benchmark::State &state)
 {
     const int notes = int(state.range(0));
@@ -221,15 +241,27 @@ void BM_FinishLatency(benchmark::State &state)
     // finish has removed its own name; the baseline encodes a copy of it.
     QTemporaryDir spare;
     double finish = 0, alone = 0;
-    std::vector<double> ratios, overheads;
+    std::vector<double> finishes, alones; // per iteration
     double finishCpu = 0, ownCpuTotal = 0, aloneCpuTotal = 0;
     int n = 0;
+    QString previousCopy;
+    double previousAlone = 0;
+    auto takeIteration = [&](double aloneMs) {
+        finish += finishes.back();
+        alone += aloneMs;
+        alones.push_back(aloneMs);
+    };
     for (auto _ : state) {
         QProcess feed;
         recorder.aRecordNewExecute();
         feedSpeech(feed);
         runEventsFor(3000);
         feed.waitForFinished(5000);
+        if (!previousCopy.isEmpty()) {
+            // The previous iteration's second run: its baseline is complete.
+            const double before = encoderAloneMs(encoder, lame, previousCopy, &aloneCpuTotal);
+            takeIteration((previousAlone + before) / 2);
+        }
         const QString link = bankDir.filePath(QStringLiteral("same%1.link").arg(n));
         const QString copy = spare.filePath(QStringLiteral("same%1.wav").arg(n));
         if (::link(QFile::encodeName(engine.recordDevice()->captureFileName()).constData(),
@@ -255,25 +287,21 @@ void BM_FinishLatency(benchmark::State &state)
         // blocks in every iteration's next one.
         QFile::copy(link, copy);
         QFile::remove(link);
-
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        t.restart();
-        p.start(encoder.locateEncoder(),
-                EncoderRunner::encoderArguments(lame.buildLameParameters(), copy, copy + ".mp3"));
-        const double childrenBeforeAlone = cpuMs(RUSAGE_CHILDREN);
-        p.waitForFinished(60000);
-        const double a = t.nsecsElapsed() / 1e6;
-        const double aloneCpu = cpuMs(RUSAGE_CHILDREN) - childrenBeforeAlone;
-        finish += f;
-        alone += a;
+        finishes.push_back(f);
         finishCpu += ownCpu + encoderCpu;
         ownCpuTotal += ownCpu;
-        aloneCpuTotal += aloneCpu;
-        ratios.push_back(f / a);
-        overheads.push_back(f - a);
+        previousAlone = encoderAloneMs(encoder, lame, copy, &aloneCpuTotal);
+        previousCopy = copy;
         ++n;
+    }
+    if (n == 0)
+        return;
+    // The last iteration's second run.
+    takeIteration((previousAlone + encoderAloneMs(encoder, lame, previousCopy, &aloneCpuTotal)) / 2);
+    std::vector<double> ratios, extras;
+    for (size_t i = 0; i < finishes.size(); ++i) {
+        ratios.push_back(finishes[i] / alones[i]);
+        extras.push_back(finishes[i] - alones[i]);
     }
     state.counters["notes"] = notes;
     state.counters["finish_ms"] = finish / n;
@@ -282,13 +310,13 @@ void BM_FinishLatency(benchmark::State &state)
     // On a machine shared with other work a single slow encoder run moves
     // the mean; the median of the iterations' own ratios moves less.
     state.counters["ratio_median"] = median(ratios);
-    state.counters["extra_ms_median"] = median(overheads);
+    state.counters["extra_ms_median"] = median(extras);
     // Processor time, which other work on the machine moves far less than
     // wall time: the finish (this process and the encoder) against the
-    // encoder alone, and this process's own part of it. Waits for the disk
-    // are not in it.
+    // encoder alone (two runs per iteration), and this process's own part of
+    // it. Waits for the disk are not in it.
     state.counters["own_cpu_ms"] = ownCpuTotal / n;
-    state.counters["cpu_ratio"] = aloneCpuTotal > 0 ? finishCpu / aloneCpuTotal : 0;
+    state.counters["cpu_ratio"] = aloneCpuTotal > 0 ? finishCpu / (aloneCpuTotal / 2) : 0;
 }
 
 // ---- memory ----
@@ -426,7 +454,7 @@ void BM_PlayerPosition(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_StartLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9)->Arg(0)->Arg(10000);
+BENCHMARK(BM_FinishLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Arg(0)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_CaptureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlayerPosition)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -121,6 +121,8 @@ void Recorder::aRecordNewExecute()
     m_transport.setTrayIcon(TrayPicture::tiRecord);
     m_view.setRecordChecked(true);
     m_transport.setTransportState(QStringLiteral("recording"));
+    // While the user speaks, not when the note is filed.
+    m_bank.prepareForNewNote();
 }
 
 void Recorder::aStopAndSaveRecordingExecute()

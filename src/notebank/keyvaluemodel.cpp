@@ -1,5 +1,7 @@
 #include "notebank/keyvaluemodel.h"
 
+#include <algorithm>
+
 KeyValueModel::KeyValueModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -70,6 +72,7 @@ void KeyValueModel::clear()
     if (!m_rows.isEmpty())
         structureWillChange();
     m_rows.clear();
+    m_sources.clear();
     m_index.clear();
     m_indexValid = false;
     endBulkUpdate();
@@ -99,6 +102,7 @@ void KeyValueModel::appendRow(const QString &key, const QString &value)
     else
         structureWillChange();
     m_rows.append({key, value});
+    m_sources.append(-1);
     if (m_indexValid)
         m_index.insert(key, row);
     if (m_bulkDepth == 0)
@@ -121,7 +125,7 @@ const KeyValueModel::Row &KeyValueModel::rowAt(int row) const
 {
     Row &r = m_rows[row];
     if (!r.made) {
-        std::tie(r.key, r.value) = m_maker(r.source);
+        std::tie(r.key, r.value) = m_maker(m_sources.at(row));
         r.made = true;
     }
     return r;
@@ -130,8 +134,9 @@ const KeyValueModel::Row &KeyValueModel::rowAt(int row) const
 void KeyValueModel::remakeRows()
 {
     bool any = false;
-    for (Row &r : m_rows) {
-        if (r.source >= 0 && r.made) {
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        Row &r = m_rows[row];
+        if (m_sources.at(row) >= 0 && r.made) {
             r.made = false;
             r.key.clear();
             r.value.clear();
@@ -156,6 +161,7 @@ void KeyValueModel::removeRowRange(int first, int last)
     else
         structureWillChange();
     m_rows.remove(first, last - first + 1);
+    m_sources.remove(first, last - first + 1);
     m_indexValid = false;
     if (m_bulkDepth == 0)
         endRemoveRows();
@@ -169,9 +175,9 @@ void KeyValueModel::insertMadeLaterRows(int row, const QList<int> &sources)
         beginInsertRows(QModelIndex(), row, row + int(sources.size()) - 1);
     else
         structureWillChange();
-    m_rows.insert(row, sources.size(), Row{QString(), QString(), -1, false});
-    for (qsizetype i = 0; i < sources.size(); ++i)
-        m_rows[row + i].source = sources.at(i);
+    m_rows.insert(row, sources.size(), Row{QString(), QString(), false});
+    m_sources.insert(row, sources.size(), -1);
+    std::copy(sources.cbegin(), sources.cend(), m_sources.begin() + row);
     m_indexValid = false;
     if (m_bulkDepth == 0)
         endInsertRows();
@@ -183,7 +189,7 @@ void KeyValueModel::remakeRowRange(int first, int last)
         return;
     for (int row = first; row <= last; ++row) {
         Row &r = m_rows[row];
-        if (r.source >= 0 && r.made) {
+        if (m_sources.at(row) >= 0 && r.made) {
             r.made = false;
             r.key.clear();
             r.value.clear();
@@ -196,6 +202,14 @@ void KeyValueModel::remakeRowRange(int first, int last)
         Q_EMIT dataChanged(index(first, 0), index(last, 1));
 }
 
+void KeyValueModel::renumberAfterInsertions(const QList<qsizetype> &places)
+{
+    NumberAfterInsertions renumber(places);
+    for (int &source : m_sources)
+        if (source >= 0)
+            source = renumber(source);
+}
+
 void KeyValueModel::appendMadeLaterRow(int source)
 {
     const int row = int(m_rows.size());
@@ -203,7 +217,8 @@ void KeyValueModel::appendMadeLaterRow(int source)
         beginInsertRows(QModelIndex(), row, row);
     else
         structureWillChange();
-    m_rows.append({QString(), QString(), source, false});
+    m_rows.append({QString(), QString(), false});
+    m_sources.append(source);
     m_indexValid = false;
     if (m_bulkDepth == 0)
         endInsertRows();
@@ -211,7 +226,7 @@ void KeyValueModel::appendMadeLaterRow(int source)
 
 int KeyValueModel::sourceAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).source : -1;
+    return row >= 0 && row < m_sources.size() ? m_sources.at(row) : -1;
 }
 
 int KeyValueModel::rowOfKey(const QString &key) const

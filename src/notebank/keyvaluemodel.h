@@ -9,6 +9,29 @@
 
 #include <functional>
 
+// The new number of an entry of a list into which entries were put at
+// places (ascending indices into the list before): it grows by the places at
+// or before it. Asked in ascending order, it walks the places once.
+class NumberAfterInsertions
+{
+public:
+    explicit NumberAfterInsertions(const QList<qsizetype> &places) : m_places(places), m_at(places.cbegin()) {}
+    int operator()(int number)
+    {
+        if (number < m_last)
+            m_at = m_places.cbegin();
+        m_last = number;
+        while (m_at != m_places.cend() && *m_at <= number)
+            ++m_at;
+        return number + int(m_at - m_places.cbegin());
+    }
+
+private:
+    const QList<qsizetype> &m_places;
+    QList<qsizetype>::const_iterator m_at;
+    int m_last = -1;
+};
+
 class KeyValueModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -38,7 +61,11 @@ public:
     using RowMaker = std::function<std::pair<QString, QString>(int source)>;
     void setRowMaker(RowMaker maker) { m_maker = std::move(maker); }
     void appendMadeLaterRow(int source);
-    void reserveRows(int count) { m_rows.reserve(count); }
+    void reserveRows(int count)
+    {
+        m_rows.reserve(count);
+        m_sources.reserve(count);
+    }
     // The maker's number of a row, -1 for a row set with its texts.
     int sourceAt(int row) const;
     // Rows made by the maker are made again when next read (their content changed).
@@ -48,6 +75,10 @@ public:
     void removeRowRange(int first, int last);
     void insertMadeLaterRows(int row, const QList<int> &sources);
     void remakeRowRange(int first, int last);
+    // Entries were put into the caller's list at places (ascending, indices
+    // into the list before): each row keeps what it shows under its new
+    // number. No view sees a change.
+    void renumberAfterInsertions(const QList<qsizetype> &places);
 
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }
@@ -63,13 +94,15 @@ private:
     {
         QString key;
         QString value;
-        int source = -1; // >= 0: made by the maker from this number
         bool made = true;
     };
     const Row &rowAt(int row) const;
     void ensureIndex() const;
 
     mutable QList<Row> m_rows;
+    // Per row, the maker's number, -1 for a row set with its texts. Apart
+    // from the rows, so that renumbering a long list runs along one array.
+    QList<int> m_sources;
     RowMaker m_maker;
     // Built on the first lookup: lists that are only shown never pay for it.
     mutable QHash<QString, int> m_index;

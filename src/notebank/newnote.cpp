@@ -13,24 +13,28 @@
 #include <algorithm>
 
 namespace {
-// Whether a and b differ in the letter case of A-Z at most (as foldedName folds).
-bool sameFolded(QByteArrayView a, QByteArrayView b)
+// Puts each added item at its place (ascending indices into list as it was,
+// in the order of added). Items are moved, never copied: a long list of
+// shared strings costs a move of pointers, not a touch of every string.
+template <typename T>
+void insertAtPlaces(QList<T> &list, const QList<qsizetype> &places, QList<T> added)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a.at(i), y = b.at(i);
-        x = (x >= 'A' && x <= 'Z') ? char(x + ('a' - 'A')) : x;
-        y = (y >= 'A' && y <= 'Z') ? char(y + ('a' - 'A')) : y;
-        if (x != y)
-            return false;
+    // A few (a new recording): each is one block move of what follows it.
+    constexpr qsizetype fewItems = 4;
+    if (added.size() <= fewItems) {
+        for (qsizetype j = added.size() - 1; j >= 0; --j)
+            list.insert(places.at(j), std::move(added[j]));
+        return;
     }
-    return true;
-}
-
-bool hasCapital(QByteArrayView name)
-{
-    return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    // Many (an import): one pass from the back.
+    qsizetype from = list.size();
+    list.resize(list.size() + added.size());
+    qsizetype to = list.size();
+    for (qsizetype j = added.size() - 1; j >= 0; --j) {
+        while (from > places.at(j))
+            list[--to] = std::move(list[--from]);
+        list[--to] = std::move(added[j]);
+    }
 }
 } // namespace
 
@@ -122,8 +126,8 @@ void NoteBank::takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames)
     QByteArrayList fresh;
     for (const QString &fileName : fileNames) {
         const QByteArray name = QFile::encodeName(fileName);
-        const auto at = std::lower_bound(names.begin(), names.end(), name, newestFirst);
-        if (at != names.end() && *at == name)
+        const auto at = std::lower_bound(names.cbegin(), names.cend(), name, newestFirst);
+        if (at != names.cend() && *at == name)
             m_noteFolderIdsValid = false; // the note had no record, or another one
         else if (isNoteFileNameBytes(name) && QFileInfo(notePathInBank(fileName)).isFile())
             fresh.append(name);
@@ -131,70 +135,71 @@ void NoteBank::takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames)
     std::sort(fresh.begin(), fresh.end(), newestFirst);
     fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
 
+    // The shown list can take the new rows in place while it stands for the
+    // names as they are before the merge (it shares them then).
+    const bool rowsFollow = listFollowsTables() && m_listedNames.constData() == names.constData()
+        && m_listedNames.size() == names.size() && fresh.size() <= 64;
+    QList<qsizetype> placesBefore; // of each new name among the names before, ascending
+    const int currentRow = currentNoteRow();
+    bool idsKept = false;
     if (!fresh.isEmpty()) {
         // Another note whose name differs in letter case only may have used
         // a record of this name's letters: the folders are then found again.
-        // Such a twin has a capital letter, or is the name in small letters.
-        QByteArrayList withCapitals;
-        for (const QByteArray &other : std::as_const(names))
-            if (hasCapital(other))
-                withCapitals.append(other);
+        const QHash<QByteArray, int> &foldedCounts = noteCountsByFolded();
         bool caseTwin = false;
         QSet<QByteArray> freshFolded; // two new names may be twins of each other, too
         freshFolded.reserve(fresh.size());
         for (const QByteArray &name : std::as_const(fresh)) {
-            const QByteArray lowered = foldedName(name);
-            caseTwin = caseTwin || (lowered != name && std::binary_search(names.cbegin(), names.cend(), lowered, newestFirst))
-                || std::any_of(withCapitals.cbegin(), withCapitals.cend(),
-                               [&name](const QByteArray &other) { return sameFolded(other, name); });
-            freshFolded.insert(lowered);
+            QByteArray folded = foldedName(name);
+            caseTwin = caseTwin || foldedCounts.value(folded) > 0;
+            freshFolded.insert(std::move(folded));
         }
         caseTwin = caseTwin || freshFolded.size() < fresh.size();
-        const bool idsKept = m_noteFolderIdsValid && !caseTwin;
+        idsKept = m_noteFolderIdsValid && !caseTwin;
 
-        // One merge of both lists in the folder's order.
-        QByteArrayList merged;
-        QList<int> mergedIds;
-        QByteArrayList mergedCaptions;
-        merged.reserve(names.size() + fresh.size());
-        if (idsKept) {
-            mergedIds.reserve(names.size() + fresh.size());
-            mergedCaptions.reserve(names.size() + fresh.size());
-        }
+        QList<int> freshIds;
+        QByteArrayList freshCaptions;
         qsizetype old = 0;
         for (const QByteArray &name : std::as_const(fresh)) {
-            const qsizetype upTo = std::lower_bound(names.cbegin() + old, names.cend(), name, newestFirst) - names.cbegin();
-            merged.append(names.mid(old, upTo - old));
-            if (idsKept) {
-                mergedIds.append(m_noteFolderIds.mid(old, upTo - old));
-                mergedCaptions.append(m_noteCaptions.mid(old, upTo - old));
-            }
-            old = upTo;
-            merged.append(name);
+            old = std::lower_bound(names.cbegin() + old, names.cend(), name, newestFirst) - names.cbegin();
+            placesBefore.append(old);
             if (idsKept) {
                 const Record *own = m_details.find(name);
                 const Record *record = own ? own : findRecord(name);
-                mergedIds.append(record ? record->folder : -1);
-                mergedCaptions.append(record ? record->caption : QByteArray());
+                freshIds.append(record ? record->folder : -1);
+                freshCaptions.append(record ? record->caption : QByteArray());
                 m_notesWithOwnRecord += own ? 1 : 0;
             }
-            if (m_noteCountsByFolded)
-                ++(*m_noteCountsByFolded)[foldedName(name)];
+            ++(*m_noteCountsByFolded)[foldedName(name)];
         }
-        merged.append(names.mid(old));
-        names = std::move(merged);
+        // The list's copies go first (the list is updated or made again
+        // below), so that the tables are changed in place, not copied.
+        m_listedNames.clear();
+        m_listedCaptions.clear();
+        insertAtPlaces(names, placesBefore, fresh);
         if (idsKept) {
-            mergedIds.append(m_noteFolderIds.mid(old));
-            mergedCaptions.append(m_noteCaptions.mid(old));
-            m_noteFolderIds = std::move(mergedIds);
-            m_noteCaptions = std::move(mergedCaptions);
+            insertAtPlaces(m_noteFolderIds, placesBefore, std::move(freshIds));
+            insertAtPlaces(m_noteCaptions, placesBefore, std::move(freshCaptions));
         }
         m_noteFolderIdsValid = idsKept;
         m_noteNamesEdited = true; // no longer the folder's listing as read
         m_noteFiles.reset();
     }
+    if (!fresh.isEmpty() && idsKept && rowsFollow && showAddedNotes(fresh, placesBefore)) {
+        // The list keeps its current row by number, as a rebuild of the same folder does.
+        const int rows = m_noteList.rowCount();
+        if (currentRow >= 0 && currentRow < rows)
+            setCurrentNoteRow(currentRow);
+        else if (rows > 0)
+            setCurrentNoteRow(0);
+        // Each new note adds one to its folder's count, as a recount would.
+        for (const QByteArray &name : std::as_const(fresh)) {
+            const int id = m_noteFolderIds.at(noteIndex(name));
+            countNoteInFolder(id < 0 ? unfiledFolder : m_folderNames.at(id));
+        }
+    } else {
+        recountFolders();
+        refreshNoteList();
+    }
     announceNoteCount();
-
-    recountFolders();
-    refreshNoteList();
 }

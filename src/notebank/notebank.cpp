@@ -375,21 +375,42 @@ qsizetype NoteBank::noteIndex(QByteArrayView name) const
     return at != m_noteNames->cend() && QByteArrayView(*at) == name ? at - m_noteNames->cbegin() : -1;
 }
 
+const QHash<QByteArray, int> &NoteBank::noteCountsByFolded() const
+{
+    if (!m_noteCountsByFolded) {
+        QHash<QByteArray, int> counts;
+        if (m_noteNames) {
+            counts.reserve(m_noteNames->size());
+            for (const QByteArray &note : std::as_const(*m_noteNames))
+                ++counts[foldedName(note)];
+        }
+        m_noteCountsByFolded = std::move(counts);
+    }
+    return *m_noteCountsByFolded;
+}
+
 bool NoteBank::hasCaseTwin(const QByteArray &name) const
 {
     if (!m_noteNames)
         return true; // not known yet: no guess
-    if (!m_noteCountsByFolded) {
-        QHash<QByteArray, int> counts;
-        for (const QByteArray &note : std::as_const(*m_noteNames))
-            ++counts[foldedName(note)];
-        m_noteCountsByFolded = std::move(counts);
-    }
     // m_noteNames is in descending byte order, or in the folder's.
     const bool isNote = m_noteNamesSorted
         ? std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name, newestFirst)
         : m_noteNames->contains(name);
-    return m_noteCountsByFolded->value(foldedName(name)) > (isNote ? 1 : 0);
+    return noteCountsByFolded().value(foldedName(name)) > (isNote ? 1 : 0);
+}
+
+void NoteBank::prepareForNewNote()
+{
+    // A recording's note is filed while the user waits; what filing needs
+    // from the whole bank is made now, while the recording runs.
+    if (!m_noteNames)
+        return;
+    sortNoteNames();
+    noteCountsByFolded();
+    // The record is added to a copy of the file's text of our own: made now,
+    // not by the first append.
+    m_committedText.reserve(m_committedText.size() + 4096);
 }
 
 const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const

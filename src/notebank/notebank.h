@@ -157,6 +157,9 @@ public:
     // when every note has its record already. False, with the reason in
     // error, when the lines could not be appended.
     bool addNotes(const QStringList &fileNames, const QByteArray &lines, QString *error);
+    // Makes ahead what filing a new note looks up in the whole bank, so that
+    // the recorder's finish does not wait for it.
+    void prepareForNewNote();
     bool selectFolderRow(const QString &folder);
 
     QString foldersToHide() const { return m_foldersToHide; }
@@ -235,6 +238,8 @@ private:
     qsizetype noteIndex(QByteArrayView name) const;
     // Whether a note other than name has a name that differs from it only in letter case.
     bool hasCaseTwin(const QByteArray &name) const;
+    // How many note files share each letter-case folded name (m_noteCountsByFolded, made when first asked for).
+    const QHash<QByteArray, int> &noteCountsByFolded() const;
 
     bool writeFolderNames(const QStringList &names);
     // The names for an operation that rewrites folders.txt; nothing after
@@ -401,5 +406,12 @@ private:
     // for notes whose folder or title changed, without rebuilding the rest;
     // false when the list must be built again instead.
     bool updateShownRows(const QByteArrayList &changedNames);
+    // Whether the shown list was made for the current folder and search text
+    // from the tables as they are, so that rows can follow single changes.
+    bool listFollowsTables() const;
+    // Rows for notes just merged into the names, whose list was made from
+    // the names before: placesBefore (ascending) is where each added name
+    // went among those. False when the list must be built again instead.
+    bool showAddedNotes(const QByteArrayList &addedNames, const QList<qsizetype> &placesBefore);
     QString m_searchText;
 };

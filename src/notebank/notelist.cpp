@@ -125,12 +125,17 @@ void NoteBank::showNoteRows(const QList<int> &sources)
     m_noteList.endBulkUpdate();
 }
 
-bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
+bool NoteBank::listFollowsTables() const
 {
     // Only a list built for the current folder and search text, from the
     // folder numbers and captions as they are now, can be changed in place.
-    if (m_searchSteps.isEmpty() || m_lastListedFolder != m_currentFolderName || !m_noteFolderIdsValid || !m_noteNames
-        || m_searchSteps.last().needle != asciiLower(m_searchText).toUtf8())
+    return !m_searchSteps.isEmpty() && m_lastListedFolder == m_currentFolderName && m_noteFolderIdsValid && m_noteNames
+        && m_searchSteps.last().needle == asciiLower(m_searchText).toUtf8();
+}
+
+bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
+{
+    if (!listFollowsTables())
         return false;
 
     // The changed notes by their number in the listed names, ascending, and
@@ -162,27 +167,50 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
                               [](const Changed &a, const Changed &b) { return a.source == b.source; }),
                   changed.end());
 
-    // Each kept list takes the changed notes in or out, in one merge.
-    const QList<int> shownBefore = m_searchSteps.last().sources;
-    for (SearchStep &step : m_searchSteps) {
-        QList<int> merged;
-        merged.reserve(step.sources.size() + changed.size());
-        auto from = step.sources.cbegin();
-        for (const Changed &c : std::as_const(changed)) {
-            const auto upTo = std::lower_bound(from, step.sources.cend(), c.source);
-            std::copy(from, upTo, std::back_inserter(merged));
-            from = upTo != step.sources.cend() && *upTo == c.source ? upTo + 1 : upTo;
-            if (c.inFolder && noteMatches(c.source, step.needle))
-                merged.append(c.source);
-        }
-        std::copy(from, step.sources.cend(), std::back_inserter(merged));
-        step.sources = std::move(merged);
-    }
-    const QList<int> &shown = m_searchSteps.last().sources;
     auto rowIn = [](const QList<int> &sources, int source) {
         const auto at = std::lower_bound(sources.cbegin(), sources.cend(), source);
         return at != sources.cend() && *at == source ? int(at - sources.cbegin()) : -1;
     };
+    QList<int> rowsBefore; // per changed note, its row before, -1 when it was not shown
+    rowsBefore.reserve(changed.size());
+    for (const Changed &c : std::as_const(changed))
+        rowsBefore.append(rowIn(m_searchSteps.last().sources, c.source));
+
+    // Each kept list takes the changed notes in or out: a few one by one in
+    // place, more in one merge.
+    constexpr qsizetype fewChanges = 8;
+    for (SearchStep &step : m_searchSteps) {
+        if (changed.size() <= fewChanges) {
+            for (const Changed &c : std::as_const(changed)) {
+                const auto at = std::lower_bound(step.sources.cbegin(), step.sources.cend(), c.source);
+                const qsizetype place = at - step.sources.cbegin();
+                const bool listed = at != step.sources.cend() && *at == c.source;
+                const bool wanted = c.inFolder && noteMatches(c.source, step.needle);
+                if (listed && !wanted)
+                    step.sources.remove(place);
+                else if (!listed && wanted)
+                    step.sources.insert(place, c.source);
+            }
+            continue;
+        }
+        QList<int> merged;
+        merged.reserve(step.sources.size() + changed.size());
+        auto from = step.sources.cbegin();
+        auto appendRange = [&merged](QList<int>::const_iterator first, QList<int>::const_iterator last) {
+            merged.resize(merged.size() + (last - first));
+            std::copy(first, last, merged.end() - (last - first));
+        };
+        for (const Changed &c : std::as_const(changed)) {
+            const auto upTo = std::lower_bound(from, step.sources.cend(), c.source);
+            appendRange(from, upTo);
+            from = upTo != step.sources.cend() && *upTo == c.source ? upTo + 1 : upTo;
+            if (c.inFolder && noteMatches(c.source, step.needle))
+                merged.append(c.source);
+        }
+        appendRange(from, step.sources.cend());
+        step.sources = std::move(merged);
+    }
+    const QList<int> &shown = m_searchSteps.last().sources;
 
     // The rows that go (by their place before, last first, in runs), those
     // that come (by their place after, first first, in runs), and those that
@@ -191,7 +219,7 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
     QList<std::pair<int, QList<int>>> insertions; // row, sources
     QList<int> remade;
     for (qsizetype i = changed.size() - 1; i >= 0; --i) {
-        const int before = rowIn(shownBefore, changed.at(i).source);
+        const int before = rowsBefore.at(i);
         if (before < 0 || rowIn(shown, changed.at(i).source) >= 0)
             continue;
         if (!removals.isEmpty() && removals.last().first == before + 1)
@@ -199,11 +227,12 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
         else
             removals.append({before, before});
     }
-    for (const Changed &c : std::as_const(changed)) {
+    for (qsizetype i = 0; i < changed.size(); ++i) {
+        const Changed &c = changed.at(i);
         const int after = rowIn(shown, c.source);
         if (after < 0)
             continue;
-        if (rowIn(shownBefore, c.source) >= 0) {
+        if (rowsBefore.at(i) >= 0) {
             if (c.retitled)
                 remade.append(after);
             continue;
@@ -231,6 +260,23 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
         i = j;
     }
     return true;
+}
+
+bool NoteBank::showAddedNotes(const QByteArrayList &addedNames, const QList<qsizetype> &placesBefore)
+{
+    for (SearchStep &step : m_searchSteps) {
+        NumberAfterInsertions renumber(placesBefore);
+        for (int &source : step.sources)
+            source = renumber(source);
+    }
+    m_noteList.renumberAfterInsertions(placesBefore);
+    m_listedNames = *m_noteNames;
+    m_listedNamesBuffer = m_noteNamesBuffer;
+    m_listedCaptions = m_noteCaptions;
+    m_listedDetailsText = m_detailsText;
+    m_listedCaptionsValid = true;
+    // The added notes are now changed notes that were not listed before.
+    return updateShownRows(addedNames);
 }
 
 void NoteBank::buildNoteList(const QString &folder)

@@ -83,10 +83,10 @@ RandomBank makeBank(QRandomGenerator &random)
 
 // A bank as the program itself keeps one: each note file with a record of
 // its own, names in one letter case.
-RandomBank makeTidyBank(QRandomGenerator &random)
+RandomBank makeTidyBank(QRandomGenerator &random, int names = 8)
 {
     RandomBank bank;
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= names; ++i) {
         const QString name = BankFixture::noteName(i);
         if (random.bounded(5) > 0)
             bank.files.append(name);
@@ -265,7 +265,8 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QRandomGenerator random(seed * 7919u + quint32(operation));
         // Odd seeds: hand-edited banks; even ones: banks as the program keeps them.
-        const RandomBank made = seed % 2 ? makeBank(random) : makeTidyBank(random);
+        // Every fourth a larger one, so that a change can touch many rows.
+        const RandomBank made = seed % 2 ? makeBank(random) : makeTidyBank(random, seed % 4 == 0 ? 40 : 8);
         BankFixture f;
         f.write(QStringLiteral("details.txt"), made.text);
         f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\nMore\r\n");
@@ -335,7 +336,9 @@ private Q_SLOTS:
         }
         case Operation::Import: {
             QTemporaryDir inbox;
-            for (int i = 0; i < 2; ++i) {
+            // A few notes go into the names one by one, more in one pass.
+            const int count = 1 + int(random.bounded(8));
+            for (int i = 0; i < count; ++i) {
                 QFile file(inbox.filePath(QStringLiteral("memo %1.mp3").arg(i)));
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.write("ID3");
@@ -419,7 +422,8 @@ private Q_SLOTS:
                                        << newest << true << QStringLiteral("Later");
         for (quint32 seed = 1; seed <= 60; ++seed) {
             QRandomGenerator random(seed);
-            const RandomBank made = makeBank(random);
+            // Odd seeds: hand-edited banks; even ones: banks as the program keeps them.
+            const RandomBank made = seed % 2 ? makeBank(random) : makeTidyBank(random);
             auto row = [&](const char *kind) -> QTestData & {
                 return QTest::addRow("%s %u", kind, seed) << made.text << made.files;
             };
@@ -443,17 +447,51 @@ private Q_SLOTS:
         for (const QString &file : files)
             f.touch(file);
         openBank(f, f.dir.path());
+        // The list as the window shows it: some folder, a search typed key by
+        // key (so that shorter texts' lists are kept), rows read, a row current.
+        QRandomGenerator random(qChecksum(QByteArrayView(QTest::currentDataTag())));
+        f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
+            random.bounded(4)));
+        const QString typed = QList<QString>{QString(), QStringLiteral("ne"), QStringLiteral("t")}.at(random.bounded(3));
+        f.bank.refreshNoteList();
+        for (qsizetype i = 1; i <= typed.size(); ++i)
+            f.bank.filterNoteList(typed.left(i));
+        if (random.bounded(2) == 0)
+            f.bank.noteList().rowTexts(); // else the rows are still to be made
+        QAbstractItemModelTester tester(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int rowsBefore = f.bank.noteList().rowCount();
+        const int current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
+        f.bank.setCurrentNoteRow(current);
+
         // Twice: the second note goes into the tables the first one left.
         for (const QString &note : {name, QStringLiteral("recording.21000101.000000.000.mp3")}) {
             if (fileMade)
                 f.touch(note);
+            const int currentBefore = f.bank.currentNoteRow();
             QVERIFY(f.bank.addNewNote({note, QStringLiteral("(new recording)"), QString(), folder}));
             QVERIFY(f.details().endsWith(note.toUtf8() + "\t(new recording)\t\t" + folder.toUtf8() + "\n"));
+            // As a rebuild of the same folder keeps it: the row of the same number, else the first.
+            const int rows = f.bank.noteList().rowCount();
+            QCOMPARE(f.bank.currentNoteRow(),
+                     currentBefore >= 0 && currentBefore < rows ? currentBefore : rows > 0 ? 0 : -1);
 
             BankFixture fresh;
             openBank(fresh, f.dir.path());
-            QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+            compareShownList(f, fresh);
+            // The lists kept for shorter search texts hold the new note too.
+            // The current note stays current while it is listed.
+            if (typed.size() > 1) {
+                const QString currentNote = f.bank.selectedNotePath();
+                f.bank.filterNoteList(typed.left(1));
+                fresh.bank.setSearchText(typed.left(1));
+                fresh.bank.refreshNoteList();
+                QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+                if (f.bank.noteList().hasKey(NoteBank::noteRowKey(currentNote)))
+                    QCOMPARE(f.bank.selectedNotePath(), currentNote);
+                f.bank.filterNoteList(typed);
+            }
             compareTables(f, fresh);
+            // compareTables showed every note: the second note goes into that list.
         }
     }
 };
