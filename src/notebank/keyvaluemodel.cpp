@@ -210,6 +210,12 @@ void KeyValueModel::renumberAfterInsertions(const QList<qsizetype> &places)
             source = renumber(source);
 }
 
+void KeyValueModel::makeRoomAtTop()
+{
+    makeRoomAtFront(m_rows);
+    makeRoomAtFront(m_sources);
+}
+
 void KeyValueModel::appendMadeLaterRow(int source)
 {
     const int row = int(m_rows.size());

@@ -9,6 +9,17 @@
 
 #include <functional>
 
+// Lets list take an item at its front without moving the others: a list
+// grown at its front keeps spare room there. Same content afterwards.
+template <typename T>
+void makeRoomAtFront(QList<T> &list)
+{
+    if (list.isEmpty())
+        return;
+    list.prepend(T(list.first()));
+    list.removeFirst();
+}
+
 // The new number of an entry of a list into which entries were put at
 // places (ascending indices into the list before): it grows by the places at
 // or before it. Asked in ascending order, it walks the places once.
@@ -79,6 +90,9 @@ public:
     // into the list before): each row keeps what it shows under its new
     // number. No view sees a change.
     void renumberAfterInsertions(const QList<qsizetype> &places);
+    // Makes room for a row at the top ahead of time, so that inserting it
+    // later does not move every row. Nothing a view sees changes.
+    void makeRoomAtTop();
 
     int rowOfKey(const QString &key) const;
     bool hasKey(const QString &key) const { return rowOfKey(key) >= 0; }

@@ -411,6 +411,25 @@ void NoteBank::prepareForNewNote()
     // The record is added to a copy of the file's text of our own: made now,
     // not by the first append.
     m_committedText.reserve(m_committedText.size() + 4096);
+    // The new note is the newest: it goes to the front of the names, the
+    // per-note tables and the shown list, which get room there now. The
+    // list's copies are let go meanwhile, and share the tables again after.
+    const bool namesListed = m_listedNames.constData() == m_noteNames->constData();
+    const bool captionsListed = m_listedCaptions.constData() == m_noteCaptions.constData();
+    if (namesListed)
+        m_listedNames.clear();
+    if (captionsListed)
+        m_listedCaptions.clear();
+    makeRoomAtFront(*m_noteNames);
+    makeRoomAtFront(m_noteFolderIds);
+    makeRoomAtFront(m_noteCaptions);
+    if (namesListed)
+        m_listedNames = *m_noteNames;
+    if (captionsListed)
+        m_listedCaptions = m_noteCaptions;
+    for (SearchStep &step : m_searchSteps)
+        makeRoomAtFront(step.sources);
+    m_noteList.makeRoomAtTop();
 }
 
 const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const

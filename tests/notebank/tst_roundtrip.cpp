@@ -468,6 +468,12 @@ private Q_SLOTS:
             if (fileMade)
                 f.touch(note);
             const int currentBefore = f.bank.currentNoteRow();
+            // As a recording does, mostly: the bank made ready while it runs.
+            if (random.bounded(3) > 0) {
+                const QStringList rowsBefore = f.bank.noteList().rowTexts();
+                f.bank.prepareForNewNote();
+                QCOMPARE(f.bank.noteList().rowTexts(), rowsBefore);
+            }
             QVERIFY(f.bank.addNewNote({note, QStringLiteral("(new recording)"), QString(), folder}));
             QVERIFY(f.details().endsWith(note.toUtf8() + "\t(new recording)\t\t" + folder.toUtf8() + "\n"));
             // As a rebuild of the same folder keeps it: the row of the same number, else the first.
