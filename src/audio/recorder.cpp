@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -121,8 +122,12 @@ void Recorder::aRecordNewExecute()
     m_transport.setTrayIcon(TrayPicture::tiRecord);
     m_view.setRecordChecked(true);
     m_transport.setTransportState(QStringLiteral("recording"));
-    // While the user speaks, not when the note is filed.
-    m_bank.prepareForNewNote();
+    // While the user speaks, not when the note is filed; after the window
+    // has shown that the recording runs.
+    QTimer::singleShot(0, this, [this] {
+        if (m_isRecording && !m_finishing)
+            m_bank.prepareForNewNote();
+    });
 }
 
 void Recorder::aStopAndSaveRecordingExecute()
