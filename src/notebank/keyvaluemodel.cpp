@@ -204,10 +204,7 @@ void KeyValueModel::remakeRowRange(int first, int last)
 
 void KeyValueModel::renumberAfterInsertions(const QList<qsizetype> &places)
 {
-    NumberAfterInsertions renumber(places);
-    for (int &source : m_sources)
-        if (source >= 0)
-            source = renumber(source);
+    ::renumberAfterInsertions(m_sources, places);
 }
 
 void KeyValueModel::makeRoomAtTop()

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 // Lets list take an item at its front without moving the others: a list
@@ -20,28 +21,23 @@ void makeRoomAtFront(QList<T> &list)
     list.removeFirst();
 }
 
-// The new number of an entry of a list into which entries were put at
-// places (ascending indices into the list before): it grows by the places at
-// or before it. Asked in ascending order, it walks the places once.
-class NumberAfterInsertions
+// Renumbers entries of a list into which entries were put at places
+// (ascending indices into the list before): each number grows by the places
+// at or before it; negative numbers stay. Numbers past every place (all of
+// them, when a new note goes to the front) cost one addition each.
+inline void renumberAfterInsertions(QList<int> &numbers, const QList<qsizetype> &places)
 {
-public:
-    explicit NumberAfterInsertions(const QList<qsizetype> &places) : m_places(places), m_at(places.cbegin()) {}
-    int operator()(int number)
-    {
-        if (number < m_last)
-            m_at = m_places.cbegin();
-        m_last = number;
-        while (m_at != m_places.cend() && *m_at <= number)
-            ++m_at;
-        return number + int(m_at - m_places.cbegin());
+    if (places.isEmpty())
+        return;
+    const qsizetype lastPlace = places.last();
+    const int added = int(places.size());
+    for (int &n : numbers) {
+        if (n >= lastPlace)
+            n += added;
+        else if (n >= 0)
+            n += int(std::upper_bound(places.cbegin(), places.cend(), qsizetype(n)) - places.cbegin());
     }
-
-private:
-    const QList<qsizetype> &m_places;
-    QList<qsizetype>::const_iterator m_at;
-    int m_last = -1;
-};
+}
 
 class KeyValueModel : public QAbstractTableModel
 {

@@ -264,11 +264,8 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
 
 bool NoteBank::showAddedNotes(const QByteArrayList &addedNames, const QList<qsizetype> &placesBefore)
 {
-    for (SearchStep &step : m_searchSteps) {
-        NumberAfterInsertions renumber(placesBefore);
-        for (int &source : step.sources)
-            source = renumber(source);
-    }
+    for (SearchStep &step : m_searchSteps)
+        renumberAfterInsertions(step.sources, placesBefore);
     m_noteList.renumberAfterInsertions(placesBefore);
     m_listedNames = *m_noteNames;
     m_listedNamesBuffer = m_noteNamesBuffer;

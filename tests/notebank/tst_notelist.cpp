@@ -22,6 +22,31 @@ class TestNoteList : public QObject
     }
 
 private Q_SLOTS:
+    // The shown list's numbers after notes were put into the names at places.
+    void renumberAfterInsertions_data()
+    {
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::addColumn<QList<qsizetype>>("places");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("a new note in front") << QList<int>{0, 1, 2} << QList<qsizetype>{0} << QList<int>{1, 2, 3};
+        QTest::newRow("between") << QList<int>{0, 1, 2, 3} << QList<qsizetype>{2} << QList<int>{0, 1, 3, 4};
+        QTest::newRow("several, two at one place")
+            << QList<int>{0, 1, 2, 3, 4} << QList<qsizetype>{1, 1, 3} << QList<int>{0, 3, 4, 6, 7};
+        QTest::newRow("after the last") << QList<int>{0, 1} << QList<qsizetype>{2} << QList<int>{0, 1};
+        QTest::newRow("rows without a number stay") << QList<int>{-1, 0, -1, 5} << QList<qsizetype>{0}
+                                                    << QList<int>{-1, 1, -1, 6};
+        QTest::newRow("any order") << QList<int>{4, 0, 2} << QList<qsizetype>{1, 3} << QList<int>{6, 0, 3};
+        QTest::newRow("nothing put in") << QList<int>{1, 2} << QList<qsizetype>{} << QList<int>{1, 2};
+    }
+    void renumberAfterInsertions()
+    {
+        QFETCH(QList<int>, numbers);
+        QFETCH(QList<qsizetype>, places);
+        QFETCH(QList<int>, expected);
+        ::renumberAfterInsertions(numbers, places);
+        QCOMPARE(numbers, expected);
+    }
+
     void rowTexts()
     {
         BankFixture f;
