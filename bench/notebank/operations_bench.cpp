@@ -117,18 +117,26 @@ void BM_EmptyTrash(benchmark::State &state)
     timer.report(state, trashed);
 }
 
-// A bank as the window holds it: open, a folder shown.
-void openBank(NoteBank &bank, const QString &path, const QString &folder)
+// A bank as the window holds it: open, a folder shown, its first rows read,
+// the first row current.
+struct ShownBank
 {
-    bank.setNoteBankPath(path);
-    bank.scanNoteFiles();
-    bank.reloadFolderList();
-    bank.loadNoteDetails();
-    bank.showFolder(folder);
-    bank.refreshNoteList();
-    bank.noteList().keyAt(0); // a view has shown the first rows
-    bank.setCurrentNoteRow(0);
-}
+    SilentStatusLine status;
+    SilentPrompter prompter;
+    NoteBank bank{status, prompter};
+
+    ShownBank(const QString &path, const QString &folder)
+    {
+        bank.setNoteBankPath(path);
+        bank.scanNoteFiles();
+        bank.reloadFolderList();
+        bank.loadNoteDetails();
+        bank.showFolder(folder);
+        bank.refreshNoteList();
+        bank.noteList().keyAt(0);
+        bank.setCurrentNoteRow(0);
+    }
+};
 
 // What any change of records must do at least: read details.txt and write it
 // whole to a new file that replaces another, flushed to the disk.
@@ -144,10 +152,8 @@ void BM_ImportIntoBank(benchmark::State &state)
 {
     const int notes = int(state.range(0));
     const QString path = benchBank(notes, 2).path();
-    SilentStatusLine status;
-    SilentPrompter prompter;
-    NoteBank bank(status, prompter);
-    openBank(bank, path, allNotesFolder);
+    ShownBank shown(path, allNotesFolder);
+    NoteBank &bank = shown.bank;
     RatioTimer timer;
     int n = 0;
     for (auto _ : state) {
@@ -172,7 +178,7 @@ void BM_ImportIntoBank(benchmark::State &state)
             rewriteDetails(path);
         });
         timer.measure(state, [&] {
-            Importer importer(bank, prompter);
+            Importer importer(bank, shown.prompter);
             benchmark::DoNotOptimize(importer.importFromFolder(work.filePath(QStringLiteral("inbox")), false));
             benchmark::DoNotOptimize(bank.noteList().rowCount());
         });
@@ -185,10 +191,8 @@ void BM_RenameFolder(benchmark::State &state)
 {
     const int notes = int(state.range(0));
     const QString path = benchBank(notes).path();
-    SilentStatusLine status;
-    SilentPrompter prompter;
-    NoteBank bank(status, prompter);
-    openBank(bank, path, allNotesFolder);
+    ShownBank shown(path, allNotesFolder);
+    NoteBank &bank = shown.bank;
     const QString names[2] = {benchFolderName(3), QStringLiteral("Renamed")};
     RatioTimer timer;
     int n = 0;
@@ -206,10 +210,8 @@ void BM_DeleteFolder(benchmark::State &state)
 {
     const int notes = int(state.range(0));
     const QString path = benchBank(notes, 1).path();
-    SilentStatusLine status;
-    SilentPrompter prompter;
-    NoteBank bank(status, prompter);
-    openBank(bank, path, allNotesFolder);
+    ShownBank shown(path, allNotesFolder);
+    NoteBank &bank = shown.bank;
     RatioTimer timer;
     int n = 0;
     for (auto _ : state) {
@@ -225,10 +227,8 @@ void BM_MoveOutOfShownFolder(benchmark::State &state)
 {
     const int notes = int(state.range(0));
     const QString path = benchBank(notes).path();
-    SilentStatusLine status;
-    SilentPrompter prompter;
-    NoteBank bank(status, prompter);
-    openBank(bank, path, benchFolderName(5));
+    ShownBank shown(path, benchFolderName(5));
+    NoteBank &bank = shown.bank;
     const QString note = bank.selectedNotePath();
     RatioTimer timer;
     int n = 0;

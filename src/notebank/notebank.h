@@ -409,6 +409,9 @@ private:
     // Whether the shown list was made for the current folder and search text
     // from the tables as they are, so that rows can follow single changes.
     bool listFollowsTables() const;
+    // The list's names and captions become the tables' as they are now
+    // (the folder numbers and captions must be made).
+    void listTables();
     // Rows for notes just merged into the names, whose list was made from
     // the names before: placesBefore (ascending) is where each added name
     // went among those. False when the list must be built again instead.

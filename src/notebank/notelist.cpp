@@ -6,7 +6,6 @@
 #include "general/text.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
@@ -262,16 +261,22 @@ bool NoteBank::updateShownRows(const QByteArrayList &changedNames)
     return true;
 }
 
+void NoteBank::listTables()
+{
+    // Shared, with the bytes they point into, so rows stay valid across a rescan.
+    m_listedNames = *m_noteNames;
+    m_listedNamesBuffer = m_noteNamesBuffer;
+    m_listedCaptions = m_noteCaptions;
+    m_listedDetailsText = m_detailsText; // what the captions may point into
+    m_listedCaptionsValid = true;
+}
+
 bool NoteBank::showAddedNotes(const QByteArrayList &addedNames, const QList<qsizetype> &placesBefore)
 {
     for (SearchStep &step : m_searchSteps)
         renumberAfterInsertions(step.sources, placesBefore);
     m_noteList.renumberAfterInsertions(placesBefore);
-    m_listedNames = *m_noteNames;
-    m_listedNamesBuffer = m_noteNamesBuffer;
-    m_listedCaptions = m_noteCaptions;
-    m_listedDetailsText = m_detailsText;
-    m_listedCaptionsValid = true;
+    listTables();
     // The added notes are now changed notes that were not listed before.
     return updateShownRows(addedNames);
 }
@@ -284,13 +289,8 @@ void NoteBank::buildNoteList(const QString &folder)
     const int topRow = m_noteTopRow;
     const QByteArray search = asciiLower(m_searchText).toUtf8();
 
-    // Shared, with the bytes they point into, so rows stay valid across a rescan.
-    m_listedNames = *m_noteNames;
-    m_listedNamesBuffer = m_noteNamesBuffer;
     const QList<int> &folderIds = noteFolderIds();
-    m_listedCaptions = m_noteCaptions;
-    m_listedDetailsText = m_detailsText; // what the captions may point into
-    m_listedCaptionsValid = true;
+    listTables();
     // Whether the folder shows a note is decided once per folder name.
     QList<char> shown(m_folderNames.size());
     for (qsizetype id = 0; id < m_folderNames.size(); ++id)
