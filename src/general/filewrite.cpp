@@ -232,6 +232,36 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
     return bytes;
 }
 
+std::optional<QByteArray> readFileBytesExpecting(const QString &path, const QByteArray &known, bool *missing)
+{
+    if (missing)
+        *missing = false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT;
+        return std::nullopt;
+    }
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size == known.size();
+    char piece[65536];
+    qsizetype have = 0;
+    while (same) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            same = n == 0 && have == known.size();
+            break;
+        }
+        same = have + n <= known.size() && std::memcmp(piece, known.constData() + have, size_t(n)) == 0;
+        have += n;
+    }
+    ::close(fd);
+    // Anything else is read again whole, as it is now.
+    return same ? std::optional<QByteArray>(known) : readFileBytes(path, missing);
+}
+
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
 {
     return replaceThroughTemporary(writeTarget(path), error,

@@ -11,6 +11,11 @@
 // The whole file, or nothing when it cannot be read. missing (when given)
 // tells a file that does not exist from one that exists but cannot be read.
 std::optional<QByteArray> readFileBytes(const QString &path, bool *missing = nullptr);
+// As readFileBytes; where the file holds exactly the bytes of known, known
+// itself (shared, not copied). The file is compared piece by piece as it is
+// read: no buffer of its whole size is filled for bytes the caller has.
+std::optional<QByteArray> readFileBytesExpecting(const QString &path, const QByteArray &known,
+                                                 bool *missing = nullptr);
 
 // Writes through a temporary file in the same folder (the target's name
 // followed by "." and six characters) and renames it over the target, so the

@@ -24,6 +24,12 @@ namespace {
 const QString detailsName = QStringLiteral("details.txt");
 const QString newDetailsName = QStringLiteral("details.new.txt");
 
+// The same bytes; where both share one buffer, without comparing them.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // A hard link is the cheapest way to keep the old file under a second name
 // while the new one replaces it; a copy serves where links are not possible.
 bool keepCopy(const QString &from, const QString &to)
@@ -38,6 +44,30 @@ bool keepCopy(const QString &from, const QString &to)
 bool replaceFile(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString cleanupBackupPath(const QString &backupFolder)
+{
+    return backupFolder + QStringLiteral("/details.before-cleanup.txt");
+}
+
+// details.txt as it was before a cleanup, under a second name in the backup
+// folder (where there is one): a link costs nothing to write and keeps the
+// old content once the new one replaces it; bytes are what it holds.
+bool keepAsBeforeCleanup(const QString &details, const QString &backupFolder, const QByteArray &bytes, QString *error)
+{
+    if (!QFileInfo(backupFolder).isDir())
+        return true;
+    const QString copy = cleanupBackupPath(backupFolder);
+    const QString linking = copy + QStringLiteral(".new");
+    QFile::remove(linking);
+    const bool kept = ::link(QFile::encodeName(details).constData(), QFile::encodeName(linking).constData()) == 0
+        ? replaceFile(linking, copy)
+        : writeFileSafely(copy, bytes, error);
+    // Also where the copy was that file already: renaming a link onto
+    // another link of the same file leaves both names.
+    QFile::remove(linking);
+    return kept;
 }
 }
 
@@ -236,25 +266,64 @@ bool NoteBank::cleanUpDetails()
     return cleanUpDetails(nullptr, nullptr);
 }
 
-std::optional<NoteBank::CleanedDetails> NoteBank::cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased,
-                                                                 bool mayListFolder)
+namespace {
+// details.txt without blank lines and without the records drop(name) lets
+// go. A kept line ends in CR LF: one byte more than it had at most (two for
+// a last line without its end), so the lines go straight into a buffer of
+// twice the size; appending them one at a time costs more than the copying.
+template<typename Drop>
+NoteBank::CleanedDetails cleanedLines(const QByteArray &bytes, Drop drop)
+{
+    NoteBank::CleanedDetails cleaned;
+    cleaned.basedOn = bytes;
+    QByteArray &out = cleaned.text;
+    out = rewriteStart(bytes);
+    const qsizetype startSize = out.size();
+    out.resize(startSize + 2 * bytes.size() + 2);
+    char *end = out.data() + startSize;
+    forEachDetailsLine(bytes, [&](QByteArrayView line) {
+        const QByteArrayView name = detailsLineName(line);
+        if (name.isEmpty()) {
+            cleaned.changed = true; // blank lines go
+            return;
+        }
+        if (drop(name)) {
+            cleaned.changed = true;
+            cleaned.dropped.append(name.toByteArray());
+            return;
+        }
+        std::memcpy(end, line.data(), size_t(line.size()));
+        end += line.size();
+        *end++ = '\r';
+        *end++ = '\n';
+    });
+    out.truncate(end - out.constData());
+    cleaned.changed = cleaned.changed || out != bytes;
+    return cleaned;
+}
+} // namespace
+
+bool NoteBank::everyRecordHasItsNote() const
+{
+    // Each note with a record of its own uses a record no other note uses.
+    return m_noteFolderIdsValid && m_notesWithOwnRecord == m_details.size();
+}
+
+std::optional<NoteBank::CleanedDetails> NoteBank::cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased)
 {
     // Where the tables hold the file and every record has its note, only the
     // erased notes' records go: no file needs to be looked for.
-    const bool everyRecordHasItsNote = erased && m_detailsComplete && bytes == m_committedText
-        && m_noteFolderIdsValid && m_notesWithOwnRecord == m_details.size();
+    const bool onlyErased = erased && m_detailsComplete && bytes == m_committedText && everyRecordHasItsNote();
     // The files there are: the listing made just before the erasing (the
     // erased ones are looked at first); else a listing of the folder now. A
     // failed listing would make every note look erased.
     NameTable<bool> existing;
-    if (everyRecordHasItsNote) {
+    if (onlyErased) {
         // Nothing to look for.
     } else if (erased && m_noteNames && m_noteFilesListed) {
         existing.reserve(m_noteNames->size());
         for (const QByteArray &name : std::as_const(*m_noteNames))
             existing.insert(name, true);
-    } else if (!mayListFolder) {
-        return std::nullopt;
     } else {
         bool listed = false;
         const QByteArrayList files = listFileNamesRaw(m_path, nullptr, &listed);
@@ -279,77 +348,56 @@ std::optional<NoteBank::CleanedDetails> NoteBank::cleanedDetails(const QByteArra
         }
         return foldedExisting->contains(foldedName(name));
     };
-
-    // A kept line ends in CR LF: one byte more than it had at most (two for
-    // a last line without its end), so the lines go straight into a buffer
-    // of twice the size; appending them one at a time costs more than the
-    // copying itself.
-    CleanedDetails cleaned;
-    cleaned.basedOn = bytes;
-    QByteArray &out = cleaned.text;
-    out = rewriteStart(bytes);
-    const qsizetype startSize = out.size();
-    out.resize(startSize + 2 * bytes.size() + 2);
-    char *end = out.data() + startSize;
-    forEachDetailsLine(bytes, [&](QByteArrayView line) {
-        const QByteArrayView name = detailsLineName(line);
-        if (name.isEmpty()) {
-            cleaned.changed = true; // blank lines go
-            return;
-        }
+    return cleanedLines(bytes, [&](QByteArrayView name) {
         // The record of an erased note goes, even where a file differing
         // from it only in letter case stays: it described the erased note.
-        const bool erasedNow = erased && erased->contains(name);
-        if (erasedNow || (!everyRecordHasItsNote && !existing.contains(name) && !hasFoldedFile(name))) {
-            // Not among the files: dropped only when that one file is surely
-            // gone (a name with a folder in it is never a note of this bank).
-            bool gone = erasedNow || name.indexOf('/') >= 0;
-            if (!gone) {
-                struct stat info;
-                const QByteArray path = QFile::encodeName(notePathInBank(QString::fromUtf8(name)));
-                gone = ::lstat(path.constData(), &info) != 0 && errno == ENOENT;
-            }
-            if (gone) {
-                cleaned.changed = true;
-                cleaned.dropped.append(name.toByteArray());
-                return;
-            }
-        }
-        std::memcpy(end, line.data(), size_t(line.size()));
-        end += line.size();
-        *end++ = '\r';
-        *end++ = '\n';
+        if (erased && erased->contains(name))
+            return true;
+        if (onlyErased || existing.contains(name) || hasFoldedFile(name))
+            return false;
+        // Not among the files: dropped only when that one file is surely
+        // gone (a name with a folder in it is never a note of this bank).
+        if (name.indexOf('/') >= 0)
+            return true;
+        struct stat info;
+        const QByteArray path = QFile::encodeName(notePathInBank(QString::fromUtf8(name)));
+        return ::lstat(path.constData(), &info) != 0 && errno == ENOENT;
     });
-    out.truncate(end - out.constData());
-    cleaned.changed = cleaned.changed || out != bytes;
-    return cleaned;
 }
 
-void NoteBank::prepareCleanUpAfterErasing(const QStringList &files, CleanUpAhead *ahead)
+void NoteBank::prepareCleanUpAhead(CleanUpAhead *ahead) const
 {
     ahead->detailsPath = detailsFilePath();
+    ahead->backupFolder = backupFolderPath();
+    ahead->keptAsBefore = false;
     ahead->erasing.clear();
-    ahead->erasing.reserve(files.size());
-    for (const QString &file : files)
-        ahead->erasing.insert(QFile::encodeName(file), true);
     ahead->file.discard();
-    // From the records as last read: the cleanup uses this only when the
-    // file still holds exactly them.
     ahead->cleaned.reset();
-    if (!m_committedText.isEmpty())
-        ahead->cleaned = cleanedDetails(m_committedText, &ahead->erasing, false);
+    // The records as last read: the cleanup uses what is worked out from them
+    // only when the file still holds exactly them.
+    ahead->basedOn = m_committedText;
 }
 
-bool NoteBank::CleanUpAhead::writeAhead()
+bool NoteBank::CleanUpAhead::writeAhead(const QStringList &files)
 {
-    return !cleaned || !cleaned->changed || file.stage(detailsPath, cleaned->text);
+    erasing.reserve(files.size());
+    for (const QString &file : files)
+        erasing.insert(QFile::encodeName(file), true);
+    if (basedOn.isEmpty())
+        return true;
+    cleaned = cleanedLines(basedOn, [this](QByteArrayView name) { return erasing.contains(name); });
+    if (!cleaned->changed)
+        return true;
+    // A copy kept now that is not used by the cleanup is made again by it.
+    keptAsBefore = keepAsBeforeCleanup(detailsPath, backupFolder, basedOn, nullptr);
+    return file.stage(detailsPath, cleaned->text);
 }
 
 bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, CleanUpAhead *ahead)
 {
     const QString details = detailsFilePath();
     bool missing = false;
-    const std::optional<QByteArray> bytes = readFileBytes(details, &missing);
+    const std::optional<QByteArray> bytes = readFileBytesExpecting(details, m_committedText, &missing);
     if (!bytes) {
         if (missing) {
             if (result)
@@ -359,38 +407,31 @@ bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, Cl
         reportError(QStringLiteral("The note details file could not be read:|%1").arg(details));
         return false;
     }
+    const bool tablesMatched = m_detailsComplete && sameBytes(*bytes, m_committedText);
     if (result)
-        result->tablesMatched = m_detailsComplete && *bytes == m_committedText;
-    // What was worked out ahead holds while the file is as it was then.
-    const bool useAhead = ahead && ahead->cleaned && ahead->cleaned->basedOn == *bytes
-        && (!ahead->cleaned->changed || ahead->file.isStaged());
+        result->tablesMatched = tablesMatched;
+    // What was worked out ahead holds while the file is as it was then, and
+    // no other record is of a note that is gone.
+    const bool useAhead = ahead && ahead->cleaned && tablesMatched && sameBytes(ahead->basedOn, m_committedText)
+        && everyRecordHasItsNote() && (!ahead->cleaned->changed || ahead->file.isStaged());
     std::optional<CleanedDetails> cleaned;
     if (useAhead) {
         cleaned = std::move(ahead->cleaned);
     } else {
         if (ahead)
             ahead->file.discard();
-        cleaned = cleanedDetails(*bytes, erased, true);
+        cleaned = cleanedDetails(*bytes, erased);
         if (!cleaned)
             return false;
     }
     if (!cleaned->changed)
         return true;
 
-    if (QFileInfo(backupFolderPath()).isDir()) {
-        // The file as it was, under a second name: a link costs nothing to
-        // write and keeps the old content once the new one replaces it.
-        const QString copy = backupFolderPath() + QStringLiteral("/details.before-cleanup.txt");
-        const QString linking = copy + QStringLiteral(".new");
-        QFile::remove(linking);
+    if (!(useAhead && ahead->keptAsBefore)) {
         QString error;
-        const bool kept = ::link(QFile::encodeName(details).constData(), QFile::encodeName(linking).constData()) == 0
-            ? replaceFile(linking, copy)
-            : writeFileSafely(copy, *bytes, &error);
-        if (!kept) {
-            QFile::remove(linking);
+        if (!keepAsBeforeCleanup(details, backupFolderPath(), *bytes, &error)) {
             reportError(QStringLiteral("No copy of the note details could be kept in|%1|%2|The note details were not "
-                                       "cleaned up.").arg(copy, error));
+                                       "cleaned up.").arg(cleanupBackupPath(backupFolderPath()), error));
             return false;
         }
     }

@@ -704,7 +704,8 @@ QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly
     return names;
 }
 
-std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
+std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
+                                                      const std::function<void(FileQuery)> &whileMatching)
 {
     // The records as the list shows them, read again when another writer
     // changed the file: a note is erased only when that record says Trash.
@@ -717,6 +718,7 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
     bool missing = false;
     const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
     const bool readable = text || missing;
+
     // From the bytes just read: a second read could fail where this one did not.
     const bool loaded = readable && text.value_or(QByteArray()) != m_committedText
         && loadDetailsFrom(text.value_or(QByteArray()));
@@ -724,6 +726,10 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
         lister.join();
         takeListing(std::move(*listed));
     }
+    // Matching every note with its record takes long in a large bank; what
+    // is sure before it can be worked on meanwhile.
+    if (whileMatching && m_noteFilesListed && readable && !m_noteFolderIdsValid)
+        whileMatching(filesTrashedByOwnRecord());
     if (loaded)
         recountFolders();
     if (!m_noteFilesListed || !readable)
@@ -741,6 +747,32 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing)
     for (const QByteArray &name : std::as_const(trashed))
         names.append(QFile::decodeName(name));
     return names;
+}
+
+NoteBank::FileQuery NoteBank::filesTrashedByOwnRecord() const
+{
+    // A record of the note's own name is the one it uses; a record in
+    // another letter case serves only a note without one. The tables are
+    // shared, not copied (a change on this side would copy them first), and
+    // so are the texts their names point into.
+    QList<bool> isTrash(m_folderNames.size(), false);
+    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
+        isTrash[id] = m_folderNames.at(id) == trashFolder;
+    return [isTrash, details = m_details, notes = m_noteNames.value_or(QByteArrayList()),
+            texts = QByteArrayList{m_detailsText, m_noteNamesBuffer}] {
+        NameTable<bool> trashedRecords;
+        details.forEach([&](const QByteArray &name, const Record &record) {
+            if (record.folder >= 0 && isTrash.at(record.folder))
+                trashedRecords.insert(name, true);
+        });
+        QStringList files;
+        if (trashedRecords.isEmpty())
+            return files;
+        for (const QByteArray &note : notes)
+            if (trashedRecords.contains(note))
+                files.append(QFile::decodeName(note));
+        return files;
+    };
 }
 
 int NoteBank::currentRow(const QItemSelectionModel &selection)

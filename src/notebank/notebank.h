@@ -67,8 +67,15 @@ public:
     // caller has just done so) and, when details.txt changed since it was
     // read, reloads. Nothing when the bank folder or an existing details.txt
     // cannot be read.
+    // Where every note must still be matched with its record (the records
+    // were just read), whileMatching first gets a way to work out the files
+    // in the Trash by a record of their own name, which no other record can
+    // take out. It holds its own copy of what it needs, so it may run on
+    // another thread while the bank goes on.
     enum class Listing { Rescan, JustScanned };
-    std::optional<QStringList> trashedNoteFiles(Listing listing = Listing::Rescan);
+    using FileQuery = std::function<QStringList()>;
+    std::optional<QStringList> trashedNoteFiles(Listing listing = Listing::Rescan,
+                                                const std::function<void(FileQuery)> &whileMatching = nullptr);
 
     // ---- for callers that show no lists (notestream.cpp) ----
     // loadNoteDetails() without counting the folders' notes.
@@ -100,13 +107,18 @@ public:
     struct CleanUpAhead
     {
         QString detailsPath;
+        QString backupFolder;
+        QByteArray basedOn; // the records as last read
+        bool keptAsBefore = false; // the copy of details.txt a cleanup keeps
         NameTable<bool> erasing;
         std::optional<CleanedDetails> cleaned; // none when it could not be worked out ahead
         StagedFileReplacement file;
-        bool writeAhead();
+        // Works the cleanup after erasing files out as if every other record
+        // had its note, and writes it beside details.txt. It touches nothing
+        // of the bank, so it may run on another thread meanwhile.
+        bool writeAhead(const QStringList &files);
     };
-    // Only reads the bank: it may run on another thread while nothing changes the bank.
-    void prepareCleanUpAfterErasing(const QStringList &files, CleanUpAhead *ahead);
+    void prepareCleanUpAhead(CleanUpAhead *ahead) const;
     // After note files were erased (the Trash emptied): their records and
     // those of other files that are gone leave details.txt, and the tables
     // lose them too, without reading the folder or the file again.
@@ -288,9 +300,11 @@ private:
     // then serves for the rest. ahead: the same cleanup worked out earlier.
     bool cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, CleanUpAhead *ahead = nullptr);
     // The cleanup of bytes (details.txt as read). Without the listing it
-    // lists the folder, unless mayListFolder is false: then it gives nothing.
-    std::optional<CleanedDetails> cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased,
-                                                 bool mayListFolder);
+    // lists the folder.
+    std::optional<CleanedDetails> cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased);
+    // Whether each record of the tables names a note file of the last listing.
+    bool everyRecordHasItsNote() const;
+    FileQuery filesTrashedByOwnRecord() const;
     bool loadDetailsFrom(const QByteArray &text);
     // The number of a folder name (normalised) as records store it.
     int internFolder(QByteArrayView storedFolder);

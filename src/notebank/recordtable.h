@@ -90,6 +90,13 @@ public:
         for (const Entry &e : m_entries)
             take(e.name);
     }
+    // Every name with its value, in the same order.
+    template<typename F>
+    void forEach(F &&take) const
+    {
+        for (const Entry &e : m_entries)
+            take(e.name, e.value);
+    }
 
 private:
     struct Entry

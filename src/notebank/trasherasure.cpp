@@ -4,41 +4,106 @@
 #include "general/prompter.h"
 #include "notebank/notebank.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <thread>
+
+namespace {
+// Only note files of the bank itself: a hand-edited record may name anything.
+QStringList erasableOf(const QStringList &files)
+{
+    QStringList erasable;
+    for (const QString &name : files)
+        if (isNoteFileName(name) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')))
+            erasable.append(name);
+    return erasable;
+}
+
+// Files erased on other threads while the caller goes on, with the cleaned
+// details.txt, as it will be once they are gone, worked out and written to
+// the disk meanwhile: the removals wait on the disk, the cleanup mostly on
+// the processor.
+class ErasingRun
+{
+public:
+    // files is called on the run's own thread; ahead, when given, must have
+    // been prepared by the bank.
+    ErasingRun(const QString &folder, NoteBank::FileQuery files, NoteBank::CleanUpAhead *ahead)
+        : m_thread([this, folder, files = std::move(files), ahead] {
+              m_files = erasableOf(files());
+
+              if (m_files.isEmpty())
+                  return;
+              std::thread remover([this, &folder] { m_gone = removeFilesInFolder(folder, m_files); });
+              if (ahead)
+                  ahead->writeAhead(m_files);
+
+              remover.join();
+
+          })
+    {
+    }
+    ErasingRun(const ErasingRun &) = delete;
+    ErasingRun &operator=(const ErasingRun &) = delete;
+    ~ErasingRun() { finish(); }
+
+    // Waits for the run; then each file it was to erase, with whether it is gone.
+    const QHash<QString, bool> &finish()
+    {
+        if (m_thread.joinable()) {
+            m_thread.join();
+            for (qsizetype i = 0; i < m_files.size(); ++i)
+                m_outcome.insert(m_files.at(i), m_gone[size_t(i)]);
+        }
+        return m_outcome;
+    }
+
+private:
+    QStringList m_files;
+    std::vector<bool> m_gone;
+    QHash<QString, bool> m_outcome;
+    std::thread m_thread; // last: it starts once the others are made
+};
+} // namespace
 
 int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing listing)
 {
+    // The notes in the Trash by a record of their own name go while the rest
+    // of the bank is matched with its records; the others, whose record has
+    // another letter case, once that is done.
+    NoteBank::CleanUpAhead ahead;
+    std::optional<ErasingRun> early;
+    const QString folder = bank.noteBankPath();
+    const std::optional<QStringList> trashed = bank.trashedNoteFiles(listing, [&](NoteBank::FileQuery files) {
+        bank.prepareCleanUpAhead(&ahead);
+        early.emplace(folder, std::move(files), &ahead);
+    });
+    QHash<QString, bool> gone = early ? early->finish() : QHash<QString, bool>();
     // Without readable records it is not known which notes are in the Trash.
-    const std::optional<QStringList> trashed = bank.trashedNoteFiles(listing);
     if (!trashed) {
         prompter.showError(QStringLiteral("The note details file or the note bank folder could not be read:|%1|"
                                           "Nothing was erased.")
                                .arg(bank.detailsFilePath()));
         return 0;
     }
-    // Only note files of the bank itself: a hand-edited record may name anything.
-    QStringList erasable;
-    for (const QString &name : *trashed)
-        if (isNoteFileName(name) && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')))
-            erasable.append(name);
-    // The cleaned details.txt, as it will be once these files are gone, is
-    // worked out and goes to the disk while they go: the removals wait on the
-    // disk, and nothing else touches the bank meanwhile.
-    NoteBank::CleanUpAhead ahead;
-    std::vector<bool> gone;
-    if (!erasable.isEmpty()) {
-        const QString folder = bank.noteBankPath();
-        std::thread writer([&] {
-            bank.prepareCleanUpAfterErasing(erasable, &ahead);
-            ahead.writeAhead();
-        });
-        gone = removeFilesInFolder(folder, erasable);
-        writer.join();
+    const QStringList erasable = erasableOf(*trashed);
+    QStringList rest;
+    for (const QString &name : erasable)
+        if (!gone.contains(name))
+            rest.append(name);
+    if (!rest.isEmpty()) {
+        // A cleanup worked out for the early files alone would not be used.
+        const bool aheadAgain = gone.isEmpty();
+        if (aheadAgain)
+            bank.prepareCleanUpAhead(&ahead);
+        ErasingRun later(folder, [rest] { return rest; }, aheadAgain ? &ahead : nullptr);
+        gone.insert(later.finish());
     }
     QStringList erased;
     QStringList kept;
-    for (qsizetype i = 0; i < erasable.size(); ++i)
-        (gone[size_t(i)] ? erased : kept).append(erasable.at(i)); // a kept one stays with its record
+    for (const QString &name : erasable)
+        (gone.value(name) ? erased : kept).append(name); // a kept one stays with its record
     if (!kept.isEmpty())
         prompter.showError(QStringLiteral("These notes could not be erased and stay in the Trash:|")
                            + kept.join(QLatin1Char('|')));

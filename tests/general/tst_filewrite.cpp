@@ -198,6 +198,50 @@ private Q_SLOTS:
         QVERIFY(!missing);
     }
 
+    // The bytes the caller holds come back shared where the file holds them;
+    // anything else is the file as it is, read whole.
+    void readExpectingGivesTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("known");
+        const QByteArray big(200000, 'r'); // more than one piece of the comparison
+        QByteArray bigChangedLate = big;
+        bigChangedLate[150000] = 'x';
+        QTest::newRow("same") << QByteArray("abc\r\n") << QByteArray("abc\r\n");
+        QTest::newRow("same, in several pieces") << big << big;
+        QTest::newRow("changed, same size") << QByteArray("abd\r\n") << QByteArray("abc\r\n");
+        QTest::newRow("changed late in a large file") << bigChangedLate << big;
+        QTest::newRow("grown") << QByteArray("abc\r\nmore") << QByteArray("abc\r\n");
+        QTest::newRow("shrunk") << QByteArray("ab") << QByteArray("abc\r\n");
+        QTest::newRow("both empty") << QByteArray() << QByteArray();
+        QTest::newRow("emptied") << QByteArray() << QByteArray("abc");
+    }
+    void readExpectingGivesTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, known);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.txt"));
+        QVERIFY(writeFileSafely(path, file));
+        bool missing = true;
+        const std::optional<QByteArray> read = readFileBytesExpecting(path, known, &missing);
+        QVERIFY(read);
+        QVERIFY(!missing);
+        QCOMPARE(*read, file);
+        if (file == known && !known.isEmpty())
+            QCOMPARE(read->constData(), known.constData());
+    }
+
+    void readExpectingTellsMissingFromUnreadable()
+    {
+        QTemporaryDir dir;
+        bool missing = false;
+        QVERIFY(!readFileBytesExpecting(dir.filePath(QStringLiteral("none.txt")), "abc", &missing));
+        QVERIFY(missing);
+        QVERIFY(!readFileBytesExpecting(dir.path(), QByteArray(), &missing));
+        QVERIFY(!missing);
+    }
+
     void copyFailsWithoutTouchingTarget()
     {
         QTemporaryDir dir;
