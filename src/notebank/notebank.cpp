@@ -718,7 +718,6 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
     bool missing = false;
     const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
     const bool readable = text || missing;
-
     // From the bytes just read: a second read could fail where this one did not.
     const bool loaded = readable && text.value_or(QByteArray()) != m_committedText
         && loadDetailsFrom(text.value_or(QByteArray()));

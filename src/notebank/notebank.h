@@ -118,6 +118,7 @@ public:
         // of the bank, so it may run on another thread meanwhile.
         bool writeAhead(const QStringList &files);
     };
+    // Readies ahead for writeAhead(), from the records as last read.
     void prepareCleanUpAhead(CleanUpAhead *ahead) const;
     // After note files were erased (the Trash emptied): their records and
     // those of other files that are gone leave details.txt, and the tables
