@@ -734,9 +734,10 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
     if (!m_noteFilesListed || !readable)
         return std::nullopt;
     QByteArrayList trashed;
+    const QList<bool> isTrash = trashFolderIds();
     const QList<int> &ids = noteFolderIds();
     for (qsizetype i = 0; i < ids.size(); ++i)
-        if (ids.at(i) >= 0 && m_folderNames.at(ids.at(i)) == trashFolder)
+        if (ids.at(i) >= 0 && isTrash.at(ids.at(i)))
             trashed.append(m_noteNames->at(i));
     // In the list's order, newest first, also where the names are not sorted.
     if (!m_noteNamesSorted)
@@ -748,16 +749,23 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
     return names;
 }
 
+QList<bool> NoteBank::trashFolderIds() const
+{
+    // As the counts and the lists take a stored folder name: without the
+    // spaces and control characters around it.
+    QList<bool> isTrash(m_folderNames.size(), false);
+    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
+        isTrash[id] = trimControl(m_folderNames.at(id)) == trashFolder;
+    return isTrash;
+}
+
 NoteBank::FileQuery NoteBank::filesTrashedByOwnRecord() const
 {
     // A record of the note's own name is the one it uses; a record in
     // another letter case serves only a note without one. The tables are
     // shared, not copied (a change on this side would copy them first), and
     // so are the texts their names point into.
-    QList<bool> isTrash(m_folderNames.size(), false);
-    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
-        isTrash[id] = m_folderNames.at(id) == trashFolder;
-    return [isTrash, details = m_details, notes = m_noteNames.value_or(QByteArrayList()),
+    return [isTrash = trashFolderIds(), details = m_details, notes = m_noteNames.value_or(QByteArrayList()),
             texts = QByteArrayList{m_detailsText, m_noteNamesBuffer}] {
         NameTable<bool> trashedRecords;
         details.forEach([&](const QByteArray &name, const Record &record) {

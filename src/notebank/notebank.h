@@ -306,6 +306,8 @@ private:
     // Whether each record of the tables names a note file of the last listing.
     bool everyRecordHasItsNote() const;
     FileQuery filesTrashedByOwnRecord() const;
+    // Per folder number, whether it is the Trash.
+    QList<bool> trashFolderIds() const;
     bool loadDetailsFrom(const QByteArray &text);
     // The number of a folder name (normalised) as records store it.
     int internFolder(QByteArrayView storedFolder);

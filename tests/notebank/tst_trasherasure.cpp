@@ -114,6 +114,10 @@ class TestTrashErasure : public QObject
                     record(n(1), trash) + record("other.mp3", trash) + record("recording.note.txt", trash)
                         + record("recording.x/../" + n(1), trash)}
             << QStringList{n(1)} << QStringList{n(1)};
+        // Counted and listed in the Trash, so erased from it.
+        QTest::newRow("Trash with spaces and a byte-order mark around it")
+            << Case{six, record(n(1), QChar(0xFEFF) + QStringLiteral(" [ Trash ] ")) + record(n(2), "  [ Trash ]") + record(n(3), "Later")}
+            << QStringList{n(1), n(2)} << QStringList{n(1), n(2)};
         QTest::newRow("blank lines and no line end")
             << Case{six, "\n" + record(n(1), trash) + "\r\n\n" + record(n(2), "Later").chopped(1)} << QStringList{n(1)}
             << QStringList{n(1)};
@@ -181,6 +185,8 @@ private Q_SLOTS:
         QCOMPARE(QDir(fresh.dir.path()).entryList({"details.txt.*"}, QDir::Files), QStringList());
         QCOMPARE(QDir(fresh.path("backup")).entryList({"*.new"}, QDir::Files), QStringList());
 
+        // What the Trash was counted to hold is what went.
+        QCOMPARE(opened.bank.folderCount(trashFolder), 0);
         // The tables left behind are those of a fresh start.
         fresh.load();
         QCOMPARE(fresh.bank.folderCount(trashFolder), 0);
