@@ -194,16 +194,23 @@ void StagedFileReplacement::discard()
     m_temporary.clear();
 }
 
+namespace {
+// The file opened for reading, or -1; missing (when given) tells a file that
+// does not exist from one that cannot be opened.
+int openToRead(const QString &path, bool *missing)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (missing)
+        *missing = fd < 0 && errno == ENOENT;
+    return fd;
+}
+} // namespace
+
 std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
 {
-    if (missing)
-        *missing = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (missing)
-            *missing = errno == ENOENT;
+    const int fd = openToRead(path, missing);
+    if (fd < 0)
         return std::nullopt;
-    }
     QByteArray bytes;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -234,14 +241,9 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
 
 std::optional<QByteArray> readFileBytesExpecting(const QString &path, const QByteArray &known, bool *missing)
 {
-    if (missing)
-        *missing = false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (missing)
-            *missing = errno == ENOENT;
+    const int fd = openToRead(path, missing);
+    if (fd < 0)
         return std::nullopt;
-    }
     struct stat st {};
     bool same = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && st.st_size == known.size();
     char piece[65536];

@@ -32,7 +32,6 @@ public:
     ErasingRun(const QString &folder, NoteBank::FileQuery files, NoteBank::CleanUpAhead *ahead)
         : m_thread([this, folder, files = std::move(files), ahead] {
               m_files = erasableOf(files());
-
               if (m_files.isEmpty())
                   return;
               std::thread remover([this, &folder] { m_gone = removeFilesInFolder(folder, m_files); });
@@ -40,7 +39,6 @@ public:
                   ahead->writeAhead(m_files);
 
               remover.join();
-
           })
     {
     }
