@@ -1,5 +1,6 @@
 #include "audio/encoderrunner.h"
 
+#include "audio/liveencoder.h"
 #include "audio/wavfile.h"
 #include "general/filewrite.h"
 
@@ -12,12 +13,32 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
 #include <future>
 #include <limits>
 
 namespace {
 
 const QString encoderName = QStringLiteral("lame");
+
+// Finishes the live encoding into mp3Path; false when the WAV must be
+// encoded after all: the live run used other settings or another encoder,
+// or failed on its own. A time-out or the program quitting is the outcome
+// itself, as it would be for the WAV.
+bool finishLiveEncoding(LiveEncoder &live, const EncoderRunner &encoder, const QStringList &parameters,
+                        const QString &wavPath, const QString &mp3Path, EncoderResult &result)
+{
+    if (!live.isStarted() || live.parameters() != parameters || live.program() != encoder.locateEncoder()) {
+        live.abandon();
+        return false;
+    }
+    result = live.finish(EncoderRunner::timeoutMsForWav(wavPath));
+    const bool usable = encodedCompletely(result, live.mp3Path()) &&
+                        std::rename(QFile::encodeName(live.mp3Path()).constData(),
+                                    QFile::encodeName(mp3Path).constData()) == 0;
+    live.abandon();
+    return usable || result.outcome == EncoderOutcome::TimedOut || result.outcome == EncoderOutcome::Interrupted;
+}
 
 } // namespace
 
@@ -87,50 +108,53 @@ EncoderResult EncoderRunner::run(const QStringList &parameters, const QString &w
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setStandardInputFile(QProcess::nullDevice());
-
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            loop.quit();
-    });
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-
     process.start(result.program, encoderArguments(parameters, wavPath, mp3Path));
     if (!process.waitForStarted(-1)) {
         result.outcome = EncoderOutcome::FailedToStart;
         result.errorText = process.errorString();
         return result;
     }
-    timer.start(timeoutMs);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-
-    if (process.state() != QProcess::NotRunning) {
-        // Either the time-out, or the loop was left early because the
-        // program is quitting (which ends every event loop at once): the
-        // encoder has not finished, and what it wrote so far is no MP3.
-        process.kill();
-        process.waitForFinished(5000);
-        result.outcome = timedOut ? EncoderOutcome::TimedOut : EncoderOutcome::Interrupted;
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.outcome = process.exitStatus() == QProcess::CrashExit ? EncoderOutcome::Crashed : EncoderOutcome::Finished;
+    awaitEncoder(process, timeoutMs, result);
     return result;
 }
 
+void awaitEncoder(QProcess &process, int timeoutMs, EncoderResult &result)
+{
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        bool timedOut = false;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            timedOut = true;
+            loop.quit();
+        });
+        timer.start(timeoutMs);
+        // It may have ended while the connections were made.
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+
+        if (process.state() != QProcess::NotRunning) {
+            // Either the time-out, or the loop was left early because the
+            // program is quitting (which ends every event loop at once): the
+            // encoder has not finished, and what it wrote so far is no MP3.
+            process.kill();
+            process.waitForFinished(5000);
+            result.outcome = timedOut ? EncoderOutcome::TimedOut : EncoderOutcome::Interrupted;
+            return;
+        }
+    }
+    result.exitCode = process.exitCode();
+    result.outcome = process.exitStatus() == QProcess::CrashExit ? EncoderOutcome::Crashed : EncoderOutcome::Finished;
+}
+
 WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
-                            const QString &mp3Path, const std::function<void()> &fileNote)
+                            const QString &mp3Path, const std::function<void()> &fileNote, LiveEncoder *live)
 {
     WavFiling filing;
-    filing.run = encoder.run(parameters, wavPath, mp3Path);
+    if (!live || !finishLiveEncoding(*live, encoder, parameters, wavPath, mp3Path, filing.run))
+        filing.run = encoder.run(parameters, wavPath, mp3Path);
     // The WAV goes only once the MP3 is on the disk: the encoder does not
     // flush it, and a power loss soon after must not leave an empty MP3 and
     // no WAV. (The WAV itself is not flushed before the encoder reads it

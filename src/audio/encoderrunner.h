@@ -9,6 +9,9 @@
 
 #include <functional>
 
+class LiveEncoder;
+class QProcess;
+
 enum class EncoderOutcome {
     Finished,     // the process ended on its own; see exitCode
     NotFound,     // no encoder beside the program nor on the PATH
@@ -61,6 +64,11 @@ private:
     QString m_encoderPath;
 };
 
+// Waits for a started encoder as run does: events keep running, the
+// time-out or the program quitting stops it. Fills in the outcome and the
+// exit code.
+void awaitEncoder(QProcess &process, int timeoutMs, EncoderResult &result);
+
 // What became of a finished recording's WAV.
 struct WavFiling
 {
@@ -76,5 +84,9 @@ struct WavFiling
 // this way. fileNote (when given) runs once the encoder has made a complete
 // MP3, while the MP3 is being flushed to the disk, so that the two waits for
 // the disk overlap; if the flush then fails, the MP3 goes after all.
+// live (when given) has been encoding the WAV while it was recorded: its MP3
+// is used when it ran with these parameters and completed; when it failed on
+// its own, the WAV is encoded as if there had been none.
 WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
-                            const QString &mp3Path, const std::function<void()> &fileNote = {});
+                            const QString &mp3Path, const std::function<void()> &fileNote = {},
+                            LiveEncoder *live = nullptr);

@@ -5,6 +5,7 @@
 #include "audio/audioviews.h"
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
+#include "audio/liveencoder.h"
 #include "audio/mediacommand.h"
 #include "audio/mediacommands.h"
 #include "audio/player.h"
@@ -58,6 +59,8 @@ Recorder::Recorder(MediaCommands &engine, NoteBank &bank, LameSettings &lame, En
     , m_view(view)
 {
 }
+
+Recorder::~Recorder() = default;
 
 QString Recorder::filingFolder(const QString &currentFolder, bool recordToUnfiled)
 {
@@ -125,9 +128,22 @@ void Recorder::aRecordNewExecute()
     // While the user speaks, not when the note is filed; after the window
     // has shown that the recording runs.
     QTimer::singleShot(0, this, [this] {
-        if (m_isRecording && !m_finishing)
+        if (m_isRecording && !m_finishing) {
+            startLiveEncoding();
             m_bank.prepareForNewNote();
+        }
     });
+}
+
+void Recorder::startLiveEncoding()
+{
+    const QString capture = m_engine.captureFileName();
+    if (capture.isEmpty())
+        return;
+    if (!m_live)
+        m_live = std::make_unique<LiveEncoder>();
+    if (!m_live->start(m_encoder.locateEncoder(), m_lame.buildLameParameters(), capture))
+        m_live->abandon();
 }
 
 void Recorder::aStopAndSaveRecordingExecute()
@@ -193,6 +209,8 @@ bool Recorder::saveRecording()
     m_engine.mciCommand(QStringLiteral("close rec"));
 
     if (isError(saved)) {
+        if (m_live)
+            m_live->abandon();
         // There is no complete WAV to encode. Whatever was written is kept:
         // a WAV in place under the name of a failed conversion, a capture
         // file where it is (the next start recovers it).
@@ -233,7 +251,8 @@ bool Recorder::saveRecording()
         m_bank.addNewNote(record);
         filed = true;
     };
-    const WavFiling filing = encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path, fileNote);
+    const WavFiling filing = encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path, fileNote,
+                                              m_live.get());
     const EncoderResult &run = filing.run;
 
     if (run.outcome == EncoderOutcome::NotFound || run.outcome == EncoderOutcome::FailedToStart) {
@@ -289,6 +308,8 @@ void Recorder::aAbortRecordingExecute()
         m_engine.mciCommand(QStringLiteral("save rec ") +
                             quoted(m_bank.notePathInBank(QStringLiteral("abortedRecording.wav"))));
     m_engine.mciCommand(QStringLiteral("close rec"));
+    if (m_live)
+        m_live->abandon();
     m_isRecording = false;
     m_view.showRecordingIndicator(false);
     m_transport.focusNoteList();

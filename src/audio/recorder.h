@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class EncoderRunner;
+class LiveEncoder;
 class LameSettings;
 class MediaCommands;
 class NoteBank;
@@ -23,6 +26,7 @@ public:
     // Everything passed in must outlive the recorder.
     Recorder(MediaCommands &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder, StatusLine &status,
              Prompter &prompter, TransportView &transport, RecorderView &view, QObject *parent = nullptr);
+    ~Recorder() override;
 
     // The player whose playback a new recording stops first.
     void setPlayer(Player *player) { m_player = player; }
@@ -74,6 +78,9 @@ private:
     // The recorder is idle again after a finish sequence that filed nothing.
     void leaveFinishSequence();
     QString newNotePath() const;
+    // Starts encoding the capture while it is recorded; without it the
+    // finish encodes the saved WAV.
+    void startLiveEncoding();
 
     MediaCommands &m_engine;
     NoteBank &m_bank;
@@ -84,6 +91,7 @@ private:
     TransportView &m_transport;
     RecorderView &m_view;
     Player *m_player = nullptr;
+    std::unique_ptr<LiveEncoder> m_live;
 
     bool m_keepAbortedRec = true;
     bool m_recordToUnfiled = false;

@@ -42,6 +42,28 @@ QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const 
     return found;
 }
 
+QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
+{
+    QStringList found;
+    if (bankPath.isEmpty())
+        return found;
+    const QDir bank(bankPath);
+    const QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
+        return name.startsWith("capture-") && name.endsWith(".mp3.part");
+    });
+    for (const QByteArray &name : names) {
+        const QString path = bank.filePath(QFile::decodeName(name));
+        const QString capture = path.chopped(9) + QStringLiteral(".wav.part");
+        // A capture still being written is a recording that still runs.
+        const QFileInfo captureInfo(capture);
+        if (captureInfo.exists() && captureInfo.lastModified().msecsTo(now) < minAgeMs)
+            continue;
+        if (isPlainFile(path) && QFileInfo(path).lastModified().msecsTo(now) >= minAgeMs)
+            found.append(path);
+    }
+    return found;
+}
+
 bool isUnencodedRecordingName(QByteArrayView name)
 {
     // "newRecording.wav", and "newRecording.<moment>.wav" kept aside by a
@@ -102,6 +124,9 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
                                             bool recordToUnfiled, qint64 minAgeMs)
 {
     RecoveryResult result;
+    // The sound is in the capture or the saved WAV, which are encoded again below.
+    for (const QString &partial : abandonedLiveEncodings(bank.noteBankPath(), minAgeMs))
+        QFile::remove(partial);
     for (const QString &capture : interruptedCaptures(bank.noteBankPath(), minAgeMs)) {
         const QDateTime stopped = QFileInfo(capture).lastModified();
         const qint64 data = repairCaptureHeader(capture);

@@ -22,6 +22,11 @@ inline const QString recoveredCaption = QStringLiteral("(recovered recording)");
 QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs,
                                 const QDateTime &now = QDateTime::currentDateTime());
 
+// MP3 files of encodings that ran while recording and were cut short
+// ("capture-XXXXXX.mp3.part"), not written to for at least minAgeMs and
+// not beside a capture that is still being written.
+QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs,
+                                   const QDateTime &now = QDateTime::currentDateTime());
 // The names of WAV files the recorder saved and did not encode.
 bool isUnencodedRecordingName(QByteArrayView name);
 
@@ -39,12 +44,12 @@ struct RecoveryResult
     QStringList keptWavs; // WAV files kept because the encoder made no MP3
 };
 
-// Recovers every interrupted capture of the open bank and refreshes the lists
-// when a note was filed. Empty captures are removed.
 // A free note name for a recording that stopped at moment, so that it sorts
 // where it belongs: the moment itself, else the next free millisecond.
 QString recoveredNotePath(const NoteBank &bank, QDateTime moment);
 
+// Recovers every interrupted capture of the open bank and refreshes the lists
+// when a note was filed. Empty captures and abandoned live encodings are removed.
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
                                             bool recordToUnfiled, qint64 minAgeMs = 5000);
 

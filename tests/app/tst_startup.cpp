@@ -504,6 +504,40 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(bankPath + "/details.txt"));
     }
 
+    void abandonedLiveEncodingsGo_data()
+    {
+        // Ages in seconds at the moment asked about, -1 for no such file.
+        QTest::addColumn<int>("mp3Age");
+        QTest::addColumn<int>("captureAge");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("old, alone") << 60 << -1 << true;
+        QTest::newRow("young, alone") << 2 << -1 << false;
+        QTest::newRow("old, beside a capture still written") << 60 << 1 << false;
+        QTest::newRow("old, beside an old capture") << 60 << 60 << true;
+    }
+    void abandonedLiveEncodingsGo()
+    {
+        QFETCH(int, mp3Age);
+        QFETCH(int, captureAge);
+        QFETCH(bool, goes);
+        QTemporaryDir bank;
+        const QDateTime now = QDateTime::currentDateTime().addSecs(3600);
+        auto put = [&](const QString &name, int age) {
+            QFile f(bank.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("frames") == 6 && f.flush());
+            QVERIFY(f.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+        };
+        put("capture-AbCdEf.mp3.part", mp3Age);
+        if (captureAge >= 0)
+            put("capture-AbCdEf.wav.part", captureAge);
+        // Never a link, nor a name that is not the encoder's.
+        QVERIFY(QFile::link(bank.filePath("capture-AbCdEf.mp3.part"), bank.filePath("capture-LiNkEd.mp3.part")));
+        put("recording.20240101.100000.000.mp3.part", 60);
+
+        const QStringList expected = goes ? QStringList{bank.filePath("capture-AbCdEf.mp3.part")} : QStringList();
+        QCOMPARE(abandonedLiveEncodings(bank.path(), 5000, now), expected);
+    }
+
     void recoveryFilesUnencodedRecordings()
     {
         // A kill while encoding leaves the saved WAV: it becomes a note, and a
@@ -521,6 +555,7 @@ private Q_SLOTS:
         writeFile(elsewhere, foreign);
         QVERIFY(QFile::link(elsewhere, bankPath + "/capture-LiNkEd.wav.part"));
         QVERIFY(QFile::link(elsewhere, bankPath + "/newRecording.linked.wav"));
+        writeFile(bankPath + "/capture-GoNe.mp3.part", "frames");
 
         RecordingStatusLine status;
         ScriptedPrompter prompter;
@@ -541,6 +576,7 @@ private Q_SLOTS:
         QCOMPARE(target.readAll(), foreign);
         QVERIFY(QFileInfo(bankPath + "/capture-LiNkEd.wav.part").isSymLink());
         QVERIFY(QFileInfo(bankPath + "/newRecording.linked.wav").isSymLink());
+        QVERIFY(!QFileInfo::exists(bankPath + "/capture-GoNe.mp3.part"));
     }
 
     void windowStartOffersKeptRecordingsOnce()

@@ -100,6 +100,8 @@ private Q_SLOTS:
     void conversionFailureKeepsTheWav();
     void encoderThatCannotStart();
     void failedAppendKeepsTheMp3();
+    void finishUsesTheEncodingMadeWhileRecording_data();
+    void finishUsesTheEncodingMadeWhileRecording();
     void unfinishedEncodingKeepsTheWav_data();
     void unfinishedEncodingKeepsTheWav();
     void recorderThatCannotStart();
@@ -342,6 +344,41 @@ void TestRecorderPlayer::failedAppendKeepsTheMp3()
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
     QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
     QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+}
+
+void TestRecorderPlayer::finishUsesTheEncodingMadeWhileRecording_data()
+{
+    QTest::addColumn<bool>("liveFails");
+    QTest::newRow("live run works") << false;
+    QTest::newRow("live run fails") << true;
+}
+
+void TestRecorderPlayer::finishUsesTheEncodingMadeWhileRecording()
+{
+    // lame behind a stand-in that notes each run's input: "-" is the run fed
+    // while recording, the WAV's path a run on the saved recording.
+    QFETCH(bool, liveFails);
+    QTemporaryDir tools;
+    const QString runs = tools.filePath("runs.log");
+    QByteArray body = "for a; do input=$last; last=$a; done\necho \"$input\" >> '" + runs.toUtf8() + "'\n";
+    if (liveFails)
+        body += "[ \"$input\" = - ] && exit 1\n";
+    Rig rig;
+    rig.encoder.setEncoderPath(writeScript(tools.filePath("lame"), body + "exec lame \"$@\"\n"));
+    rig.recorder.aRecordNewExecute();
+    runEventsFor(1000);
+    QVERIFY(rig.recorder.saveRecording());
+
+    QVERIFY(rig.fx.prompter.errors.isEmpty());
+    const QString mp3 = rig.recorder.lastNotePath();
+    QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", bareFileName(mp3)}));
+    const QString wav = rig.fx.path("newRecording.wav");
+    QFile log(runs);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), liveFails ? "-\n" + wav.toUtf8() + "\n" : QByteArray("-\n"));
+    Mp3Decoder decoder;
+    QVERIFY(decoder.open(mp3));
+    QVERIFY2(decoder.lengthMs() >= 900 && decoder.lengthMs() <= 1400, qPrintable(QString::number(decoder.lengthMs())));
 }
 
 void TestRecorderPlayer::unfinishedEncodingKeepsTheWav_data()
