@@ -14,6 +14,7 @@
 #include "audio/defaultinput.h"
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
+#include "audio/liveencoder.h"
 #include "audio/mediaengine.h"
 #include "audio/mp3decoder.h"
 #include "audio/mp3playdevice.h"
@@ -338,18 +339,30 @@ bool resetPeakRss()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-// Peak resident size (kB) while `minutes` of sound go through a capture file.
-qint64 capturePeakKb(const QString &folder, int minutes)
+// Peak resident size (kB) while `minutes` of sound go through a capture
+// file; with live, also through the encoder that takes it while it is
+// recorded (events run every second of sound, as they do while recording).
+qint64 capturePeakKb(const QString &folder, int minutes, bool live = false)
 {
     const QByteArray block(176400 / 20, '\x11'); // what the source delivers every 50 ms
     resetPeakRss();
     CaptureFile capture;
     capture.create(folder);
-    for (qint64 i = 0, blocks = qint64(minutes) * 60 * 20; i < blocks; ++i)
+    LiveEncoder encoder;
+    if (live && !encoder.start(EncoderRunner().locateEncoder(), LameSettings().buildLameParameters(),
+                               capture.fileName()))
+        return -1;
+    for (qint64 i = 0, blocks = qint64(minutes) * 60 * 20; i < blocks; ++i) {
         capture.write(block);
+        if (live && i % 20 == 0)
+            QCoreApplication::processEvents();
+    }
     const QString name = capture.fileName();
     capture.finish();
+    if (live && !encodedCompletely(encoder.finish(600000), encoder.mp3Path()))
+        return -1;
     const qint64 peak = peakRssKb();
+    encoder.abandon();
     QFile::remove(name);
     return peak;
 }
@@ -357,14 +370,23 @@ qint64 capturePeakKb(const QString &folder, int minutes)
 void BM_CaptureMemory(benchmark::State &state)
 {
     QTemporaryDir dir;
-    qint64 one = 0, ten = 0;
+    qint64 one = 0, ten = 0, oneLive = 0, tenLive = 0;
     for (auto _ : state) {
         one = capturePeakKb(dir.path(), 1);
         ten = capturePeakKb(dir.path(), 10);
+        oneLive = capturePeakKb(dir.path(), 1, true);
+        tenLive = capturePeakKb(dir.path(), 10, true);
+    }
+    if (oneLive < 0 || tenLive < 0) {
+        state.SkipWithError("the encoder did not take the sound");
+        return;
     }
     state.counters["peak_1min_kb"] = double(one);
     state.counters["peak_10min_kb"] = double(ten);
     state.counters["ratio"] = double(ten) / double(one);
+    state.counters["live_peak_1min_kb"] = double(oneLive);
+    state.counters["live_peak_10min_kb"] = double(tenLive);
+    state.counters["live_ratio"] = double(tenLive) / double(oneLive);
     state.counters["peak_reset"] = resetPeakRss() ? 1 : 0;
 }
 
