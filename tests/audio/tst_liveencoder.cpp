@@ -171,12 +171,10 @@ void TestLiveEncoder::failedLiveRunFallsBackToTheWav()
     const QStringList parameters{"--comp", "15"};
     QTemporaryDir dir;
     const QString runs = dir.filePath("runs.log");
-    QByteArray body = "for a; do input=$last; last=$a; done\necho \"$input\" >> '" + runs.toUtf8() + "'\n";
-    if (!whenLive.isEmpty())
-        body += "if [ \"$input\" = - ]; then " + whenLive + "; fi\n";
-    body += "exec lame \"$@\"\n";
     EncoderRunner encoder;
-    encoder.setEncoderPath(writeScript(dir.filePath("lame-wrapper"), body));
+    encoder.setEncoderPath(writeLameNotingInputs(dir.filePath("lame-wrapper"), runs,
+                                                 whenLive.isEmpty() ? QByteArray()
+                                                                    : "if [ \"$input\" = - ]; then " + whenLive + "; fi"));
 
     const QString bank = dir.filePath("bank");
     QVERIFY(QDir().mkpath(bank));

@@ -360,11 +360,9 @@ void TestRecorderPlayer::finishUsesTheEncodingMadeWhileRecording()
     QFETCH(bool, liveFails);
     QTemporaryDir tools;
     const QString runs = tools.filePath("runs.log");
-    QByteArray body = "for a; do input=$last; last=$a; done\necho \"$input\" >> '" + runs.toUtf8() + "'\n";
-    if (liveFails)
-        body += "[ \"$input\" = - ] && exit 1\n";
     Rig rig;
-    rig.encoder.setEncoderPath(writeScript(tools.filePath("lame"), body + "exec lame \"$@\"\n"));
+    rig.encoder.setEncoderPath(writeLameNotingInputs(tools.filePath("lame"), runs,
+                                                     liveFails ? "[ \"$input\" = - ] && exit 1" : ""));
     rig.recorder.aRecordNewExecute();
     runEventsFor(1000);
     QVERIFY(rig.recorder.saveRecording());
