@@ -116,6 +116,7 @@ int usage(const QString &error)
 enum class Opening {
     Counted, // notes, records and the folders' counts, as the window opens a bank
     Records, // notes and records; no counts, no note list
+    Named, // the folder catalogue; the named notes are looked up one by one, and the change reads details.txt itself
     OnItsOwn, // the folder catalogue only: the command reads notes and records itself
 };
 
@@ -170,9 +171,11 @@ public:
         ops.settings = {false, false, settings.flag(MainEntry::mmExportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
-        if (opening == Opening::OnItsOwn) {
+        if (opening == Opening::OnItsOwn || opening == Opening::Named) {
             bank.setNoteOrderNeeded(false); // no note list is shown
+            bank.setTablesNeeded(opening == Opening::OnItsOwn);
             bank.reloadFolderList();
+            m_named = opening == Opening::Named;
             return true;
         }
         bank.scanNoteFiles();
@@ -217,7 +220,7 @@ public:
         QStringList paths;
         for (const QString &arg : args) {
             const QString name = bareFileName(arg);
-            const bool inBank = bank.isNoteFile(name)
+            const bool inBank = (m_named ? bank.isNoteFileOnDisk(name) : bank.isNoteFile(name))
                 && (name == arg || QFileInfo(QFileInfo(arg).absolutePath()).canonicalFilePath() == bankDir);
             if (!inBank) {
                 prompter.showError(QStringLiteral("This note is not in the note bank:|") + arg);
@@ -227,6 +230,9 @@ public:
         }
         return paths;
     }
+
+private:
+    bool m_named = false;
 };
 
 // One command's call: the session, its arguments, standard output.
@@ -467,9 +473,9 @@ struct Command
 const Command commandTable[] = {
     {"notes", 0, 0, nullptr, "notes: wrong arguments", listNotes, Opening::Records},
     {"folders", 0, 0, nullptr, "folders takes no arguments", listFolders},
-    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle, Opening::Records},
-    {"move", 1, -1, "--to", "move: name the notes and --to", move, Opening::Records},
-    {"trash", 1, -1, nullptr, "trash: name the notes", trash, Opening::Records},
+    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle, Opening::Named},
+    {"move", 1, -1, "--to", "move: name the notes and --to", move, Opening::Named},
+    {"trash", 1, -1, nullptr, "trash: name the notes", trash, Opening::Named},
     {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::OnItsOwn},
     {"add-folder", 1, 1, nullptr, "add-folder NAME", addFolder},
     {"rename-folder", 2, 2, nullptr, "rename-folder: wrong arguments", renameFolder},

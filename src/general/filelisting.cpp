@@ -7,6 +7,12 @@
 #include <sys/stat.h>
 
 namespace {
+bool isFileOrLinkToOne(const char *path)
+{
+    struct stat info;
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // Calls take(entry name) for every plain file (or link to one) that passes accept.
 // False when the folder could not be read to its end.
 template<typename Accept, typename Take>
@@ -27,11 +33,8 @@ bool forEachFile(const QString &folder, Accept accept, Take take)
         if (!accept(entry->d_name))
             continue;
         bool isFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            struct stat info;
-            const QByteArray path = encoded + '/' + entry->d_name;
-            isFile = ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode);
-        }
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
+            isFile = isFileOrLinkToOne((encoded + '/' + entry->d_name).constData());
         if (isFile)
             take(entry->d_name);
     }
@@ -91,6 +94,11 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bo
         start = end + 1;
     }
     return names;
+}
+
+bool isListedAsFile(const QString &path)
+{
+    return isFileOrLinkToOne(QFile::encodeName(path).constData());
 }
 
 bool isPlainFile(const QString &path)

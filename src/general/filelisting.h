@@ -21,6 +21,10 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
 QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name) = nullptr,
                                    bool *ok = nullptr);
 
+// True when a listing of its folder takes path for a file: a plain file or
+// a link to one.
+bool isListedAsFile(const QString &path);
+
 // True when path is a plain file itself, not a link or anything else.
 bool isPlainFile(const QString &path);
 

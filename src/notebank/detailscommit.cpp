@@ -181,6 +181,8 @@ bool NoteBank::commitDetails(const QByteArray &newText, const QList<TableUpdate>
 
     pruneBackups(backupFolderPath(), QStringLiteral("details.2*txt"), 10);
 
+    if (!m_tablesNeeded)
+        return synced;
     if (updates && m_detailsComplete) {
         // The file is what the table held plus these records: the same result
         // as reading it again, without parsing every record.

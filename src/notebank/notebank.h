@@ -45,6 +45,10 @@ public:
     // line) spares the sort of a large folder's names; what needs them in
     // order sorts them when it comes to it.
     void setNoteOrderNeeded(bool needed) { m_noteOrderNeeded = needed; }
+    // A caller that shows nothing of the bank after a change (retitling or
+    // trashing named notes from the command line) has details.txt written
+    // and its tables left as they are, instead of read again.
+    void setTablesNeeded(bool needed) { m_tablesNeeded = needed; }
     bool loadNoteDetails();
     QList<QByteArray> readDetailsLines() const;
 
@@ -82,6 +86,9 @@ public:
     bool loadRecords();
     // Whether name is a note file of the last scan (made now when there was none).
     bool isNoteFile(const QString &name);
+    // The same, asked of the file system for this one name: for callers that
+    // change a few named notes and never list the folder.
+    bool isNoteFileOnDisk(const QString &name) const;
     // The notes the note list of folder would show for the search text, in its
     // order, one at a time by bare file name; neither list nor rows are made.
     void forEachShownNote(const QString &folder, const QString &searchText,
@@ -351,6 +358,7 @@ private:
     // until the first scan.
     std::optional<QByteArrayList> m_noteNames;
     bool m_noteOrderNeeded = true;
+    bool m_tablesNeeded = true;
     bool m_noteNamesSorted = true;
     // Sorts names left in the folder's order, for what needs them newest first.
     void sortNoteNames();

@@ -5,6 +5,8 @@
 
 #include "notebank/notebank.h"
 
+#include "general/filelisting.h"
+
 #include "general/filewrite.h"
 
 #include <QFile>
@@ -24,6 +26,12 @@ bool NoteBank::isNoteFile(const QString &name)
     // m_noteNames is in descending byte order.
     return std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), QFile::encodeName(name),
                               newestFirst);
+}
+
+bool NoteBank::isNoteFileOnDisk(const QString &name) const
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && isNoteFileNameBytes(QFile::encodeName(name))
+        && isListedAsFile(notePathInBank(name));
 }
 
 void NoteBank::forEachShownNote(const QString &folder, const QString &searchText,

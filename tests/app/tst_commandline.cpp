@@ -200,6 +200,17 @@ private Q_SLOTS:
         QVERIFY(read(bank + "/details.txt").contains((n(2) + record + "\n").toUtf8()));
     }
 
+    void linkedNoteCanBeChanged()
+    {
+        // A link to a note file elsewhere is a note of the bank, as its list shows it.
+        write(home.filePath("elsewhere/" + n(5)), "ID3");
+        QVERIFY(QFile::link(home.filePath("elsewhere/" + n(5)), bank + "/" + n(5)));
+        QVERIFY(run({"notes"}).out.contains(bank + "/" + n(5) + "\t"));
+        const Result r = run({"retitle", n(5), "--title", "Linked"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(read(bank + "/details.txt").endsWith((n(5) + "\tLinked\t\t\n").toUtf8()));
+    }
+
     void refusedNoteChanges_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -210,11 +221,28 @@ private Q_SLOTS:
         QTest::newRow("path outside the bank") << QStringList{"retitle", "/elsewhere/" + n(1), "--title", "x"}
                                                << "This note is not in the note bank:";
         QTest::newRow("lower-case trash") << QStringList{"move", n(1), "--to", "trash"} << "Folder does not exist.";
+        // Named like a note, but no note file: "<" marks a folder, ">" a link to nothing.
+        QTest::newRow("a folder") << QStringList{"trash", n(1), "<" + n(7)} << "This note is not in the note bank:";
+        QTest::newRow("a broken link") << QStringList{"retitle", ">" + n(8), "--title", "x"}
+                                       << "This note is not in the note bank:";
+        QTest::newRow("a note in a folder inside the bank")
+            << QStringList{"trash", "@sub/" + n(1)} << "This note is not in the note bank:";
+        QTest::newRow("not a note") << QStringList{"trash", "details.txt"} << "This note is not in the note bank:";
     }
     void refusedNoteChanges()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, error);
+        QVERIFY(QDir().mkpath(bank + "/sub"));
+        write(bank + "/sub/" + n(1), "ID3");
+        for (QString &a : args) {
+            if (a.startsWith('<'))
+                QVERIFY(QDir().mkpath(bank + "/" + (a = a.mid(1))));
+            else if (a.startsWith('>'))
+                QVERIFY(QFile::link(bank + "/gone.mp3", bank + "/" + (a = a.mid(1))));
+            else if (a.startsWith('@'))
+                a = bank + "/" + a.mid(1);
+        }
         const QByteArray before = read(bank + "/details.txt");
         const Result r = run(args);
         QCOMPARE(r.code, 1);
