@@ -173,7 +173,7 @@ public:
         bank.setNoteBankPath(path);
         if (opening == Opening::OnItsOwn || opening == Opening::Named) {
             bank.setNoteOrderNeeded(false); // no note list is shown
-            bank.setTablesNeeded(opening == Opening::OnItsOwn);
+            bank.setTablesNeeded(false); // nothing is shown after the change
             bank.reloadFolderList();
             m_named = opening == Opening::Named;
             return true;

@@ -468,6 +468,8 @@ bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles, CleanUpAhead *a
     }
     CleanUp cleanUp;
     const bool cleaned = cleanUpDetails(&erased, &cleanUp, ahead);
+    if (!m_tablesNeeded)
+        return cleaned;
     if (!cleaned || !cleanUp.tablesMatched) {
         reloadAll();
         return cleaned;

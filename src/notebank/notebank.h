@@ -45,9 +45,9 @@ public:
     // line) spares the sort of a large folder's names; what needs them in
     // order sorts them when it comes to it.
     void setNoteOrderNeeded(bool needed) { m_noteOrderNeeded = needed; }
-    // A caller that shows nothing of the bank after a change (retitling or
-    // trashing named notes from the command line) has details.txt written
-    // and its tables left as they are, instead of read again.
+    // A caller that shows nothing of the bank after a change (the command
+    // line's retitle, trash or empty-trash) has details.txt written and the
+    // tables left as they are, instead of brought up to date.
     void setTablesNeeded(bool needed) { m_tablesNeeded = needed; }
     bool loadNoteDetails();
     QList<QByteArray> readDetailsLines() const;
