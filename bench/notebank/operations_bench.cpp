@@ -75,6 +75,7 @@ void BM_EmptyTrash(benchmark::State &state)
     SilentPrompter prompter;
     NoDesktopShell shell;
     RatioTimer timer;
+    int rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir work;
@@ -106,13 +107,22 @@ void BM_EmptyTrash(benchmark::State &state)
         ops.settings.closing = true; // no pause for the status text
         state.ResumeTiming();
 
-        // Baseline: erasing the files, and writing details.txt whole and durably.
-        timer.baseline([&] {
-            for (const QString &p : plain)
-                QFile::remove(p);
-            writeFileSafely(work.filePath(QStringLiteral("plain/details.txt")), details);
-        });
+        // Baseline: erasing the files, and writing details.txt whole and
+        // durably. Turn about first: the second finds the disk still busy
+        // with what the first wrote.
+        auto bare = [&] {
+            timer.baseline([&] {
+                for (const QString &p : plain)
+                    QFile::remove(p);
+                writeFileSafely(work.filePath(QStringLiteral("plain/details.txt")), details);
+            });
+        };
+        const bool bareFirst = rounds++ % 2 == 0;
+        if (bareFirst)
+            bare();
         timer.measure(state, [&] { benchmark::DoNotOptimize(ops.emptyTrash()); });
+        if (!bareFirst)
+            bare();
     }
     timer.report(state, trashed);
 }
@@ -244,7 +254,7 @@ void BM_MoveOutOfShownFolder(benchmark::State &state)
 }
 
 BENCHMARK(BM_Import)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_EmptyTrash)->Args({1000, 100})->Args({10000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_EmptyTrash)->Args({1000, 100})->Args({10000, 1000})->Args({100000, 1000})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_ImportIntoBank)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_RenameFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BM_DeleteFolder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);

@@ -380,7 +380,7 @@ void NoteBank::prepareCleanUpAhead(CleanUpAhead *ahead) const
     ahead->basedOn = m_committedText;
 }
 
-bool NoteBank::CleanUpAhead::writeAhead(const QStringList &files)
+bool NoteBank::CleanUpAhead::writeAhead(const QStringList &files, bool keepCopy)
 {
     erasing.reserve(files.size());
     for (const QString &file : files)
@@ -391,7 +391,7 @@ bool NoteBank::CleanUpAhead::writeAhead(const QStringList &files)
     if (!cleaned->changed)
         return true;
     // A copy kept now that is not used by the cleanup is made again by it.
-    keptAsBefore = keepAsBeforeCleanup(detailsPath, backupFolder, basedOn, nullptr);
+    keptAsBefore = keepCopy && keepAsBeforeCleanup(detailsPath, backupFolder, basedOn, nullptr);
     return file.stage(detailsPath, cleaned->text);
 }
 

@@ -733,9 +733,22 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
         recountFolders();
     if (!m_noteFilesListed || !readable)
         return std::nullopt;
+    noteFolderIds();
+    return trashedByFolderIds();
+}
+
+std::optional<QStringList> NoteBank::trashedNoteFilesAsShown() const
+{
+    if (!m_noteFilesListed || !m_noteFolderIdsValid || !m_detailsComplete)
+        return std::nullopt;
+    return trashedByFolderIds();
+}
+
+QStringList NoteBank::trashedByFolderIds() const
+{
     QByteArrayList trashed;
     const QList<bool> isTrash = trashFolderIds();
-    const QList<int> &ids = noteFolderIds();
+    const QList<int> &ids = m_noteFolderIds;
     for (qsizetype i = 0; i < ids.size(); ++i)
         if (ids.at(i) >= 0 && isTrash.at(ids.at(i)))
             trashed.append(m_noteNames->at(i));

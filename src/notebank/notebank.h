@@ -80,6 +80,9 @@ public:
     using FileQuery = std::function<QStringList()>;
     std::optional<QStringList> trashedNoteFiles(Listing listing = Listing::Rescan,
                                                 const std::function<void(FileQuery)> &whileMatching = nullptr);
+    // The same as the tables hold them now, without rescanning or reading
+    // anything; nothing where the notes are not matched with their records.
+    std::optional<QStringList> trashedNoteFilesAsShown() const;
 
     // ---- for callers that show no lists (notestream.cpp) ----
     // loadNoteDetails() without counting the folders' notes.
@@ -122,8 +125,10 @@ public:
         StagedFileReplacement file;
         // Works the cleanup after erasing files out as if every other record
         // had its note, and writes it beside details.txt. It touches nothing
-        // of the bank, so it may run on another thread meanwhile.
-        bool writeAhead(const QStringList &files);
+        // of the bank, so it may run on another thread meanwhile. keepCopy
+        // also makes the copy a cleanup keeps: only where the cleanup will
+        // surely follow, since it takes the place of the last one.
+        bool writeAhead(const QStringList &files, bool keepCopy = true);
     };
     // Readies ahead for writeAhead(), from the records as last read.
     void prepareCleanUpAhead(CleanUpAhead *ahead) const;
@@ -313,6 +318,8 @@ private:
     // Whether each record of the tables names a note file of the last listing.
     bool everyRecordHasItsNote() const;
     FileQuery filesTrashedByOwnRecord() const;
+    // The notes in the Trash by the folder numbers as they stand, newest first.
+    QStringList trashedByFolderIds() const;
     // Per folder number, whether it is the Trash.
     QList<bool> trashFolderIds() const;
     bool loadDetailsFrom(const QByteArray &text);

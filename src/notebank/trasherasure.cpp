@@ -37,7 +37,6 @@ public:
               std::thread remover([this, &folder] { m_gone = removeFilesInFolder(folder, m_files); });
               if (ahead)
                   ahead->writeAhead(m_files);
-
               remover.join();
           })
     {
@@ -73,6 +72,26 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     NoteBank::CleanUpAhead ahead;
     std::optional<ErasingRun> early;
     const QString folder = bank.noteBankPath();
+    // Where the tables already know the Trash, its cleanup is written while
+    // the folder and the records are read again; it is used only where they
+    // turn out as they were, and no copy is kept for it until then.
+    NoteBank::CleanUpAhead guessed;
+    QStringList guessedFiles;
+    std::thread guessing;
+    if (const std::optional<QStringList> shown = bank.trashedNoteFilesAsShown()) {
+        guessedFiles = erasableOf(*shown);
+        if (!guessedFiles.isEmpty()) {
+            bank.prepareCleanUpAhead(&guessed);
+            guessing = std::thread([&guessed, &guessedFiles] { guessed.writeAhead(guessedFiles, false); });
+        }
+    }
+    bool guessRight = false;
+    auto settleGuess = [&] {
+        if (guessing.joinable())
+            guessing.join();
+        if (!guessRight)
+            guessed.file.discard();
+    };
     const std::optional<QStringList> trashed = bank.trashedNoteFiles(listing, [&](NoteBank::FileQuery files) {
         bank.prepareCleanUpAhead(&ahead);
         early.emplace(folder, std::move(files), &ahead);
@@ -80,6 +99,7 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     QHash<QString, bool> gone = early ? early->finish() : QHash<QString, bool>();
     // Without readable records it is not known which notes are in the Trash.
     if (!trashed) {
+        settleGuess();
         prompter.showError(QStringLiteral("The note details file or the note bank folder could not be read:|%1|"
                                           "Nothing was erased.")
                                .arg(bank.detailsFilePath()));
@@ -93,11 +113,13 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     if (!rest.isEmpty()) {
         // A cleanup worked out for the early files alone would not be used.
         const bool aheadAgain = gone.isEmpty();
-        if (aheadAgain)
+        guessRight = aheadAgain && guessing.joinable() && rest == guessedFiles;
+        if (aheadAgain && !guessRight)
             bank.prepareCleanUpAhead(&ahead);
-        ErasingRun later(folder, [rest] { return rest; }, aheadAgain ? &ahead : nullptr);
+        ErasingRun later(folder, [rest] { return rest; }, aheadAgain && !guessRight ? &ahead : nullptr);
         gone.insert(later.finish());
     }
+    settleGuess();
     QStringList erased;
     QStringList kept;
     for (const QString &name : erasable)
@@ -105,6 +127,6 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     if (!kept.isEmpty())
         prompter.showError(QStringLiteral("These notes could not be erased and stay in the Trash:|")
                            + kept.join(QLatin1Char('|')));
-    bank.forgetErasedNotes(erased, &ahead);
+    bank.forgetErasedNotes(erased, guessRight ? &guessed : &ahead);
     return int(erased.size());
 }

@@ -183,6 +183,7 @@ private Q_SLOTS:
             QVERIFY2(!a.details.contains(file.toUtf8() + '\t'), qPrintable(file));
         // The cleanup leaves nothing half written behind.
         QCOMPARE(QDir(fresh.dir.path()).entryList({"details.txt.*"}, QDir::Files), QStringList());
+        QCOMPARE(QDir(opened.dir.path()).entryList({"details.txt.*"}, QDir::Files), QStringList());
         QCOMPARE(QDir(fresh.path("backup")).entryList({"*.new"}, QDir::Files), QStringList());
 
         // What the Trash was counted to hold is what went.
@@ -193,6 +194,53 @@ private Q_SLOTS:
         QCOMPARE(fresh.folderRows(), opened.folderRows());
     }
     void earlyFilesAreSurelyTrashed_data() { addCases(); }
+
+    // A bank opened earlier works its cleanup out from what it showed while
+    // it reads the folder and the records again; what another copy changed
+    // meanwhile wins, as it does for a bank read just now.
+    void openedBankFollowsTheBankAsItIsNow_data()
+    {
+        QTest::addColumn<Case>("atOpening");
+        QTest::addColumn<Case>("meanwhile");
+        const QStringList three{n(1), n(2), n(3)};
+        const Case twoTrashed{three, record(n(1), trash) + record(n(2), trash) + record(n(3), "Later")};
+        QTest::newRow("unchanged") << twoTrashed << twoTrashed;
+        QTest::newRow("another note trashed")
+            << twoTrashed << Case{three, record(n(1), trash) + record(n(2), trash) + record(n(3), trash)};
+        QTest::newRow("a trashed note taken out")
+            << twoTrashed << Case{three, record(n(1), trash) + record(n(2), "Later") + record(n(3), "Later")};
+        QTest::newRow("a trashed note's file gone") << twoTrashed << Case{{n(1), n(3)}, twoTrashed.details};
+        QTest::newRow("the Trash emptied by another copy") << twoTrashed << Case{{n(3)}, record(n(3), "Later")};
+    }
+    void openedBankFollowsTheBankAsItIsNow()
+    {
+        QFETCH(Case, atOpening);
+        QFETCH(Case, meanwhile);
+        const QByteArray earlierCleanup = "the records before an earlier cleanup\n";
+        BankFixture opened;
+        fill(opened, atOpening);
+        opened.write(QStringLiteral("backup/details.before-cleanup.txt"), earlierCleanup);
+        opened.load();
+        for (const QString &file : std::as_const(atOpening.files))
+            if (!meanwhile.files.contains(file))
+                QVERIFY(QFile::remove(opened.path(file)));
+        opened.write(QStringLiteral("details.txt"), meanwhile.details.toUtf8());
+        const Outcome b = erase(opened);
+
+        BankFixture now;
+        fill(now, meanwhile);
+        now.write(QStringLiteral("backup/details.before-cleanup.txt"), earlierCleanup);
+        openAsCommandLine(now);
+        const Outcome a = erase(now);
+
+        QCOMPARE(b.erased, a.erased);
+        QCOMPARE(b.files, a.files);
+        QCOMPARE(b.details, a.details);
+        // Kept anew only by a cleanup that took place.
+        QCOMPARE(b.backup, a.backup);
+        QCOMPARE(b.errors, 0);
+        QCOMPARE(QDir(opened.dir.path()).entryList({"details.txt.*"}, QDir::Files), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTrashErasure)
