@@ -267,8 +267,8 @@ int listNotes(const Call &c)
     QByteArray block;
     constexpr qsizetype blockSize = 1 << 16;
     block.reserve(blockSize + 4096);
-    c.s.bank.forEachShownNote(folder, c.value("--search"), [&](const QByteArray &name) {
-        lines.appendLineUtf8(block, name);
+    c.s.bank.forEachShownNote(folder, c.value("--search"), [&](const QByteArray &name, const QByteArray &caption) {
+        lines.appendLineUtf8(block, name, caption);
         block += '\n';
         if (block.size() >= blockSize) {
             std::fwrite(block.constData(), 1, size_t(block.size()), stdout);

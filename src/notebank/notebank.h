@@ -93,9 +93,10 @@ public:
     // change a few named notes and never list the folder.
     bool isNoteFileOnDisk(const QString &name) const;
     // The notes the note list of folder would show for the search text, in its
-    // order, one at a time by bare file name; neither list nor rows are made.
+    // order, one at a time by bare file name with the caption the list shows;
+    // neither list nor rows are made.
     void forEachShownNote(const QString &folder, const QString &searchText,
-                          const std::function<void(const QByteArray &name)> &visit);
+                          const std::function<void(const QByteArray &name, const QByteArray &shownCaption)> &visit);
 
     // ---- commit and backups ----
     bool commitDetailsText(const QByteArray &newText);

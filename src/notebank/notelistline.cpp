@@ -59,11 +59,10 @@ NoteListLine::NoteListLine(const NoteBank &bank)
     m_pathStartUtf8 = m_pathStart.toUtf8();
 }
 
-void NoteListLine::appendLineUtf8(QByteArray &out, const QByteArray &name) const
+void NoteListLine::appendLineUtf8(QByteArray &out, const QByteArray &name, const QByteArray &caption) const
 {
     // Plain names and titles, the usual ones, go from their bytes without
     // being decoded and encoded again; any other through line().
-    const QByteArray caption = m_bank.shownCaptionBytes(name);
     if (isAscii(name) && isAscii(caption)) {
         const qsizetype start = out.size();
         appendNoteDateText(out, name);

@@ -16,8 +16,9 @@ public:
 
     // The same text as NoteOperations::listLine of the note's list row.
     QString line(const QByteArray &name) const;
-    // The same line in UTF-8, appended to out.
-    void appendLineUtf8(QByteArray &out, const QByteArray &name) const;
+    // The same line in UTF-8, appended to out; shownCaption is the caption
+    // the list shows for the note ("..." for none).
+    void appendLineUtf8(QByteArray &out, const QByteArray &name, const QByteArray &shownCaption) const;
 
 private:
     const NoteBank &m_bank;

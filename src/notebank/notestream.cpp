@@ -35,11 +35,13 @@ bool NoteBank::isNoteFileOnDisk(const QString &name) const
 }
 
 void NoteBank::forEachShownNote(const QString &folder, const QString &searchText,
-                                const std::function<void(const QByteArray &name)> &visit)
+                                const std::function<void(const QByteArray &name, const QByteArray &shownCaption)> &visit)
 {
     sortNoteNames();
     // Copies share the tables' data and keep the walk whole if a visitor changes the bank.
     const QList<int> folderIds = noteFolderIds();
+    // Each note's caption, from the record the matching found for it.
+    const QByteArrayList captions = m_noteCaptions;
     const QByteArrayList names = *m_noteNames;
     const QByteArray namesBuffer = m_noteNamesBuffer; // the bytes the names point into
     // The same choice as the note list's: by folder once per folder name,
@@ -54,12 +56,9 @@ void NoteBank::forEachShownNote(const QString &folder, const QString &searchText
         const int id = folderIds.at(i);
         if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
             continue;
-        if (!needle.isEmpty()) {
-            const NoteRecord *record = findRecord(names.at(i));
-            const bool titled = record && !record->caption.isEmpty();
-            if (!foldedName(titled ? record->caption : untitled).contains(needle))
-                continue;
-        }
-        visit(names.at(i));
+        const QByteArray &caption = captions.at(i).isEmpty() ? untitled : captions.at(i);
+        if (!needle.isEmpty() && !foldedName(caption).contains(needle))
+            continue;
+        visit(names.at(i), caption);
     }
 }

@@ -113,9 +113,9 @@ private Q_SLOTS:
         const NoteListLine line(lean);
         QStringList streamed;
         QByteArray written; // as the command line writes them, straight in UTF-8
-        lean.forEachShownNote(folder, search, [&](const QByteArray &name) {
+        lean.forEachShownNote(folder, search, [&](const QByteArray &name, const QByteArray &caption) {
             streamed.append(line.line(name));
-            line.appendLineUtf8(written, name);
+            line.appendLineUtf8(written, name, caption);
             written += '\n';
         });
         QCOMPARE(streamed, listed);
