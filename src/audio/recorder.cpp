@@ -142,8 +142,8 @@ void Recorder::startLiveEncoding()
         return;
     if (!m_live)
         m_live = std::make_unique<LiveEncoder>();
-    if (!m_live->start(m_encoder.locateEncoder(), m_lame.buildLameParameters(), capture))
-        m_live->abandon();
+    // One that does not start is not used: the finish encodes the WAV.
+    m_live->start(m_encoder.locateEncoder(), m_lame.buildLameParameters(), capture);
 }
 
 void Recorder::aStopAndSaveRecordingExecute()

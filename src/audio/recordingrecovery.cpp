@@ -51,9 +51,10 @@ QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs, con
     const QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
         return name.startsWith("capture-") && name.endsWith(".mp3.part");
     });
+    const QString mp3Suffix = QStringLiteral(".mp3.part");
     for (const QByteArray &name : names) {
         const QString path = bank.filePath(QFile::decodeName(name));
-        const QString capture = path.chopped(9) + QStringLiteral(".wav.part");
+        const QString capture = path.chopped(mp3Suffix.size()) + QStringLiteral(".wav.part");
         // A capture still being written is a recording that still runs.
         const QFileInfo captureInfo(capture);
         if (captureInfo.exists() && captureInfo.lastModified().msecsTo(now) < minAgeMs)

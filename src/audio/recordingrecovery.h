@@ -27,6 +27,7 @@ QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs,
 // not beside a capture that is still being written.
 QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs,
                                    const QDateTime &now = QDateTime::currentDateTime());
+
 // The names of WAV files the recorder saved and did not encode.
 bool isUnencodedRecordingName(QByteArrayView name);
 

@@ -6,7 +6,6 @@
 #include "notebank/notebank.h"
 
 #include "general/filelisting.h"
-
 #include "general/filewrite.h"
 
 #include <QFile>

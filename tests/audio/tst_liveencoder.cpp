@@ -6,25 +6,19 @@
 #include "audio/lamesettings.h"
 #include "audio/liveencoder.h"
 #include "audio/waverecorddevice.h"
+#include "audiotestenv.h"
 #include "scriptfile.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
 
-namespace {
+using audiotest::runEventsFor;
 
-void runEventsFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+namespace {
 
 // Two tones and a little deterministic noise, 16-bit stereo at 44100 Hz.
 QByteArray sound(int ms)
