@@ -111,16 +111,34 @@ int usage(const QString &error)
     return 2;
 }
 
-// What a command reads when the bank opens. A large bank costs for every
-// table made, so a command asks only for what it reads or changes.
-enum class Opening {
-    Counted, // notes, records and the folders' counts, as the window opens a bank
-    Records, // notes and records; no counts, no note list
-    Named, // the folder catalogue; the named notes are looked up one by one, and the change reads details.txt itself
-    OnItsOwn, // the folder catalogue only: the command reads notes and records itself
-};
+// The settings a command reads: the window's, never moved or rewritten,
+// and never taken for another bank when damaged. False after telling why
+// the bank they name is not known.
+bool readSettings(JsonPropStorage &settings, JsonPropStorage &importSettings, Prompter &prompter, bool bankGiven)
+{
+    settings.setFileName(appConfigJson());
+    importSettings.setFileName(appConfigJson());
+    settings.setLeaveDamagedFile(true);
+    importSettings.setLeaveDamagedFile(true);
+    if (!QFileInfo::exists(appConfigJson()))
+        return true;
+    bool missing = false;
+    const bool readable = readFileBytes(appConfigJson(), &missing).has_value() || missing;
+    const bool damaged = !readable || settings.read() == JsonPropStorage::ReadResult::Damaged;
+    if (!damaged)
+        importSettings.read();
+    if (damaged && !bankGiven) {
+        prompter.showError(QStringLiteral("The settings file cannot be read, so the note bank it names is "
+                                          "not known:|%1|Name the bank with --bank DIR.")
+                               .arg(appConfigJson()));
+        return false;
+    }
+    return true;
+}
 
-// Everything a command works with, set up as the program does at start.
+// Everything a command works with, set up as the program does at start. The
+// bank is opened without reading anything: each command reads what it
+// needs, since a large bank costs for every table made.
 class Session
 {
 public:
@@ -133,28 +151,11 @@ public:
     JsonPropStorage importSettings{importFoldersWindowName, importFoldersEntries()};
 
     // False after telling why the bank cannot be used.
-    bool open(const QString &bankOption, Opening opening)
+    bool open(const QString &bankOption)
     {
         setAppName(QStringLiteral("murmelbox"));
-        settings.setFileName(appConfigJson());
-        importSettings.setFileName(appConfigJson());
-        // Read only: a command never moves or rewrites the window's settings
-        // file, and never takes another bank for the one a damaged file names.
-        settings.setLeaveDamagedFile(true);
-        importSettings.setLeaveDamagedFile(true);
-        if (QFileInfo::exists(appConfigJson())) {
-            bool missing = false;
-            const bool readable = readFileBytes(appConfigJson(), &missing).has_value() || missing;
-            const bool damaged = !readable || settings.read() == JsonPropStorage::ReadResult::Damaged;
-            if (!damaged)
-                importSettings.read();
-            if (damaged && bankOption.isEmpty()) {
-                prompter.showError(QStringLiteral("The settings file cannot be read, so the note bank it names is "
-                                                  "not known:|%1|Name the bank with --bank DIR.")
-                                       .arg(appConfigJson()));
-                return false;
-            }
-        }
+        if (!readSettings(settings, importSettings, prompter, !bankOption.isEmpty()))
+            return false;
         QString path = bankOption;
         if (path.isEmpty())
             path = settings.text(MainEntry::storeFolderPath);
@@ -171,24 +172,28 @@ public:
         ops.settings = {false, false, settings.flag(MainEntry::mmExportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
-        if (opening == Opening::OnItsOwn || opening == Opening::Named) {
-            bank.setNoteOrderNeeded(false); // no note list is shown
-            bank.setTablesNeeded(false); // nothing is shown after the change
-            bank.reloadFolderList();
-            m_named = opening == Opening::Named;
-            return true;
-        }
+        bank.prepareFolders();
+        return true;
+    }
+
+    // The note files; false after telling that the folder cannot be read
+    // (every answer and every change would be wrong without them).
+    bool readNotes()
+    {
         bank.scanNoteFiles();
-        // Without the list of notes every answer and every change would be wrong.
         if (!bank.noteFilesListed()) {
-            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + path);
+            prompter.showError(QStringLiteral("The note bank folder could not be read:|") + bank.noteBankPath());
             return false;
         }
-        bank.reloadFolderList();
-        if (opening == Opening::Counted)
-            bank.loadNoteDetails();
-        else
-            bank.loadRecords();
+        return true;
+    }
+
+    // The note files and their records.
+    bool readRecords()
+    {
+        if (!readNotes())
+            return false;
+        bank.loadRecords();
         return true;
     }
 
@@ -200,27 +205,16 @@ public:
 
     bool isUserFolder(const QString &folder) const { return bank.readFolderNames().contains(folder); }
 
-    bool showList(const Arguments &a)
-    {
-        const QString folder = a.values.value(QStringLiteral("--folder"), allNotesFolder);
-        if (!isFolder(folder)) {
-            prompter.showError(QStringLiteral("Folder does not exist."));
-            return false;
-        }
-        bank.setSearchText(a.values.value(QStringLiteral("--search")));
-        bank.showFolder(folder);
-        bank.refreshNoteList();
-        return true;
-    }
-
-    // Full paths of the given notes, or nothing (after an error) when one is not in the bank.
+    // Full paths of the given notes, or nothing (after an error) when one is
+    // not in the bank. Without a scan each note is asked of the file system.
     std::optional<QStringList> notes(const QStringList &args)
     {
         const QString bankDir = QFileInfo(bank.noteBankPath()).canonicalFilePath();
+        const bool scanned = bank.records().hasNames();
         QStringList paths;
         for (const QString &arg : args) {
             const QString name = bareFileName(arg);
-            const bool inBank = (m_named ? bank.isNoteFileOnDisk(name) : bank.isNoteFile(name))
+            const bool inBank = (scanned ? bank.isNoteFile(name) : bank.isNoteFileOnDisk(name))
                 && (name == arg || QFileInfo(QFileInfo(arg).absolutePath()).canonicalFilePath() == bankDir);
             if (!inBank) {
                 prompter.showError(QStringLiteral("This note is not in the note bank:|") + arg);
@@ -230,9 +224,6 @@ public:
         }
         return paths;
     }
-
-private:
-    bool m_named = false;
 };
 
 // One command's call: the session, its arguments, standard output.
@@ -253,44 +244,70 @@ struct Call
     }
 };
 
-int listNotes(const Call &c)
+// The notes a folder's list shows for --search, each as its saved list's
+// line, given to write a block at a time: a list of a large bank is never
+// held whole. False after telling that the folder does not exist.
+bool forEachListBlock(const Call &c, const std::function<void(QByteArray &block, bool last)> &write)
 {
     const QString folder = c.a.values.value(QStringLiteral("--folder"), allNotesFolder);
     if (!c.s.isFolder(folder)) {
         c.s.prompter.showError(QStringLiteral("Folder does not exist."));
-        return 1;
+        return false;
     }
-    // The rows go out as they are made, a block at a time: a list of a large
-    // bank is never held whole.
     const NoteListLine lines(c.s.bank);
-    c.out.flush();
     QByteArray block;
     constexpr qsizetype blockSize = 1 << 16;
     block.reserve(blockSize + 4096);
     c.s.bank.forEachShownNote(folder, c.value("--search"), [&](const QByteArray &name, const QByteArray &caption) {
         lines.appendLineUtf8(block, name, caption);
-        block += '\n';
-        if (block.size() >= blockSize) {
+        write(block, false);
+    });
+    write(block, true);
+    return true;
+}
+
+int listNotes(const Call &c)
+{
+    if (!c.s.readRecords())
+        return 1;
+    c.out.flush();
+    const bool listed = forEachListBlock(c, [](QByteArray &block, bool last) {
+        if (!last)
+            block += '\n';
+        if (last || block.size() >= (1 << 16)) {
             std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
             block.truncate(0);
         }
     });
-    std::fwrite(block.constData(), 1, size_t(block.size()), stdout);
     std::fflush(stdout);
-    return c.done(true); // a list after an error (a record that stopped the load) is not the whole truth
+    // A list after an error (a record that stopped the load) is not the whole truth.
+    return listed ? c.done(true) : 1;
 }
 
 int saveList(const Call &c)
 {
-    return c.s.showList(c.a) ? c.done(c.s.ops.saveWholeList(c.args().first())) : 1;
+    if (!c.s.readRecords())
+        return 1;
+    QByteArray text;
+    const bool listed = forEachListBlock(c, [&text](QByteArray &block, bool last) {
+        if (!last)
+            block += "\r\n";
+        text += block;
+        block.truncate(0);
+    });
+    return listed ? c.done(c.s.ops.saveListFile(c.args().first(), text)) : 1;
 }
 
 int listFolders(const Call &c)
 {
-    c.s.bank.recountFolders();
-    const KeyValueModel &rows = c.s.bank.folders();
-    for (int r = 0; r < rows.rowCount(); ++r)
-        c.out << rows.keyAt(r).mid(6) << '\t' << trimControl(rows.valueAt(r)) << '\n';
+    if (!c.s.readRecords())
+        return 1;
+    // The rows of the folder grid: a folder listed twice is one row.
+    const QHash<QString, int> counts = c.s.bank.records().countsByFolder();
+    QStringList folders = c.s.bank.catalogue().shownFolders();
+    folders.removeDuplicates();
+    for (const QString &folder : std::as_const(folders))
+        c.out << folder << '\t' << shownNoteCount(folder, counts) << '\n';
     return c.done(true);
 }
 
@@ -358,6 +375,8 @@ int moveFolder(const Call &c)
 
 int import(const Call &c)
 {
+    if (!c.s.readRecords())
+        return 1;
     Importer importer(c.s.bank, c.s.prompter);
     if (!c.args().isEmpty() && !QFileInfo(c.args().first()).isDir()) {
         c.s.prompter.showError(QStringLiteral("The import folder does not exist:|") + c.args().first());
@@ -372,6 +391,8 @@ int import(const Call &c)
 
 int exportNotes(const Call &c)
 {
+    if (!c.s.readRecords())
+        return 1;
     if (c.has("--with-title"))
         c.s.ops.settings.exportWithTitle = true;
     if (c.has("--without-title"))
@@ -428,6 +449,8 @@ int recoverRecordings(const Call &c, bool printNotes)
 
 int recover(const Call &c)
 {
+    if (!c.s.readRecords())
+        return 1;
     return recoverRecordings(c, true);
 }
 
@@ -437,6 +460,8 @@ int record(const Call &c)
     const int seconds = c.value("--seconds").toInt(&ok);
     if (!ok || seconds <= 0)
         return usage(QStringLiteral("record --seconds N"));
+    if (!c.s.readRecords())
+        return 1;
     // An earlier recording that never became a note goes first.
     if (recoverRecordings(c, false) != 0)
         return 1;
@@ -449,6 +474,8 @@ int record(const Call &c)
 
 int play(const Call &c)
 {
+    if (!c.s.readNotes())
+        return 1;
     const std::optional<QStringList> paths = c.s.notes(c.args());
     if (!paths)
         return 1;
@@ -467,16 +494,15 @@ struct Command
     const char *required; // an option the command cannot do without, or null
     const char *usage;    // what a wrong call is told
     int (*run)(const Call &);
-    Opening opening = Opening::Counted;
 };
 
 const Command commandTable[] = {
-    {"notes", 0, 0, nullptr, "notes: wrong arguments", listNotes, Opening::Records},
+    {"notes", 0, 0, nullptr, "notes: wrong arguments", listNotes},
     {"folders", 0, 0, nullptr, "folders takes no arguments", listFolders},
-    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle, Opening::Named},
-    {"move", 1, -1, "--to", "move: name the notes and --to", move, Opening::Named},
-    {"trash", 1, -1, nullptr, "trash: name the notes", trash, Opening::Named},
-    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash, Opening::OnItsOwn},
+    {"retitle", 1, -1, "--title", "retitle: name the notes and --title", retitle},
+    {"move", 1, -1, "--to", "move: name the notes and --to", move},
+    {"trash", 1, -1, nullptr, "trash: name the notes", trash},
+    {"empty-trash", 0, 0, nullptr, "empty-trash takes no arguments", emptyTrash},
     {"add-folder", 1, 1, nullptr, "add-folder NAME", addFolder},
     {"rename-folder", 2, 2, nullptr, "rename-folder: wrong arguments", renameFolder},
     {"delete-folder", 1, 1, nullptr, "delete-folder: wrong arguments", deleteFolder},
@@ -546,7 +572,7 @@ int runCommandLine(const QStringList &arguments)
         return usage(QString::fromLatin1(command->usage));
 
     Session session;
-    if (!session.open(a.values.value(QStringLiteral("--bank")), command->opening))
+    if (!session.open(a.values.value(QStringLiteral("--bank"))))
         return 1;
     QTextStream out(stdout);
     return command->run({session, a, out});

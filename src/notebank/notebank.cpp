@@ -1,33 +1,39 @@
 #include "notebank/notebank.h"
 
 #include "general/filelisting.h"
-#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "general/text.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
-#include <QtEndian>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
-#include <cstring>
-#include <thread>
+#include <cerrno>
+#include <sys/stat.h>
+
+class NoteBank::StatusText
+{
+public:
+    StatusText(StatusLine &status, const QString &text)
+        : m_status(status)
+    {
+        m_status.setStatusText(text);
+    }
+    ~StatusText() { m_status.clearStatusText(); }
+    StatusText(const StatusText &) = delete;
+    StatusText &operator=(const StatusText &) = delete;
+
+private:
+    StatusLine &m_status;
+};
 
 NoteBank::NoteBank(StatusLine &status, Prompter &prompter, QObject *parent)
     : QObject(parent)
     , m_status(status)
     , m_prompter(prompter)
-    , m_folderSelection(&m_folders)
-    , m_noteSelection(&m_noteList)
 {
-    m_noteList.setTitles({QStringLiteral("      Created"), QStringLiteral("      Title / Short summary")});
-    m_noteList.setRowMaker([this](int i) {
-        const QByteArray &name = m_listedNames.at(i);
-        return std::pair{noteRowKeyInBank(QFile::decodeName(name)), QStringLiteral("   ") + shownCaption(name)};
-    });
+    connect(&m_catalogue, &FolderCatalogue::foldersToHideChanged, this, &NoteBank::foldersToHideChanged);
 }
 
 NoteBank::~NoteBank() = default;
@@ -37,34 +43,37 @@ void NoteBank::reportError(const QString &message) const
     m_prompter.showError(message);
 }
 
-QString NoteBank::notePathInBank(const QString &name) const
+// A list only shows the tables and the catalogue: making it changes nothing
+// a const bank holds, so it may be made from one.
+FolderListModel &NoteBank::folderList() const
 {
-    QString base = m_path;
-    if (base.endsWith(QLatin1Char('/')) || base.endsWith(QLatin1Char('\\')))
-        base.chop(1);
-    return base + QLatin1Char('/') + name;
+    if (!m_folderList) {
+        m_folderList = std::make_unique<FolderListModel>(const_cast<FolderCatalogue &>(m_catalogue));
+        connect(m_folderList.get(), &FolderListModel::rowTagReset, this, &NoteBank::folderRowTagReset);
+        connect(m_folderList.get(), &FolderListModel::topRowRestored, this, &NoteBank::folderTopRowRestored);
+    }
+    return *m_folderList;
 }
 
-QString NoteBank::detailsFilePath() const
+NoteListModel &NoteBank::noteListModel() const
 {
-    return notePathInBank(QStringLiteral("details.txt"));
-}
-
-QString NoteBank::foldersFilePath() const
-{
-    return notePathInBank(QStringLiteral("folders.txt"));
+    if (!m_noteList) {
+        m_noteList = std::make_unique<NoteListModel>(const_cast<NoteRecords &>(m_records), m_store, m_status);
+        connect(m_noteList.get(), &NoteListModel::currentFolderChanged, this, &NoteBank::currentFolderChanged);
+        connect(m_noteList.get(), &NoteListModel::searchCleared, this, &NoteBank::searchCleared);
+        connect(m_noteList.get(), &NoteListModel::topRowRestored, this, &NoteBank::noteTopRowRestored);
+    }
+    return *m_noteList;
 }
 
 void NoteBank::openNoteBank(const QString &path)
 {
-    m_path = path;
+    m_store.setPath(path);
     Q_EMIT noteBankOpened(path);
     scanNoteFiles();
     reloadFolderList();
     loadNoteDetails();
-    selectRow(m_folderSelection, 0);
-    m_folderTopRow = 0;
-    Q_EMIT folderRowTagReset();
+    folderList().selectFirstRow();
     showFolder(selectedFolderName());
     refreshNoteList();
 }
@@ -73,401 +82,123 @@ void NoteBank::reloadNotes()
 {
     scanNoteFiles();
     loadNoteDetails();
-    refreshNoteList();
+    if (m_noteList)
+        m_noteList->refresh();
 }
 
-namespace {
-struct SortKey
+void NoteBank::reloadAll()
 {
-    quint64 part[3];
-    qsizetype index;
-};
-
-// Stable, descending by part[0], eight bits per pass; a pass in which every
-// key has the same byte there is left out.
-void sortByFirstPartDescending(QList<SortKey> &keys)
-{
-    if (keys.size() < 2)
-        return;
-    QList<SortKey> other(keys.size());
-    QList<SortKey> *from = &keys;
-    QList<SortKey> *to = &other;
-    for (int shift = 0; shift < 64; shift += 8) {
-        qsizetype count[256] = {};
-        for (const SortKey &k : std::as_const(*from))
-            ++count[(k.part[0] >> shift) & 0xff];
-        if (count[(from->first().part[0] >> shift) & 0xff] == from->size())
-            continue;
-        qsizetype start[256];
-        qsizetype at = 0;
-        for (int b = 255; b >= 0; --b) {
-            start[b] = at;
-            at += count[b];
-        }
-        SortKey *out = to->data();
-        for (const SortKey &k : std::as_const(*from))
-            out[start[(k.part[0] >> shift) & 0xff]++] = k;
-        std::swap(from, to);
-    }
-    if (from != &keys)
-        keys = std::move(*from);
-}
-
-// Descending byte order. Bank names share a long start ("recording.2023"),
-// where a plain comparison spends most of its time: that shared start is
-// skipped, the next 24 bytes are compared as three big-endian numbers, and
-// the rest only between names that agree on those.
-void sortNewestFirst(QByteArrayList &names)
-{
-    using Key = SortKey;
-    qsizetype shared = names.isEmpty() ? 0 : names.first().size();
-    for (const QByteArray &name : std::as_const(names)) {
-        const char *first = names.first().constData();
-        shared = std::mismatch(first, first + std::min(shared, name.size()), name.constData()).first - first;
-    }
-    QList<Key> keys(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray &name = names.at(i);
-        Key &key = keys[i];
-        key.index = i;
-        // Bytes past the name's end count as zero, so a shorter name sorts after.
-        uchar bytes[24] = {};
-        std::memcpy(bytes, name.constData() + std::min(shared, name.size()),
-                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 24)));
-        for (int p = 0; p < 3; ++p)
-            key.part[p] = qFromBigEndian<quint64>(bytes + p * 8);
-    }
-    const auto newerFirst = [&names](const Key &a, const Key &b) {
-        for (int p = 0; p < 3; ++p)
-            if (a.part[p] != b.part[p])
-                return a.part[p] > b.part[p];
-        return names.at(b.index) < names.at(a.index);
-    };
-    // By the first number a byte at a time (a radix sort: a large bank's
-    // names cost a comparison sort several times more), then each run that
-    // agrees on it by the whole comparison; such runs are short.
-    sortByFirstPartDescending(keys);
-    for (qsizetype from = 0; from < keys.size();) {
-        qsizetype to = from + 1;
-        while (to < keys.size() && keys.at(to).part[0] == keys.at(from).part[0])
-            ++to;
-        if (to - from > 1)
-            std::sort(keys.begin() + from, keys.begin() + to, newerFirst);
-        from = to;
-    }
-    QByteArrayList sorted;
-    sorted.reserve(names.size());
-    for (const Key &key : std::as_const(keys))
-        sorted.append(std::move(names[key.index]));
-    names = std::move(sorted);
-}
-}
-
-bool NoteBank::isNoteOrLeftover(QByteArrayView name)
-{
-    return isNoteFileNameBytes(name) || mayBeLeftover(name);
+    if (m_folderList)
+        m_folderList->savePosition();
+    scanNoteFiles();
+    if (m_folderList)
+        reloadFolderList();
+    loadNoteDetails();
+    if (m_noteList)
+        m_noteList->refresh();
+    if (m_folderList)
+        m_folderList->restorePosition();
 }
 
 void NoteBank::scanNoteFiles()
 {
-    takeListing(listNoteFolder());
-}
-
-NoteBank::FolderListing NoteBank::listNoteFolder() const
-{
-    // The first scan of a bank also finds what killed writes left behind, so
-    // that opening lists the folder once.
-    FolderListing listing;
-    listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
-    listing.names = listFileNamesPacked(m_path, listing.buffer,
-                                        listing.tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listing.listed);
-    return listing;
-}
-
-void NoteBank::takeListing(FolderListing listing)
-{
-    const bool tidy = listing.tidy;
-    const bool listed = listing.listed;
-    QByteArray &buffer = listing.buffer;
-    QByteArrayList &names = listing.names;
-    if (tidy && listed) {
-        QStringList leftovers;
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            if (isNoteFileNameBytes(names.at(i)))
-                names[kept++] = names.at(i);
-            else
-                leftovers.append(QFile::decodeName(names.at(i)));
-        }
-        names.resize(kept);
-        m_tidiedPath = m_path;
-        removeLeftoverTemporaries(leftovers);
-    }
-    // Mostly the folder holds what it held, and lists it in the same order:
-    // the names need no sorting, and what was worked out for them still holds.
-    const bool asBefore = !tidy && listed && m_noteNames && m_noteFilesListed && !m_noteNamesEdited
-        && buffer == m_noteNamesBuffer;
-    if (!asBefore) {
-        if (m_noteOrderNeeded)
-            sortNewestFirst(names);
-        m_noteNamesSorted = m_noteOrderNeeded;
-        if (!m_noteNames || *m_noteNames != names) {
-            m_noteFiles.reset();
-            m_noteCountsByFolded.reset();
-            m_noteFolderIdsValid = false;
-        }
-        m_noteNames = std::move(names);
-        m_noteNamesBuffer = std::move(buffer);
-        m_noteNamesEdited = false;
-        m_noteFilesListed = listed;
-    }
+    NoteStore::Listing listing = m_store.listNoteFiles();
+    m_store.takeLeftovers(listing);
+    m_records.takeListing(std::move(listing), true);
     announceNoteCount();
-}
-
-void NoteBank::sortNoteNames()
-{
-    if (m_noteNamesSorted || !m_noteNames)
-        return;
-    sortNewestFirst(*m_noteNames);
-    m_noteNamesSorted = true;
-    // What was worked out per name followed the old order.
-    m_noteFolderIdsValid = false;
-    m_noteFiles.reset();
-}
-
-void NoteBank::announceNoteCount()
-{
-    const int count = int(m_noteNames->size());
-    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(count));
-    Q_EMIT noteCountChanged(count);
 }
 
 void NoteBank::scanNoteFilesOnce()
 {
-    if (!m_noteNames)
+    if (!m_records.hasNames())
         scanNoteFiles();
+}
+
+void NoteBank::announceNoteCount()
+{
+    const int count = int(m_records.noteCount());
+    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(count));
+    Q_EMIT noteCountChanged(count);
 }
 
 const QStringList &NoteBank::noteFiles()
 {
     scanNoteFilesOnce();
-    sortNoteNames();
-    if (!m_noteFiles) {
+    m_records.sortNames();
+    if (!m_noteFiles || m_noteFilesVersion != m_records.namesVersion()) {
         QStringList paths;
-        paths.reserve(m_noteNames->size());
-        for (const QByteArray &name : std::as_const(*m_noteNames))
-            paths.append(notePathInBank(QFile::decodeName(name)));
+        paths.reserve(m_records.noteCount());
+        for (const QByteArray &name : m_records.names())
+            paths.append(m_store.filePath(QFile::decodeName(name)));
         m_noteFiles = std::move(paths);
+        m_noteFilesVersion = m_records.namesVersion();
     }
     return *m_noteFiles;
 }
 
-QList<QByteArray> NoteBank::readDetailsLines() const
+bool NoteBank::isNoteFile(const QString &name)
 {
-    QList<QByteArray> lines;
-    if (const std::optional<QByteArray> bytes = readFileBytes(detailsFilePath()))
-        for (QByteArrayView line : splitDetailsLines(*bytes))
-            lines.append(line.toByteArray());
-    return lines;
+    scanNoteFilesOnce();
+    m_records.sortNames();
+    return m_records.noteIndex(QFile::encodeName(name)) >= 0;
+}
+
+bool NoteBank::loadRecords()
+{
+    m_store.recoverInterruptedCommit();
+    return takeRecords(m_store.readDetails().value_or(QByteArray()));
+}
+
+bool NoteBank::takeRecords(const QByteArray &text)
+{
+    const std::optional<QByteArray> second = m_records.load(text);
+    m_tablesLoaded = true;
+    if (m_noteList)
+        m_noteList->recordsReloaded();
+    if (second) {
+        reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
+                                   "Records after it were not loaded.")
+                        .arg(QString::fromUtf8(*second)));
+        return false;
+    }
+    return true;
 }
 
 bool NoteBank::loadNoteDetails()
 {
-    recoverInterruptedCommit();
-    const bool complete = loadDetailsFrom(readFileBytes(detailsFilePath()).value_or(QByteArray()));
+    const bool complete = loadRecords();
     // Counted even when a second record stopped the load: the counts then
     // show the records that did load, as the list does, never older ones.
     recountFolders();
     return complete;
 }
 
-bool NoteBank::loadDetailsFrom(const QByteArray &text)
+QList<QByteArray> NoteBank::readDetailsLines() const
 {
-    m_details.clear(); // before the text its records point into goes
-    m_folderIdsByStoredName = {};
-    m_recentStoredFolders.clear();
-    m_detailsText = text;
-    m_committedText = text;
-    m_detailsComplete = false;
-    m_noteFolderIdsValid = false;
-    m_listedCaptionsValid = false;
-    m_recordNamesByFolded.reset();
-    m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
-    auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
-    QByteArray second;
-    forEachDetailsLine(m_detailsText, [&](QByteArrayView line) {
-        if (!second.isNull() || isBlankLine(line))
-            return;
-        const DetailsFieldViews f = parseDetailsViews(line);
-        const QByteArray name = view(f.fileName);
-        if (!m_details.insertNew(name, Record{view(f.caption), view(f.description), internFolder(f.folder)}))
-            second = name.isNull() ? QByteArray("") : name;
-    });
-    if (!second.isNull()) {
-        reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
-                                   "Records after it were not loaded.")
-                        .arg(QString::fromUtf8(second)));
-        return false;
-    }
-    m_detailsComplete = true;
-    return true;
-}
-
-int NoteBank::internFolder(QByteArrayView storedFolder)
-{
-    // A bank has a few folders and many records: the last ones seen are
-    // compared byte for byte before anything is hashed.
-    for (const auto &[stored, id] : std::as_const(m_recentStoredFolders))
-        if (stored.size() == storedFolder.size() && QByteArrayView(stored) == storedFolder)
-            return id;
-    const auto known = m_folderIdsByStoredName.constFind(QByteArray::fromRawData(storedFolder.data(), storedFolder.size()));
-    int folderId;
-    if (known != m_folderIdsByStoredName.constEnd()) {
-        folderId = *known;
-    } else {
-        // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
-        const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
-        auto id = m_folderIdsByName.constFind(name);
-        if (id == m_folderIdsByName.constEnd()) {
-            id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
-            m_folderNames.append(name);
-        }
-        folderId = *id;
-        m_folderIdsByStoredName.insert(storedFolder.toByteArray(), folderId);
-    }
-    constexpr qsizetype recentFolders = 32;
-    if (m_recentStoredFolders.size() < recentFolders)
-        m_recentStoredFolders.append({storedFolder.toByteArray(), folderId});
-    return folderId;
-}
-
-const QList<int> &NoteBank::noteFolderIds()
-{
-    scanNoteFilesOnce();
-    if (!m_noteFolderIdsValid) {
-        m_noteFolderIds.resize(m_noteNames->size());
-        m_noteCaptions.resize(m_noteNames->size());
-        m_notesWithOwnRecord = 0;
-        for (qsizetype i = 0; i < m_noteNames->size(); ++i) {
-            const Record *own = m_details.find(m_noteNames->at(i));
-            const Record *record = own ? own : findRecord(m_noteNames->at(i));
-            m_noteFolderIds[i] = record ? record->folder : -1;
-            m_noteCaptions[i] = record ? record->caption : QByteArray();
-            m_notesWithOwnRecord += own ? 1 : 0;
-        }
-        m_noteFolderIdsValid = true;
-    }
-    return m_noteFolderIds;
-}
-
-qsizetype NoteBank::noteIndex(QByteArrayView name) const
-{
-    if (!m_noteNames)
-        return -1;
-    if (!m_noteNamesSorted) {
-        const auto at = std::find_if(m_noteNames->cbegin(), m_noteNames->cend(),
-                                     [name](const QByteArray &a) { return QByteArrayView(a) == name; });
-        return at != m_noteNames->cend() ? at - m_noteNames->cbegin() : -1;
-    }
-    // m_noteNames is in descending byte order.
-    const auto at = std::lower_bound(m_noteNames->cbegin(), m_noteNames->cend(), name,
-                                     [](const QByteArray &a, QByteArrayView b) { return b < QByteArrayView(a); });
-    return at != m_noteNames->cend() && QByteArrayView(*at) == name ? at - m_noteNames->cbegin() : -1;
-}
-
-const QHash<QByteArray, int> &NoteBank::noteCountsByFolded() const
-{
-    if (!m_noteCountsByFolded) {
-        QHash<QByteArray, int> counts;
-        if (m_noteNames) {
-            counts.reserve(m_noteNames->size());
-            for (const QByteArray &note : std::as_const(*m_noteNames))
-                ++counts[foldedName(note)];
-        }
-        m_noteCountsByFolded = std::move(counts);
-    }
-    return *m_noteCountsByFolded;
-}
-
-bool NoteBank::hasCaseTwin(const QByteArray &name) const
-{
-    if (!m_noteNames)
-        return true; // not known yet: no guess
-    // m_noteNames is in descending byte order, or in the folder's.
-    const bool isNote = m_noteNamesSorted
-        ? std::binary_search(m_noteNames->cbegin(), m_noteNames->cend(), name, newestFirst)
-        : m_noteNames->contains(name);
-    return noteCountsByFolded().value(foldedName(name)) > (isNote ? 1 : 0);
-}
-
-void NoteBank::prepareForNewNote()
-{
-    // A recording's note is filed while the user waits; what filing needs
-    // from the whole bank is made now, while the recording runs.
-    if (!m_noteNames)
-        return;
-    sortNoteNames();
-    noteCountsByFolded();
-    // The record is added to a copy of the file's text of our own: made now,
-    // not by the first append.
-    m_committedText.reserve(m_committedText.size() + 4096);
-    // The new note is the newest: it goes to the front of the names, the
-    // per-note tables and the shown list, which get room there now. The
-    // list's copies are let go meanwhile, and share the tables again after.
-    const bool namesListed = m_listedNames.constData() == m_noteNames->constData();
-    const bool captionsListed = m_listedCaptions.constData() == m_noteCaptions.constData();
-    if (namesListed)
-        m_listedNames.clear();
-    if (captionsListed)
-        m_listedCaptions.clear();
-    makeRoomAtFront(*m_noteNames);
-    makeRoomAtFront(m_noteFolderIds);
-    makeRoomAtFront(m_noteCaptions);
-    if (namesListed)
-        m_listedNames = *m_noteNames;
-    if (captionsListed)
-        m_listedCaptions = m_noteCaptions;
-    for (SearchStep &step : m_searchSteps)
-        makeRoomAtFront(step.sources);
-    m_noteList.makeRoomAtTop();
-}
-
-const NoteBank::Record *NoteBank::findRecord(QByteArrayView name) const
-{
-    if (const Record *own = m_details.find(name))
-        return own;
-    if (m_details.isEmpty())
-        return nullptr;
-    if (!m_recordNamesByFolded) {
-        QHash<QByteArray, QByteArray> byFolded;
-        byFolded.reserve(m_details.size());
-        m_details.forEachName([&byFolded](const QByteArray &recordName) { addFoldedRecordName(byFolded, recordName); });
-        m_recordNamesByFolded = std::move(byFolded);
-    }
-    // Where two notes differ in letter case only, each has its own record or none.
-    const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
-    if (variant.isEmpty() || hasCaseTwin(name.toByteArray()))
-        return nullptr;
-    return m_details.find(variant);
+    QList<QByteArray> lines;
+    if (const std::optional<QByteArray> bytes = m_store.readDetails())
+        for (QByteArrayView line : splitDetailsLines(*bytes))
+            lines.append(line.toByteArray());
+    return lines;
 }
 
 NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
 {
-    const Record *r = findRecord(fileName.toUtf8());
+    const NoteRecord *r = m_records.findRecord(fileName.toUtf8());
     if (!r)
         return {fileName, QStringLiteral("..."), QString(), QString()};
     return {fileName, r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption),
-            QString::fromUtf8(r->description), m_folderNames.at(r->folder)};
+            QString::fromUtf8(r->description), m_records.folderNames().at(r->folder)};
 }
 
 bool NoteBank::hasNoteDetails(const QString &fileName) const
 {
-    return findRecord(fileName.toUtf8()) != nullptr;
+    return m_records.findRecord(fileName.toUtf8()) != nullptr;
 }
 
 QString NoteBank::getNoteCaption(const QString &path) const
 {
-    const Record *r = findRecord(bareFileName(path).toUtf8());
+    const NoteRecord *r = m_records.findRecord(bareFileName(path).toUtf8());
     return r ? QString::fromUtf8(r->caption) : QString();
 }
 
@@ -478,17 +209,86 @@ QString NoteBank::shownCaption(const QByteArray &name) const
 
 QByteArray NoteBank::shownCaptionBytes(const QByteArray &name) const
 {
-    const Record *r = findRecord(name);
+    const NoteRecord *r = m_records.findRecord(name);
     return !r || r->caption.isEmpty() ? QByteArrayLiteral("...") : r->caption;
 }
 
-namespace {
-// A field as it goes into a record: one line, no TAB, trimmed.
-QByteArray recordField(const QString &value)
+void NoteBank::forEachShownNote(const QString &folder, const QString &searchText,
+                                const std::function<void(const QByteArray &, const QByteArray &)> &visit)
 {
-    return trimControl(flattenLineBreaks(value)).toUtf8();
+    scanNoteFilesOnce();
+    m_records.forEachShownNote(folder, searchText, visit);
 }
+
+QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly) const
+{
+    QStringList names;
+    const QByteArray wanted = folder.toUtf8();
+    const QByteArray text = m_store.readDetails().value_or(QByteArray());
+    for (QByteArrayView line : splitDetailsLines(text)) {
+        const DetailsFieldViews f = parseDetailsViews(line);
+        if (f.folder != wanted)
+            continue;
+        const QString name = QString::fromUtf8(f.fileName);
+        if (!existingOnly || QFileInfo(m_store.filePath(name)).isFile())
+            names.append(name);
+    }
+    return names;
 }
+
+// ---- the lists ----
+
+void NoteBank::prepareFolders()
+{
+    if (m_folderChangeCheckedPath != m_store.path()) {
+        // Once per opening: a change that fails now is told about now, and
+        // finished at the next opening.
+        m_folderChangeCheckedPath = m_store.path();
+        finishInterruptedFolderChange();
+    }
+    QString failure;
+    if (!m_catalogue.makeFileIfMissing(&failure))
+        reportError(failure);
+}
+
+void NoteBank::reloadFolderList()
+{
+    prepareFolders();
+    folderList().reload();
+}
+
+bool NoteBank::folderRowExists(const QString &folder) const
+{
+    return m_folderList ? m_folderList->rowExists(folder) : m_catalogue.isShown(trimControl(folder));
+}
+
+void NoteBank::recountFolders()
+{
+    // Only a folder list shows the counts.
+    if (!m_folderList)
+        return;
+    scanNoteFilesOnce();
+    m_folderList->showCounts(m_records.countsByFolder());
+}
+
+void NoteBank::buildNoteList(const QString &folder)
+{
+    scanNoteFilesOnce();
+    noteListModel().build(folder);
+}
+
+void NoteBank::refreshNoteList()
+{
+    buildNoteList(currentFolderName());
+}
+
+void NoteBank::filterNoteList(const QString &text)
+{
+    scanNoteFilesOnce();
+    noteListModel().filter(text);
+}
+
+// ---- changes of records ----
 
 bool NoteBank::appendNoteDetails(const NoteDetails &d)
 {
@@ -504,29 +304,23 @@ bool NoteBank::appendNoteDetails(const NoteDetails &d)
 
 bool NoteBank::appendDetailsLines(const QByteArray &lines, QString *error)
 {
-    m_detailsComplete = false; // the caller reloads
-    return appendToFile(detailsFilePath(), lines, error);
+    m_records.setIncomplete(); // the caller reloads
+    return m_store.appendDetails(lines, error);
 }
 
 bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &caption, const QString &description,
                                 const QString &folder)
 {
     QStringList names;
-    for (const QString &n : namesOrPaths) {
-        const QString bare = bareFileName(n);
-        if (!bare.isEmpty())
-            names.append(bare);
-    }
-    names.sort();
-    names.removeDuplicates();
-
-    if (!QDir().mkpath(backupFolderPath())) {
+    for (const QString &n : namesOrPaths)
+        names.append(bareFileName(n));
+    if (!m_store.makeBackupFolder()) {
         reportError(QStringLiteral("The backup folder could not be created:|%1").arg(backupFolderPath()));
         return false;
     }
     // A bank whose details.txt does not exist yet has no records; the first change creates it.
     bool missing = false;
-    std::optional<QByteArray> current = readFileBytes(detailsFilePath(), &missing);
+    std::optional<QByteArray> current = m_store.readDetails(&missing);
     if (!current && missing)
         current = QByteArray();
     if (!current) {
@@ -534,133 +328,23 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
                         .arg(detailsFilePath()));
         return false;
     }
-
-    // Most lines are copied: their name is all that is looked at, and runs
-    // of them go over in one piece with their own line ends.
-    const QList<QByteArrayView> lines = splitDetailsLines(*current);
-    NameTable<qsizetype> wanted; // name -> index in names
-    wanted.reserve(names.size());
-    QByteArrayList nameBytes;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        nameBytes.append(names.at(i).toUtf8());
-        wanted.insert(nameBytes.last(), i);
-    }
-
-    // The record each name updates: its own, matched exactly (two notes can
-    // differ in letter case only); else the one record that differs from it
-    // only in letter case and names no note of its own. The first record of a
-    // name is the one updated.
-    QList<qsizetype> lineTarget(lines.size(), -1); // index in names of the line's update
-    QList<bool> done(names.size(), false);
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        const QByteArrayView name = detailsLineName(lines.at(l));
-        if (name.isEmpty())
-            continue;
-        if (const qsizetype *i = wanted.find(name); i && !done.at(*i)) {
-            done[*i] = true;
-            lineTarget[l] = *i;
-        }
-    }
-    QList<qsizetype> withoutOwn;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (!done.at(i))
-            withoutOwn.append(i);
-    if (!withoutOwn.isEmpty()) {
-        // Only records that equal one of these names ignoring letter case matter.
-        NameTable<bool> foldedWanted;
-        for (qsizetype i : std::as_const(withoutOwn))
-            foldedWanted.insert(foldedName(nameBytes.at(i)), true);
-        QHash<QByteArray, QByteArray> byFolded;
-        for (QByteArrayView line : lines) {
-            const QByteArrayView name = detailsLineName(line);
-            if (!name.isEmpty() && foldedWanted.contains(foldedName(name)))
-                addFoldedRecordName(byFolded, name.toByteArray());
-        }
-        // The bank's notes as they are now, by folded name: a fallback only
-        // where no other note differs from the name in letter case alone.
-        std::optional<QHash<QByteArray, QByteArrayList>> notesByFolded;
-        for (qsizetype i : std::as_const(withoutOwn)) {
-            const QByteArray &name = nameBytes.at(i);
-            const QByteArray variant = caseVariantRecord(byFolded, name);
-            if (variant.isEmpty() || wanted.contains(variant))
-                continue;
-            if (!notesByFolded) {
-                notesByFolded.emplace();
-                for (const QByteArray &note : listFileNamesRaw(m_path, isNoteFileNameBytes))
-                    (*notesByFolded)[foldedName(note)].append(note);
-            }
-            const QByteArrayList twins = notesByFolded->value(foldedName(name));
-            if (!twins.isEmpty() && !(twins.size() == 1 && twins.first() == name))
-                continue;
-            for (qsizetype l = 0; l < lines.size(); ++l) {
-                if (detailsLineName(lines.at(l)) == variant) {
-                    if (lineTarget.at(l) < 0) {
-                        lineTarget[l] = i;
-                        done[i] = true;
-                    }
-                    break;
-                }
-            }
-        }
-    }
-
-    const QByteArray newCaption = recordField(caption);
-    const QByteArray newDescription = recordField(description);
-    const QByteArray newFolder = recordField(folder);
-
-    QList<TableUpdate> updates;
-    auto noteUpdate = [&updates](const DetailsFields &f) {
-        updates.append({f.fileName, f.caption, f.description, f.folder});
+    // The bank's notes by folded name, for a name without a record of its own.
+    const NotesByFolded notesByFolded = [this] {
+        QHash<QByteArray, QByteArrayList> notes;
+        for (const QByteArray &note : listFileNamesRaw(noteBankPath(), isNoteFileNameBytes))
+            notes[foldedName(note)].append(note);
+        return notes;
     };
-
-    // Every line ends in LF after a rewrite. Runs of lines that already do
-    // (every line of a file this program wrote) are copied in one piece.
-    QByteArray out = rewriteStart(*current);
-    out.reserve(current->size() + 256);
-    const char *const textEnd = current->constData() + current->size();
-    auto copyLines = [&](qsizetype from, qsizetype to) {
-        if (from >= to)
-            return;
-        const char *start = lines.at(from).data();
-        const QByteArrayView last = lines.at(to - 1);
-        const char *end = last.data() + last.size();
-        const bool endsInLf = end < textEnd && *end == '\n';
-        if (endsInLf && !std::memchr(start, '\r', size_t(end - start))) {
-            out.append(start, end + 1 - start);
-            return;
-        }
-        for (qsizetype l = from; l < to; ++l) {
-            out.append(lines.at(l));
-            out += '\n';
-        }
-    };
-    qsizetype copyFrom = 0;
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        if (lineTarget.at(l) < 0)
-            continue;
-        copyLines(copyFrom, l);
-        copyFrom = l + 1;
-        const DetailsFieldViews f = parseDetailsViews(lines.at(l));
-        // An empty argument keeps the stored field; any other is taken trimmed,
-        // so a single space empties the field.
-        const DetailsFields record{f.fileName.toByteArray(),
-                                   caption.isEmpty() ? f.caption.toByteArray() : newCaption,
-                                   description.isEmpty() ? f.description.toByteArray() : newDescription,
-                                   folder.isEmpty() ? f.folder.toByteArray() : newFolder};
-        out += joinDetails(record);
-        out += '\n';
-        noteUpdate(record);
-    }
-    copyLines(copyFrom, lines.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (done.at(i))
-            continue;
-        const DetailsFields record{nameBytes.at(i), newCaption, newDescription, newFolder};
-        out += joinDetails(record) + '\n';
-        noteUpdate(record);
-    }
-    // The table can take the changes in place only while it still matches the file.
-    return commitDetails(out, *current == m_committedText ? &updates : nullptr);
+    const EditedRecords edited = setNoteFields(*current, names, {caption, description, folder}, notesByFolded);
+    const NoteStore::Commit commit = m_store.commitDetails(edited.text);
+    if (!commit.failure.isEmpty())
+        reportError(commit.failure);
+    if (!commit.replaced)
+        return false;
+    // The tables can take the changes in place only while they still match the file.
+    followCommit(*current == m_records.committedText() ? &edited.updates : nullptr);
+    m_records.setCommittedText(edited.text);
+    return commit.failure.isEmpty();
 }
 
 bool NoteBank::writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,
@@ -688,21 +372,140 @@ bool NoteBank::setNoteField(const QString &path, const QString &fieldKey, const 
     return setNotesField({path}, fieldKey, value);
 }
 
-QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly) const
+bool NoteBank::commitDetailsText(const QByteArray &newText)
 {
-    QStringList names;
-    const QByteArray wanted = folder.toUtf8();
-    const QByteArray text = readFileBytes(detailsFilePath()).value_or(QByteArray());
-    for (QByteArrayView line : splitDetailsLines(text)) {
-        const DetailsFieldViews f = parseDetailsViews(line);
-        if (f.folder != wanted)
-            continue;
-        const QString name = QString::fromUtf8(f.fileName);
-        if (!existingOnly || QFileInfo(notePathInBank(name)).isFile())
-            names.append(name);
-    }
-    return names;
+    const NoteStore::Commit commit = m_store.commitDetails(newText);
+    if (!commit.failure.isEmpty())
+        reportError(commit.failure);
+    if (!commit.replaced)
+        return false;
+    followCommit(nullptr);
+    m_records.setCommittedText(newText);
+    return commit.failure.isEmpty();
 }
+
+void NoteBank::followCommit(const QList<RecordUpdate> *updates)
+{
+    // Tables never loaded (a command that changes named notes) have nothing to follow.
+    if (!tablesHeld())
+        return;
+    if (updates && m_records.complete()) {
+        // The file is what the tables held plus these records: the same
+        // result as reading it again, without parsing every record.
+        const NoteRecords::Change change = m_records.takeUpdates(*updates);
+        if (change.foldersChanged)
+            recountFolders();
+        if (!m_noteList)
+            return;
+        QByteArrayList names;
+        names.reserve(updates->size());
+        for (const RecordUpdate &u : *updates)
+            names.append(u.fileName);
+        // A note without its own record may have changed folder.
+        if (m_noteList->followRecordChange(names, change.idsKept) && !change.foldersChanged)
+            recountFolders();
+        return;
+    }
+    loadNoteDetails();
+    if (m_noteList)
+        m_noteList->rebuildKeepingRow();
+}
+
+// ---- new notes ----
+
+qint64 NoteBank::tablesMatchDetailsFile() const
+{
+    // The tables may take notes in place only while they hold the whole
+    // file as this bank last read or wrote it; a file of another size was
+    // changed by someone else.
+    const qint64 size = m_records.committedText().size();
+    const bool match = m_records.hasNames() && m_records.listed() && m_records.complete()
+        && m_store.detailsHasSize(size);
+    return match ? size : -1;
+}
+
+bool NoteBank::addNewNote(const NoteDetails &details)
+{
+    const qint64 sizeBefore = tablesMatchDetailsFile();
+    if (!appendNoteDetails(details)) {
+        reloadNotes();
+        return false;
+    }
+    takeAddedNotes(sizeBefore, {details.fileName});
+    return true;
+}
+
+bool NoteBank::addNotes(const QStringList &fileNames, const QByteArray &lines, QString *error)
+{
+    const qint64 sizeBefore = tablesMatchDetailsFile();
+    // Before the bank was first listed (an import at start-up) there are no
+    // tables to keep in step: the loading that follows reads everything.
+    const bool listed = m_records.hasNames();
+    if (!lines.isEmpty() && !appendDetailsLines(lines, error)) {
+        // The files are in the bank all the same: they are listed, without records.
+        if (listed)
+            reloadNotes();
+        return false;
+    }
+    if (listed)
+        takeAddedNotes(sizeBefore, fileNames);
+    return true;
+}
+
+void NoteBank::prepareForNewNote()
+{
+    // A recording's note is filed while the user waits; what filing needs
+    // from the whole bank is made now, while the recording runs.
+    if (!m_records.hasNames())
+        return;
+    if (m_noteList)
+        m_noteList->makeRoomForNewNote();
+    else
+        m_records.makeRoomForNewNote();
+}
+
+void NoteBank::takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames)
+{
+    // The appended bytes as they are in the file (a line end put before
+    // them included), parsed as a fresh load parses them.
+    std::optional<QByteArray> added;
+    if (sizeBefore >= 0) {
+        if (m_store.detailsHasSize(sizeBefore))
+            added = QByteArray();
+        else if (std::optional<QByteArray> read = m_store.readDetailsFrom(sizeBefore); read && !read->isEmpty())
+            added = std::move(read);
+    }
+    if (!added || !m_records.takeAppended(*added)) {
+        reloadNotes();
+        return;
+    }
+    // The shown list can take the new rows in place while it stands for the
+    // names as they are before the merge (it shares them then).
+    const bool listFollows = m_noteList && m_noteList->followsNames();
+    if (m_noteList)
+        m_noteList->letGoOfTables(); // so that the tables are changed in place, not copied
+    const NoteRecords::Added fresh = m_records.addNotes(fileNames, m_store);
+    showAddedNotes(fresh, listFollows && fresh.names.size() <= 64);
+    announceNoteCount();
+}
+
+void NoteBank::showAddedNotes(const NoteRecords::Added &added, bool rowsFollow)
+{
+    if (!added.names.isEmpty() && added.idsKept && rowsFollow && m_noteList->showAddedNotes(added)) {
+        // Each new note adds one to its folder's count, as a recount would.
+        if (m_folderList)
+            for (const QByteArray &name : added.names) {
+                const int id = m_records.noteFolderIds().at(m_records.noteIndex(name));
+                m_folderList->countNote(id < 0 ? unfiledFolder : m_records.folderNames().at(id));
+            }
+        return;
+    }
+    recountFolders();
+    if (m_noteList)
+        m_noteList->refresh();
+}
+
+// ---- the Trash and the cleanup of records ----
 
 std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
                                                       const std::function<void(FileQuery)> &whileMatching)
@@ -711,103 +514,442 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
     // changed the file: a note is erased only when that record says Trash.
     // A rescan lists the folder on another thread meanwhile: the listing
     // mostly waits on the system, the records on the processor.
-    std::optional<FolderListing> listed;
-    std::thread lister;
-    if (listing == Listing::Rescan || !m_noteFilesListed)
-        lister = std::thread([this, &listed] { listed = listNoteFolder(); });
+    const bool rescan = listing == Listing::Rescan || !m_records.listed();
+    QFuture<NoteStore::Listing> listed;
+    if (rescan)
+        listed = QtConcurrent::run([store = m_store] { return store.listNoteFiles(); });
     bool missing = false;
-    const std::optional<QByteArray> text = readFileBytes(detailsFilePath(), &missing);
+    const std::optional<QByteArray> text = m_store.readDetails(&missing);
     const bool readable = text || missing;
     // From the bytes just read: a second read could fail where this one did not.
-    const bool loaded = readable && text.value_or(QByteArray()) != m_committedText
-        && loadDetailsFrom(text.value_or(QByteArray()));
-    if (lister.joinable()) {
-        lister.join();
-        takeListing(std::move(*listed));
+    const bool loaded = readable && (!tablesHeld() || text.value_or(QByteArray()) != m_records.committedText())
+        && takeRecords(text.value_or(QByteArray()));
+    if (rescan) {
+        NoteStore::Listing result = listed.result();
+        m_store.takeLeftovers(result);
+        // Where nothing shows the names, they are not sorted for it.
+        m_records.takeListing(std::move(result), m_noteList != nullptr);
+        announceNoteCount();
     }
     // Matching every note with its record takes long in a large bank; what
     // is sure before it can be worked on meanwhile.
-    if (whileMatching && m_noteFilesListed && readable && !m_noteFolderIdsValid)
-        whileMatching(filesTrashedByOwnRecord());
+    if (whileMatching && m_records.listed() && readable && !m_records.noteFolderIdsValid())
+        whileMatching(m_records.filesTrashedByOwnRecord());
     if (loaded)
         recountFolders();
-    if (!m_noteFilesListed || !readable)
+    if (!m_records.listed() || !readable)
         return std::nullopt;
-    noteFolderIds();
-    return trashedByFolderIds();
+    m_records.noteFolderIds();
+    return m_records.trashedByFolderIds();
 }
 
 std::optional<QStringList> NoteBank::trashedNoteFilesAsShown() const
 {
-    if (!m_noteFilesListed || !m_noteFolderIdsValid || !m_detailsComplete)
+    if (!m_records.listed() || !m_records.noteFolderIdsValid() || !m_records.complete())
         return std::nullopt;
-    return trashedByFolderIds();
+    return m_records.trashedByFolderIds();
 }
 
-QStringList NoteBank::trashedByFolderIds() const
+bool NoteBank::cleanUpDetails()
 {
-    QByteArrayList trashed;
-    const QList<bool> isTrash = trashFolderIds();
-    const QList<int> &ids = m_noteFolderIds;
-    for (qsizetype i = 0; i < ids.size(); ++i)
-        if (ids.at(i) >= 0 && isTrash.at(ids.at(i)))
-            trashed.append(m_noteNames->at(i));
-    // In the list's order, newest first, also where the names are not sorted.
-    if (!m_noteNamesSorted)
-        std::sort(trashed.begin(), trashed.end(), newestFirst);
-    QStringList names;
-    names.reserve(trashed.size());
-    for (const QByteArray &name : std::as_const(trashed))
-        names.append(QFile::decodeName(name));
-    return names;
+    return cleanUpDetails(nullptr, nullptr);
 }
 
-QList<bool> NoteBank::trashFolderIds() const
+std::optional<CleanedDetails> NoteBank::cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased)
 {
-    // As the counts and the lists take a stored folder name: without the
-    // spaces and control characters around it.
-    QList<bool> isTrash(m_folderNames.size(), false);
-    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
-        isTrash[id] = trimControl(m_folderNames.at(id)) == trashFolder;
-    return isTrash;
-}
-
-NoteBank::FileQuery NoteBank::filesTrashedByOwnRecord() const
-{
-    // A record of the note's own name is the one it uses; a record in
-    // another letter case serves only a note without one. The tables are
-    // shared, not copied (a change on this side would copy them first), and
-    // so are the texts their names point into.
-    return [isTrash = trashFolderIds(), details = m_details, notes = m_noteNames.value_or(QByteArrayList()),
-            texts = QByteArrayList{m_detailsText, m_noteNamesBuffer}] {
-        NameTable<bool> trashedRecords;
-        details.forEach([&](const QByteArray &name, const Record &record) {
-            if (record.folder >= 0 && isTrash.at(record.folder))
-                trashedRecords.insert(name, true);
-        });
-        QStringList files;
-        if (trashedRecords.isEmpty())
-            return files;
-        for (const QByteArray &note : notes)
-            if (trashedRecords.contains(note))
-                files.append(QFile::decodeName(note));
-        return files;
+    // Where the tables hold the file and every record has its note, only the
+    // erased notes' records go: no file needs to be looked for.
+    const bool onlyErased = erased && m_records.complete() && bytes == m_records.committedText()
+        && m_records.everyRecordHasItsNote();
+    // The files there are: the listing made just before the erasing (the
+    // erased ones are looked at first); else a listing of the folder now. A
+    // failed listing would make every note look erased.
+    NameTable<bool> existing;
+    if (onlyErased) {
+        // Nothing to look for.
+    } else if (erased && m_records.hasNames() && m_records.listed()) {
+        existing.reserve(m_records.noteCount());
+        for (const QByteArray &name : m_records.names())
+            existing.insert(name, true);
+    } else {
+        const std::optional<QByteArrayList> files = m_store.listAllFileNames();
+        if (!files) {
+            reportError(QStringLiteral("The note bank folder could not be read:|%1|The note details were not cleaned up.")
+                            .arg(noteBankPath()));
+            return std::nullopt;
+        }
+        existing.reserve(files->size());
+        for (const QByteArray &file : *files)
+            existing.insert(file, true);
+    }
+    // A record in another letter case than its note's file may be the one the
+    // note uses (a bank moved from a file system that ignores case): kept.
+    // Made only when a record is not matched exactly.
+    std::optional<NameTable<bool>> foldedExisting;
+    auto hasFoldedFile = [&](QByteArrayView name) {
+        if (!foldedExisting) {
+            foldedExisting.emplace();
+            foldedExisting->reserve(existing.size());
+            existing.forEachName([&](const QByteArray &file) { foldedExisting->insert(foldedName(file), true); });
+        }
+        return foldedExisting->contains(foldedName(name));
     };
+    return withoutRecords(bytes, [&](QByteArrayView name) {
+        // The record of an erased note goes, even where a file differing
+        // from it only in letter case stays: it described the erased note.
+        if (erased && erased->contains(name))
+            return true;
+        if (onlyErased || existing.contains(name) || hasFoldedFile(name))
+            return false;
+        // Not among the files: dropped only when that one file is surely
+        // gone (a name with a folder in it is never a note of this bank).
+        if (name.indexOf('/') >= 0)
+            return true;
+        struct stat info;
+        const QByteArray path = QFile::encodeName(m_store.filePath(QString::fromUtf8(name)));
+        return ::lstat(path.constData(), &info) != 0 && errno == ENOENT;
+    });
 }
 
-int NoteBank::currentRow(const QItemSelectionModel &selection)
+void NoteBank::prepareCleanUpAhead(CleanUpAhead *ahead) const
 {
-    const QModelIndex current = selection.currentIndex();
-    return current.isValid() ? current.row() : -1;
+    ahead->store = m_store;
+    ahead->keptAsBefore = false;
+    ahead->erasing.clear();
+    ahead->file.discard();
+    ahead->cleaned.reset();
+    // The records as last read: the cleanup uses what is worked out from them
+    // only when the file still holds exactly them.
+    ahead->basedOn = m_records.committedText();
 }
 
-void NoteBank::selectRow(QItemSelectionModel &selection, int row)
+bool NoteBank::CleanUpAhead::writeAhead(const QStringList &files, bool keepCopy)
 {
-    const QAbstractItemModel *model = selection.model();
-    if (row < 0 || row >= model->rowCount()) {
-        selection.clear();
+    erasing.reserve(files.size());
+    for (const QString &file : files)
+        erasing.insert(QFile::encodeName(file), true);
+    if (basedOn.isEmpty())
+        return true;
+    cleaned = withoutRecords(basedOn, [this](QByteArrayView name) { return erasing.contains(name); });
+    if (!cleaned->changed)
+        return true;
+    // A copy kept now that is not used by the cleanup is made again by it.
+    keptAsBefore = keepCopy && store.keepBeforeCleanup(basedOn, nullptr);
+    return file.stage(store.detailsPath(), cleaned->text);
+}
+
+namespace {
+// The same bytes; where both share one buffer, without comparing them.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+} // namespace
+
+bool NoteBank::cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, CleanUpAhead *ahead)
+{
+    bool missing = false;
+    const std::optional<QByteArray> bytes = m_store.readDetailsExpecting(m_records.committedText(), &missing);
+    if (!bytes) {
+        if (missing) {
+            if (result)
+                result->tablesMatched = m_records.complete() && m_records.committedText().isEmpty();
+            return true; // no records to clean up
+        }
+        reportError(QStringLiteral("The note details file could not be read:|%1").arg(detailsFilePath()));
+        return false;
+    }
+    const bool tablesMatched = m_records.complete() && sameBytes(*bytes, m_records.committedText());
+    if (result)
+        result->tablesMatched = tablesMatched;
+    // What was worked out ahead holds while the file is as it was then, and
+    // no other record is of a note that is gone.
+    const bool useAhead = ahead && ahead->cleaned && tablesMatched && sameBytes(ahead->basedOn, m_records.committedText())
+        && m_records.everyRecordHasItsNote() && (!ahead->cleaned->changed || ahead->file.isStaged());
+    std::optional<CleanedDetails> cleaned;
+    if (useAhead) {
+        cleaned = std::move(ahead->cleaned);
+    } else {
+        if (ahead)
+            ahead->file.discard();
+        cleaned = cleanedDetails(*bytes, erased);
+        if (!cleaned)
+            return false;
+    }
+    if (!cleaned->changed)
+        return true;
+    if (!(useAhead && ahead->keptAsBefore)) {
+        QString error;
+        if (!m_store.keepBeforeCleanup(*bytes, &error)) {
+            reportError(QStringLiteral("No copy of the note details could be kept in|%1|%2|The note details were not "
+                                       "cleaned up.").arg(m_store.cleanupBackupPath(), error));
+            return false;
+        }
+    }
+    m_records.setIncomplete(); // until the caller reloads or takes the dropped records out
+    QString error;
+    const bool written = useAhead ? ahead->file.commit(&error) : m_store.replaceDetails(cleaned->text, &error);
+    if (!written) {
+        reportError(QStringLiteral("The note details could not be cleaned up:|%1|%2").arg(detailsFilePath(), error));
+        return false;
+    }
+    m_records.setCommittedText(cleaned->text);
+    if (result)
+        result->dropped = std::move(cleaned->dropped);
+    return true;
+}
+
+bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles, CleanUpAhead *ahead)
+{
+    NameTable<bool> erased;
+    erased.reserve(erasedFiles.size());
+    for (const QString &file : erasedFiles)
+        erased.insert(QFile::encodeName(file), true);
+    // What was worked out ahead assumed exactly these files gone.
+    if (ahead) {
+        bool same = ahead->erasing.size() == erased.size();
+        erased.forEachName([&](const QByteArray &name) { same = same && ahead->erasing.contains(name); });
+        if (!same) {
+            ahead->file.discard();
+            ahead = nullptr;
+        }
+    }
+    CleanUp cleanUp;
+    const bool cleaned = cleanUpDetails(&erased, &cleanUp, ahead);
+    if (!cleaned || !cleanUp.tablesMatched)
+        reloadAll();
+    else
+        forgetErasedInTables(cleanUp, erased);
+    return cleaned;
+}
+
+void NoteBank::forgetErasedInTables(const CleanUp &cleanUp, const NameTable<bool> &erased)
+{
+    // The tables held the file's records, and the file lost exactly these:
+    // taking them out gives what reading the new file and the folder would.
+    if (m_noteList)
+        m_noteList->letGoOfTables();
+    const bool ownRecordsOnly = m_records.forgetErased(cleanUp.dropped, erased);
+    if (!erased.isEmpty())
+        announceNoteCount();
+    recountFolders();
+    // The erased notes were listed only in the Trash; other lists keep their rows.
+    if (m_noteList && (!ownRecordsOnly || m_noteList->currentFolderName() == trashFolder))
+        m_noteList->refresh();
+}
+
+// ---- folders ----
+
+bool NoteBank::addFolder(const QString &name)
+{
+    QString failure;
+    if (!FolderCatalogue::isValidName(name, &failure)) {
+        reportError(failure);
+        return false;
+    }
+    const StatusText busy(m_status, QStringLiteral("Adding new folder ..."));
+    if (!m_catalogue.add(name, &failure)) {
+        reportError(failure);
+        return false;
+    }
+    // Only the folder list changed: the notes and their records stay as they are.
+    if (m_folderList) {
+        reloadFolderList();
+        recountFolders();
+        selectFolderRow(name);
+    }
+    if (m_noteList)
+        m_noteList->refresh();
+    return true;
+}
+
+bool NoteBank::moveFolder(const QString &name, const QString &before)
+{
+    const StatusText busy(m_status, QStringLiteral("Changing order of folders ..."));
+    QString failure;
+    if (!m_catalogue.move(name, before, &failure)) {
+        if (!failure.isEmpty())
+            reportError(failure);
+        return false;
+    }
+    if (m_folderList) {
+        reloadFolderList();
+        recountFolders();
+        selectFolderRow(name);
+    }
+    if (m_noteList)
+        m_noteList->refresh();
+    return true;
+}
+
+bool NoteBank::unhideAllFolders()
+{
+    if (!m_prompter.askYesNo(QStringLiteral("Make all hidden folders visible again?")))
+        return false;
+    m_catalogue.setFoldersToHide(QString());
+    return true;
+}
+
+bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
+{
+    const QString name = trimControl(newName);
+    QString failure;
+    // A blank name would turn the folder's notes into unfiled ones.
+    if (name.isEmpty())
+        return false;
+    if (!FolderCatalogue::isValidName(name, &failure)) {
+        reportError(failure);
+        return false;
+    }
+    const StatusText busy(m_status, QStringLiteral("Renaming folder ..."));
+    const std::optional<QStringList> names = m_catalogue.namesToChange(&failure);
+    if (!names) {
+        reportError(failure);
+        return false;
+    }
+    if (names->contains(name)) {
+        if (name != oldName)
+            reportError(QStringLiteral("That folder name already exists."));
+        return false;
+    }
+    return changeFolderInTables({FolderChange::Rename, oldName, name});
+}
+
+bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
+{
+    const StatusText busy(m_status, QStringLiteral("Deleting folder ..."));
+    QString failure;
+    if (!m_catalogue.namesToChange(&failure)) {
+        reportError(failure);
+        return false;
+    }
+    return changeFolderInTables({FolderChange::Delete, name, targetFolder});
+}
+
+bool NoteBank::changeFolder(const FolderChangeNote &change, QByteArrayList *refiled)
+{
+    // The records first: until folders.txt follows, the folder still stands
+    // in the grid. The journal written before lets the next load finish a
+    // change cut off between the two files.
+    QString error;
+    if (!m_store.writeFolderChange(change, &error)) {
+        reportError(QStringLiteral("The folder could not be changed:|%1|%2|The notes keep their folder.")
+                        .arg(m_store.folderChangePath(), error));
+        return false;
+    }
+    m_status.setStatusText(change.kind == FolderChange::Rename ? QStringLiteral("Updating references ...")
+                                                               : QStringLiteral("Moving notes to Unfiled ..."));
+    if (!refileFolderRecords(change.name, change.target, refiled)) {
+        m_store.removeFolderChange();
+        return false;
+    }
+    QString failure;
+    if (!m_catalogue.applyChange(change, &failure)) {
+        reportError(change.kind == FolderChange::Rename
+                        ? QStringLiteral("The notes of \"%1\" are filed under \"%2\" now, but the folder list "
+                                         "still names \"%1\".|This is completed when the note bank is next opened.")
+                              .arg(change.name, change.target)
+                        : QStringLiteral("The notes of \"%1\" were moved, but the folder list still names it.|"
+                                         "This is completed when the note bank is next opened.")
+                              .arg(change.name));
+        return false;
+    }
+    if (!m_store.removeFolderChange()) {
+        reportError(QStringLiteral("This file could not be removed:|%1").arg(m_store.folderChangePath()));
+        return false;
+    }
+    return true;
+}
+
+bool NoteBank::changeFolderInTables(const FolderChangeNote &change)
+{
+    const bool tablesHeldFile = tablesHeld() && m_records.hasNames() && m_records.listed() && m_records.complete();
+    QByteArrayList refiled;
+    const bool ok = changeFolder(change, &refiled);
+    if (!tablesHeldFile || !m_records.complete()) {
+        // Tables a command never loaded have nothing to follow.
+        if (tablesHeld())
+            reloadAll();
+        return ok;
+    }
+    // The records took the change as it was written: the folder rows come
+    // from folders.txt again, the counts from the folder numbers, and only
+    // the rows of the refiled notes move in the shown list.
+    if (m_folderList) {
+        m_folderList->savePosition();
+        reloadFolderList();
+        recountFolders();
+    }
+    if (m_noteList)
+        m_noteList->followRefiledNotes(refiled);
+    if (m_folderList)
+        m_folderList->restorePosition();
+    return ok;
+}
+
+bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newName)
+{
+    return refileFolderRecords(oldName, newName, nullptr);
+}
+
+bool NoteBank::refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled)
+{
+    bool missing = false;
+    const std::optional<QByteArray> bytes = m_store.readDetails(&missing);
+    if (!bytes) {
+        if (missing)
+            return true; // no records, nothing refers to the folder
+        reportError(QStringLiteral("The note details file could not be read:|%1|The notes keep their folder.")
+                        .arg(detailsFilePath()));
+        return false;
+    }
+    // While the tables hold the file as it is, they take the changed records
+    // as a fresh load would read them; otherwise the caller reloads.
+    const bool tablesMatch = m_records.complete() && *bytes == m_records.committedText();
+    const EditedRecords edited = ::refileFolderRecords(*bytes, oldName, newName);
+    if (edited.updates.isEmpty())
+        return true; // the file stays as it is
+    m_records.setIncomplete(); // until the tables take the change, or the caller reloads
+    QString error;
+    if (!m_store.replaceDetails(edited.text, &error)) {
+        reportError(QStringLiteral("The note details could not be saved:|%1|%2|The notes keep their folder.")
+                        .arg(detailsFilePath(), error));
+        return false;
+    }
+    if (tablesMatch) {
+        m_records.setCommittedText(edited.text);
+        m_records.setComplete();
+        const NoteRecords::Change change = m_records.takeUpdates(edited.updates);
+        if (refiled && change.idsKept)
+            for (const RecordUpdate &u : edited.updates)
+                refiled->append(u.fileName);
+        else if (refiled)
+            refiled->append(QByteArray()); // no note by that name: the list is built again
+    }
+    return true;
+}
+
+void NoteBank::finishInterruptedFolderChange()
+{
+    const std::optional<FolderChangeNote> change = m_store.readFolderChange();
+    if (!change)
+        return;
+    const std::optional<QStringList> names = m_catalogue.tryNames();
+    if (!names)
+        return; // tried again next time
+    // Each step is safe to repeat: records still filed under the old name
+    // move, and the list changes only while it still names the folder.
+    if (!renameFolderInDetails(change->name, change->target))
+        return;
+    QString failure;
+    if (names->contains(change->name) && !m_catalogue.applyChange(*change, &failure)) {
+        reportError(failure);
         return;
     }
-    selection.setCurrentIndex(model->index(row, 0),
-                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_store.removeFolderChange();
+    m_prompter.showInfo(change->kind == FolderChange::Rename
+                            ? QStringLiteral("The renaming of the folder \"%1\" to \"%2\" was interrupted "
+                                             "and has been completed.").arg(change->name, change->target)
+                            : QStringLiteral("The deletion of the folder \"%1\" was interrupted and has been "
+                                             "completed.").arg(change->name));
 }

@@ -84,6 +84,31 @@ QString normaliseFolderName(const QString &folder)
     return folder.isEmpty() ? unfiledFolder : folder;
 }
 
+bool folderShowsNote(const QString &shownFolder, const QString &noteFolder)
+{
+    if (shownFolder == unfiledFolder)
+        return noteFolder == unfiledFolder || noteFolder.isEmpty();
+    if (shownFolder == trashFolder)
+        return noteFolder == trashFolder;
+    if (shownFolder == allNotesFolder)
+        return noteFolder != trashFolder;
+    return noteFolder == shownFolder;
+}
+
+QString folderCaption(const QString &folder)
+{
+    if (folder == unfiledFolder)
+        return QStringLiteral("Unfiled notes");
+    if (folder == trashFolder)
+        return QStringLiteral("Deleted notes");
+    if (folder == allNotesFolder)
+        return QStringLiteral("All notes");
+    qsizetype start = 0;
+    while (start < folder.size() && QStringView(u"\t :=-.").contains(folder.at(start)))
+        ++start;
+    return trimControl(folder.mid(start));
+}
+
 QString noteDateText(const QString &nameOrPath)
 {
     QString out;

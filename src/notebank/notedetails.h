@@ -80,6 +80,11 @@ bool isBlankLine(QByteArrayView line);
 
 // "" and "[ Unfiled ]" give "[ Unfiled ]"; anything else is kept as it is.
 QString normaliseFolderName(const QString &folder);
+// Whether the list of shownFolder (a folder or "[ All notes ]") shows a note
+// whose record names noteFolder ("" for none).
+bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
+// The heading above a folder's list.
+QString folderCaption(const QString &folder);
 
 // "2000-01-01, 14:25:30" from recording.20000101.142530.123.mp3 (or a path
 // ending in it); "?" for names that do not start with "rec".

@@ -249,6 +249,11 @@ bool NoteOperations::saveListText(const QString &fileName, const QList<ListRow> 
     QByteArray out;
     for (const ListRow &row : rows)
         out += listLine(row.first, row.second).toUtf8() + "\r\n";
+    return saveListFile(fileName, out);
+}
+
+bool NoteOperations::saveListFile(const QString &fileName, const QByteArray &out)
+{
     QString error;
     if (!writeFileSafely(fileName, out, &error)) {
         m_prompter.showError(QStringLiteral("The list could not be saved:|%1|%2").arg(fileName, error));

@@ -61,6 +61,8 @@ public:
     // hold "=", so a row's text cannot be split where the value begins.
     using ListRow = std::pair<QString, QString>;
     bool saveListText(const QString &fileName, const QList<ListRow> &rows);
+    // Writes the lines of a saved list (each ending in CR LF) and shows the folder.
+    bool saveListFile(const QString &fileName, const QByteArray &lines);
     // "date TAB path TAB title" of a note grid row.
     static QString listLine(const QString &key, const QString &value);
     // The same from a row text "key=value" whose path holds no "=".

@@ -4,10 +4,10 @@
 #include "general/prompter.h"
 #include "notebank/notebank.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QSet>
-
-#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 // Only note files of the bank itself: a hand-edited record may name anything.
@@ -30,15 +30,19 @@ public:
     // files is called on the run's own thread; ahead, when given, must have
     // been prepared by the bank.
     ErasingRun(const QString &folder, NoteBank::FileQuery files, NoteBank::CleanUpAhead *ahead)
-        : m_thread([this, folder, files = std::move(files), ahead] {
-              m_files = erasableOf(files());
-              if (m_files.isEmpty())
-                  return;
-              std::thread remover([this, &folder] { m_gone = removeFilesInFolder(folder, m_files); });
+        : m_run(QtConcurrent::run([folder, files = std::move(files), ahead] {
+              Outcome outcome;
+              outcome.files = erasableOf(files());
+              if (outcome.files.isEmpty())
+                  return outcome;
+              // The removals and the cleanup ahead go side by side.
+              QFuture<std::vector<bool>> removal =
+                  QtConcurrent::run([&folder, &outcome] { return removeFilesInFolder(folder, outcome.files); });
               if (ahead)
-                  ahead->writeAhead(m_files);
-              remover.join();
-          })
+                  ahead->writeAhead(outcome.files);
+              outcome.gone = removal.result();
+              return outcome;
+          }))
     {
     }
     ErasingRun(const ErasingRun &) = delete;
@@ -48,19 +52,24 @@ public:
     // Waits for the run; then each file it was to erase, with whether it is gone.
     const QHash<QString, bool> &finish()
     {
-        if (m_thread.joinable()) {
-            m_thread.join();
-            for (qsizetype i = 0; i < m_files.size(); ++i)
-                m_outcome.insert(m_files.at(i), m_gone[size_t(i)]);
+        if (!m_finished) {
+            m_finished = true;
+            const Outcome outcome = m_run.result();
+            for (qsizetype i = 0; i < outcome.files.size(); ++i)
+                m_outcome.insert(outcome.files.at(i), outcome.gone[size_t(i)]);
         }
         return m_outcome;
     }
 
 private:
-    QStringList m_files;
-    std::vector<bool> m_gone;
+    struct Outcome
+    {
+        QStringList files;
+        std::vector<bool> gone;
+    };
+    QFuture<Outcome> m_run;
+    bool m_finished = false;
     QHash<QString, bool> m_outcome;
-    std::thread m_thread; // last: it starts once the others are made
 };
 } // namespace
 
@@ -77,18 +86,17 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     // turn out as they were, and no copy is kept for it until then.
     NoteBank::CleanUpAhead guessed;
     QStringList guessedFiles;
-    std::thread guessing;
+    QFuture<bool> guessing;
     if (const std::optional<QStringList> shown = bank.trashedNoteFilesAsShown()) {
         guessedFiles = erasableOf(*shown);
         if (!guessedFiles.isEmpty()) {
             bank.prepareCleanUpAhead(&guessed);
-            guessing = std::thread([&guessed, &guessedFiles] { guessed.writeAhead(guessedFiles, false); });
+            guessing = QtConcurrent::run([&guessed, &guessedFiles] { return guessed.writeAhead(guessedFiles, false); });
         }
     }
     bool guessRight = false;
     auto settleGuess = [&] {
-        if (guessing.joinable())
-            guessing.join();
+        guessing.waitForFinished();
         if (!guessRight)
             guessed.file.discard();
     };
@@ -113,7 +121,7 @@ int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing list
     if (!rest.isEmpty()) {
         // A cleanup worked out for the early files alone would not be used.
         const bool aheadAgain = gone.isEmpty();
-        guessRight = aheadAgain && guessing.joinable() && rest == guessedFiles;
+        guessRight = aheadAgain && guessing.isValid() && rest == guessedFiles;
         if (aheadAgain && !guessRight)
             bank.prepareCleanUpAhead(&ahead);
         ErasingRun later(folder, [rest] { return rest; }, aheadAgain && !guessRight ? &ahead : nullptr);

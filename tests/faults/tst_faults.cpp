@@ -401,7 +401,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("inject");
         QTest::addColumn<QString>("told");
-        QTest::newRow("listing") << QStringList{"delete-folder", "Later"} << "getdents64:error=EIO:when=1"
+        QTest::newRow("listing") << QStringList{"folders"} << "getdents64:error=EIO:when=1"
                                  << "The note bank folder could not be read";
         QTest::newRow("flush of the records") << QStringList{"retitle", n(1), "--title", "X"} << "fsync:error=EIO:when=1"
                                               << "Input/output error";

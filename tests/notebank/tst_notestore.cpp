@@ -423,7 +423,7 @@ private Q_SLOTS:
         }
         // A folder matching the mask cannot be deleted as a file; pruning goes on.
         d.mkdir(QStringLiteral("details.20000100.000000.000.txt"));
-        NoteBank::pruneBackups(dir.path(), QStringLiteral("details.2*txt"), 2);
+        NoteStore::pruneBackups(dir.path(), QStringLiteral("details.2*txt"), 2);
         QCOMPARE(d.entryList({"details.2*txt"}, QDir::Files, QDir::Name),
                  (QStringList{"details.20000103.000000.000.txt", "details.20000104.000000.000.txt"}));
     }

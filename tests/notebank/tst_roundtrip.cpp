@@ -272,17 +272,16 @@ private Q_SLOTS:
         f.write(QStringLiteral("folders.txt"), "Later\r\ntrash\r\nMore\r\n");
         for (const QString &name : made.files)
             f.touch(name);
-        // Every fifth bank as the command line opens one to empty the Trash:
-        // the names left in the folder's order, no list made before the change.
+        // Every fifth bank as the command line opens one: no list made before
+        // the change, nor by it.
         const bool asCommandLine = seed % 5 == 0;
         QStringList notes;
         std::optional<QAbstractItemModelTester> tester;
         int current = -1;
         if (asCommandLine) {
-            f.bank.setNoteOrderNeeded(false);
             f.bank.setNoteBankPath(f.dir.path());
+            f.bank.prepareFolders();
             f.bank.scanNoteFiles();
-            f.bank.reloadFolderList();
             f.bank.loadRecords();
             for (const QString &name : made.files)
                 if (isNoteFileName(name))
@@ -384,8 +383,13 @@ private Q_SLOTS:
 
         BankFixture fresh;
         openBank(fresh, f.dir.path());
-        if (!asCommandLine) // else no list is shown
+        if (!asCommandLine) { // else no list is shown
             compareShownList(f, fresh);
+        } else {
+            // The folder grid a window would make of the tables as the change left them.
+            f.bank.reloadFolderList();
+            f.bank.recountFolders();
+        }
         compareTables(f, fresh);
         // Notes that went leave no record behind; titles are searched as they are now.
         for (const QString &name : made.files)

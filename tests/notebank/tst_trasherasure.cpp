@@ -41,11 +41,11 @@ struct Outcome
     int errors = 0;
 };
 
-// The bank as the command line opens it for emptying the Trash: nothing is read yet.
+// The bank as the command line opens it for emptying the Trash: nothing is
+// read yet, and no list is made.
 void openAsCommandLine(BankFixture &f)
 {
-    f.bank.setNoteOrderNeeded(false);
-    f.bank.reloadFolderList();
+    f.bank.prepareFolders();
 }
 
 void fill(BankFixture &f, const Case &c)

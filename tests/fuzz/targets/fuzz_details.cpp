@@ -8,6 +8,7 @@
 #include "general/statusline.h"
 #include "notebank/notebank.h"
 #include "notebank/notedetails.h"
+#include "notebank/recordedits.h"
 
 #include <QFileInfo>
 
@@ -30,11 +31,55 @@ QList<QByteArray> lines(const QByteArray &text)
 }
 }
 
+namespace {
+// The pure edits on the text as it is: a refiled folder changes exactly the
+// records filed under it, each update is what its new line reads, and every
+// other line stays byte for byte.
+void checkPureEdits(const QByteArray &input)
+{
+    const QList<QByteArray> before = lines(input);
+    QByteArray from;
+    for (const QByteArray &line : before)
+        if (!isBlankLine(line)) {
+            from = parseDetailsViews(line).folder.toByteArray();
+            break;
+        }
+    const EditedRecords refiled = refileFolderRecords(input, QString::fromUtf8(from), QStringLiteral("Elsewhere"));
+    const QList<QByteArray> after = lines(refiled.text);
+    FUZZ_CHECK(refiled.updates.isEmpty() ? refiled.text == input : after.size() == before.size());
+    qsizetype update = 0;
+    for (qsizetype i = 0; i < before.size() && !refiled.updates.isEmpty(); ++i) {
+        const bool filed = !isBlankLine(before.at(i)) && parseDetailsViews(before.at(i)).folder == from;
+        if (!filed) {
+            FUZZ_CHECK(after.at(i) == before.at(i));
+            continue;
+        }
+        FUZZ_CHECK(update < refiled.updates.size());
+        const DetailsFieldViews read = parseDetailsViews(after.at(i));
+        FUZZ_CHECK(read.folder == "Elsewhere" && read.fileName == refiled.updates.at(update).fileName);
+        FUZZ_CHECK(read.caption == refiled.updates.at(update++).caption);
+    }
+    FUZZ_CHECK(update == refiled.updates.size());
+
+    const QString name = before.isEmpty() ? QStringLiteral("recording.20230101.120000.000.mp3")
+                                          : QString::fromUtf8(parseDetailsViews(before.first()).fileName);
+    const EditedRecords titled = setNoteFields(input, {name}, {QStringLiteral("T"), QString(), QString()}, nullptr);
+    const QList<QByteArray> retitled = lines(titled.text);
+    FUZZ_CHECK(titled.updates.size() <= 1);
+    FUZZ_CHECK(retitled.size() == before.size() || retitled.size() == before.size() + 1);
+    int differing = int(retitled.size() - before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        differing += before.at(i) != retitled.at(i) ? 1 : 0;
+    FUZZ_CHECK(differing <= 1);
+}
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const ScratchFolder bankFolder("details");
     bankFolder.clear();
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkPureEdits(input);
     const QString details = bankFolder.file(QStringLiteral("details.txt"));
     writeBytes(details, input);
     writeBytes(bankFolder.file(QStringLiteral("folders.txt")), "Later\r\n[ Trash ]\r\nImportant\r\n");
@@ -56,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every folder, then a search cut from the input.
     const QString search = QString::fromUtf8(input.mid(input.size() / 2, 3));
     for (const QString &key : bank.folders().keys()) {
-        bank.selectFolderRow(key.mid(6));
+        bank.selectFolderRow(folderOfRowKey(key));
         bank.showFolder(bank.selectedFolderName());
         bank.refreshNoteList();
         (void)bank.noteList().rowTexts();
@@ -101,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(bank.getNoteDetails(name) == fresh.getNoteDetails(name));
     }
     for (const QString &key : fresh.folders().keys())
-        FUZZ_CHECK(bank.folderCount(key.mid(6)) == fresh.folderCount(key.mid(6)));
+        FUZZ_CHECK(bank.folderCount(folderOfRowKey(key)) == fresh.folderCount(folderOfRowKey(key)));
     return 0;
 }

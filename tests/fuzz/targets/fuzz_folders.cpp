@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bank.recountFolders();
     int inFolders = 0;
     for (const QString &key : bank.folders().keys())
-        if (key.mid(6) != allNotesFolder)
-            inFolders += bank.folderCount(key.mid(6));
+        if (folderOfRowKey(key) != allNotesFolder)
+            inFolders += bank.folderCount(folderOfRowKey(key));
     // A note is counted once, in its folder when that has a row.
     FUZZ_CHECK(inFolders <= int(records.size()));
     return 0;

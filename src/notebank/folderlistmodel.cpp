@@ -1,0 +1,157 @@
+#include "notebank/folderlistmodel.h"
+
+#include "general/text.h"
+#include "notebank/foldercatalogue.h"
+#include "notebank/notedetails.h"
+
+namespace {
+const QString zeroCount = QStringLiteral("  0");
+
+QString countText(int count)
+{
+    return QStringLiteral("  %1").arg(count);
+}
+
+int countValue(const QString &value)
+{
+    bool ok = false;
+    const int n = trimControl(value).toInt(&ok);
+    return ok ? n : 0;
+}
+} // namespace
+
+int currentRowOf(const QItemSelectionModel &selection)
+{
+    const QModelIndex current = selection.currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void selectOnlyRow(QItemSelectionModel &selection, int row)
+{
+    const QAbstractItemModel *model = selection.model();
+    if (row < 0 || row >= model->rowCount()) {
+        selection.clear();
+        return;
+    }
+    selection.setCurrentIndex(model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+FolderListModel::FolderListModel(FolderCatalogue &catalogue, QObject *parent)
+    : QObject(parent)
+    , m_catalogue(catalogue)
+    , m_selection(&m_rows)
+{
+}
+
+void FolderListModel::reload()
+{
+    const int row = currentRowOf(m_selection);
+    const QStringList shown = m_catalogue.shownFolders();
+    m_rows.beginBulkUpdate();
+    m_rows.clear();
+    // A name listed twice, or a system folder's name in folders.txt, is one row.
+    for (const QString &folder : shown)
+        m_rows.setValue(folderRowKey(folder), zeroCount);
+    m_rows.endBulkUpdate();
+    // The grid keeps its row across the rebuild, within the new row count.
+    if (m_rows.rowCount() > 0)
+        selectOnlyRow(m_selection, std::clamp(row, 0, m_rows.rowCount() - 1));
+}
+
+void FolderListModel::resetCounts()
+{
+    m_rows.beginBulkUpdate();
+    for (int row = 0; row < m_rows.rowCount(); ++row)
+        m_rows.setValue(m_rows.keyAt(row), zeroCount);
+    m_rows.endBulkUpdate();
+}
+
+void FolderListModel::showCounts(const QHash<QString, int> &counts)
+{
+    // One grid update for all rows.
+    m_rows.beginBulkUpdate();
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const QString key = m_rows.keyAt(row);
+        m_rows.setValue(key, countText(shownNoteCount(folderOfRowKey(key), counts)));
+    }
+    m_rows.endBulkUpdate();
+}
+
+void FolderListModel::countNote(const QString &folder)
+{
+    auto increment = [this](const QString &key) {
+        const int row = m_rows.rowOfKey(key);
+        if (row < 0)
+            return;
+        const QString value = m_rows.valueAt(row);
+        if (trimControl(value).isEmpty())
+            return;
+        m_rows.setValue(key, countText(countValue(value) + 1));
+    };
+    const QString name = trimControl(folder);
+    increment(folderRowKey(name));
+    if (name != trashFolder)
+        increment(folderRowKey(allNotesFolder));
+}
+
+int FolderListModel::count(const QString &folder) const
+{
+    const int row = m_rows.rowOfKey(folderRowKey(folder));
+    return row < 0 ? 0 : countValue(m_rows.valueAt(row));
+}
+
+bool FolderListModel::rowExists(const QString &folder) const
+{
+    const int row = m_rows.rowOfKey(folderRowKey(trimControl(folder)));
+    return row >= 0 && !trimControl(m_rows.valueAt(row)).isEmpty();
+}
+
+QString FolderListModel::selectedFolderName() const
+{
+    const QString key = trimControl(m_rows.keyAt(currentRowOf(m_selection)));
+    if (!key.startsWith(QLatin1Char('[')))
+        return key;
+    const QString inner = trimControl(key.mid(1, key.size() - 2));
+    if (inner == QLatin1String("Unfiled"))
+        return unfiledFolder;
+    if (inner == QLatin1String("Trash"))
+        return trashFolder;
+    if (inner == QLatin1String("All notes"))
+        return allNotesFolder;
+    return inner;
+}
+
+bool FolderListModel::isSystemFolderSelected() const
+{
+    return trimControl(m_rows.keyAt(currentRowOf(m_selection))).startsWith(QLatin1Char('['));
+}
+
+bool FolderListModel::selectFolder(const QString &folder)
+{
+    const int row = m_rows.rowOfKey(folderRowKey(folder));
+    if (row < 0)
+        return false;
+    selectOnlyRow(m_selection, row);
+    return true;
+}
+
+void FolderListModel::selectFirstRow()
+{
+    selectOnlyRow(m_selection, 0);
+    m_topRow = 0;
+    Q_EMIT rowTagReset();
+}
+
+void FolderListModel::savePosition()
+{
+    m_savedRow = currentRowOf(m_selection);
+    m_savedTopRow = m_topRow;
+}
+
+void FolderListModel::restorePosition()
+{
+    if (m_savedRow >= 0 && m_savedRow < m_rows.rowCount())
+        selectOnlyRow(m_selection, m_savedRow);
+    m_topRow = m_savedTopRow;
+    Q_EMIT topRowRestored(m_topRow);
+}

@@ -1,0 +1,551 @@
+#include "notebank/noterecords.h"
+
+#include "general/text.h"
+#include "notebank/keyvaluemodel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+struct SortKey
+{
+    quint64 part[3];
+    qsizetype index;
+};
+
+// Stable, descending by part[0], eight bits per pass; a pass in which every
+// key has the same byte there is left out.
+void sortByFirstPartDescending(QList<SortKey> &keys)
+{
+    if (keys.size() < 2)
+        return;
+    QList<SortKey> other(keys.size());
+    QList<SortKey> *from = &keys;
+    QList<SortKey> *to = &other;
+    for (int shift = 0; shift < 64; shift += 8) {
+        qsizetype count[256] = {};
+        for (const SortKey &k : std::as_const(*from))
+            ++count[(k.part[0] >> shift) & 0xff];
+        if (count[(from->first().part[0] >> shift) & 0xff] == from->size())
+            continue;
+        qsizetype start[256];
+        qsizetype at = 0;
+        for (int b = 255; b >= 0; --b) {
+            start[b] = at;
+            at += count[b];
+        }
+        SortKey *out = to->data();
+        for (const SortKey &k : std::as_const(*from))
+            out[start[(k.part[0] >> shift) & 0xff]++] = k;
+        std::swap(from, to);
+    }
+    if (from != &keys)
+        keys = std::move(*from);
+}
+
+// Descending byte order. Bank names share a long start ("recording.2023"),
+// where a plain comparison spends most of its time: that shared start is
+// skipped, the next 24 bytes are compared as three big-endian numbers, and
+// the rest only between names that agree on those.
+void sortNewestFirst(QByteArrayList &names)
+{
+    using Key = SortKey;
+    qsizetype shared = names.isEmpty() ? 0 : names.first().size();
+    for (const QByteArray &name : std::as_const(names)) {
+        const char *first = names.first().constData();
+        shared = std::mismatch(first, first + std::min(shared, name.size()), name.constData()).first - first;
+    }
+    QList<Key> keys(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray &name = names.at(i);
+        Key &key = keys[i];
+        key.index = i;
+        // Bytes past the name's end count as zero, so a shorter name sorts after.
+        uchar bytes[24] = {};
+        std::memcpy(bytes, name.constData() + std::min(shared, name.size()),
+                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 24)));
+        for (int p = 0; p < 3; ++p)
+            key.part[p] = qFromBigEndian<quint64>(bytes + p * 8);
+    }
+    const auto newerFirst = [&names](const Key &a, const Key &b) {
+        for (int p = 0; p < 3; ++p)
+            if (a.part[p] != b.part[p])
+                return a.part[p] > b.part[p];
+        return names.at(b.index) < names.at(a.index);
+    };
+    // By the first number a byte at a time (a radix sort: a large bank's
+    // names cost a comparison sort several times more), then each run that
+    // agrees on it by the whole comparison; such runs are short.
+    sortByFirstPartDescending(keys);
+    for (qsizetype from = 0; from < keys.size();) {
+        qsizetype to = from + 1;
+        while (to < keys.size() && keys.at(to).part[0] == keys.at(from).part[0])
+            ++to;
+        if (to - from > 1)
+            std::sort(keys.begin() + from, keys.begin() + to, newerFirst);
+        from = to;
+    }
+    QByteArrayList sorted;
+    sorted.reserve(names.size());
+    for (const Key &key : std::as_const(keys))
+        sorted.append(std::move(names[key.index]));
+    names = std::move(sorted);
+}
+
+// Puts each added item at its place (ascending indices into list as it was,
+// in the order of added). Items are moved, never copied: a long list of
+// shared strings costs a move of pointers, not a touch of every string.
+template <typename T>
+void insertAtPlaces(QList<T> &list, const QList<qsizetype> &places, QList<T> added)
+{
+    // A few (a new recording): each is one block move of what follows it.
+    constexpr qsizetype fewItems = 4;
+    if (added.size() <= fewItems) {
+        for (qsizetype j = added.size() - 1; j >= 0; --j)
+            list.insert(places.at(j), std::move(added[j]));
+        return;
+    }
+    // Many (an import): one pass from the back.
+    qsizetype from = list.size();
+    list.resize(list.size() + added.size());
+    qsizetype to = list.size();
+    for (qsizetype j = added.size() - 1; j >= 0; --j) {
+        while (from > places.at(j))
+            list[--to] = std::move(list[--from]);
+        list[--to] = std::move(added[j]);
+    }
+}
+} // namespace
+
+void NoteRecords::forgetPerNoteTables()
+{
+    m_noteCountsByFolded.reset();
+    m_idsValid = false;
+    ++m_namesVersion;
+}
+
+void NoteRecords::takeListing(NoteStore::Listing listing, bool sortNow)
+{
+    // Mostly the folder holds what it held, and lists it in the same order:
+    // the names need no sorting, and what was worked out for them still holds.
+    const bool asBefore = !listing.tidy && listing.listed && m_names && m_listed && !m_namesEdited
+        && listing.buffer == m_namesBuffer;
+    if (asBefore)
+        return;
+    if (sortNow)
+        sortNewestFirst(listing.names);
+    m_namesSorted = sortNow;
+    if (!m_names || *m_names != listing.names)
+        forgetPerNoteTables();
+    m_names = std::move(listing.names);
+    m_namesBuffer = std::move(listing.buffer);
+    m_namesEdited = false;
+    m_listed = listing.listed;
+}
+
+void NoteRecords::sortNames()
+{
+    if (m_namesSorted || !m_names)
+        return;
+    sortNewestFirst(*m_names);
+    m_namesSorted = true;
+    // What was worked out per name followed the old order.
+    m_idsValid = false;
+    ++m_namesVersion;
+}
+
+qsizetype NoteRecords::noteIndex(QByteArrayView name) const
+{
+    if (!m_names)
+        return -1;
+    if (!m_namesSorted) {
+        const auto at = std::find_if(m_names->cbegin(), m_names->cend(),
+                                     [name](const QByteArray &a) { return QByteArrayView(a) == name; });
+        return at != m_names->cend() ? at - m_names->cbegin() : -1;
+    }
+    // The names are in descending byte order.
+    const auto at = std::lower_bound(m_names->cbegin(), m_names->cend(), name,
+                                     [](const QByteArray &a, QByteArrayView b) { return b < QByteArrayView(a); });
+    return at != m_names->cend() && QByteArrayView(*at) == name ? at - m_names->cbegin() : -1;
+}
+
+std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
+{
+    m_details.clear(); // before the text its records point into goes
+    m_folderIdsByStoredName = {};
+    m_recentStoredFolders.clear();
+    m_detailsText = text;
+    m_committedText = text;
+    m_complete = false;
+    m_idsValid = false;
+    m_recordNamesByFolded.reset();
+    m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
+    auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
+    QByteArray second;
+    forEachDetailsLine(m_detailsText, [&](QByteArrayView line) {
+        if (!second.isNull() || isBlankLine(line))
+            return;
+        const DetailsFieldViews f = parseDetailsViews(line);
+        const QByteArray name = view(f.fileName);
+        if (!m_details.insertNew(name, Record{view(f.caption), view(f.description), internFolder(f.folder)}))
+            second = name.isNull() ? QByteArray("") : name;
+    });
+    if (!second.isNull())
+        return QByteArray(second.constData(), second.size());
+    m_complete = true;
+    return std::nullopt;
+}
+
+int NoteRecords::internFolder(QByteArrayView storedFolder)
+{
+    // A bank has a few folders and many records: the last ones seen are
+    // compared byte for byte before anything is hashed.
+    for (const auto &[stored, id] : std::as_const(m_recentStoredFolders))
+        if (stored.size() == storedFolder.size() && QByteArrayView(stored) == storedFolder)
+            return id;
+    const auto known = m_folderIdsByStoredName.constFind(QByteArray::fromRawData(storedFolder.data(), storedFolder.size()));
+    int folderId;
+    if (known != m_folderIdsByStoredName.constEnd()) {
+        folderId = *known;
+    } else {
+        // "" and "[ Unfiled ]" are one folder; numbers stay valid while the bank is open.
+        const QString name = normaliseFolderName(QString::fromUtf8(storedFolder));
+        auto id = m_folderIdsByName.constFind(name);
+        if (id == m_folderIdsByName.constEnd()) {
+            id = m_folderIdsByName.insert(name, int(m_folderNames.size()));
+            m_folderNames.append(name);
+        }
+        folderId = *id;
+        m_folderIdsByStoredName.insert(storedFolder.toByteArray(), folderId);
+    }
+    constexpr qsizetype recentFolders = 32;
+    if (m_recentStoredFolders.size() < recentFolders)
+        m_recentStoredFolders.append({storedFolder.toByteArray(), folderId});
+    return folderId;
+}
+
+const QList<int> &NoteRecords::noteFolderIds()
+{
+    if (!m_idsValid) {
+        const qsizetype count = noteCount();
+        m_folderIds.resize(count);
+        m_captions.resize(count);
+        m_notesWithOwnRecord = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const Record *own = m_details.find(m_names->at(i));
+            const Record *record = own ? own : findRecord(m_names->at(i));
+            m_folderIds[i] = record ? record->folder : -1;
+            m_captions[i] = record ? record->caption : QByteArray();
+            m_notesWithOwnRecord += own ? 1 : 0;
+        }
+        m_idsValid = true;
+    }
+    return m_folderIds;
+}
+
+QHash<QString, int> NoteRecords::countsByFolder()
+{
+    // Per folder number first, then per name: a few names, many notes.
+    QList<int> perId(m_folderNames.size() + 1, 0); // the last: notes without a record
+    for (int id : noteFolderIds())
+        ++perId[id < 0 ? perId.size() - 1 : id];
+    QHash<QString, int> counts;
+    for (qsizetype id = 0; id < perId.size(); ++id)
+        if (perId.at(id) > 0)
+            counts[trimControl(id + 1 == perId.size() ? unfiledFolder : m_folderNames.at(id))] += perId.at(id);
+    return counts;
+}
+
+const QHash<QByteArray, int> &NoteRecords::noteCountsByFolded() const
+{
+    if (!m_noteCountsByFolded) {
+        QHash<QByteArray, int> counts;
+        if (m_names) {
+            counts.reserve(m_names->size());
+            for (const QByteArray &note : std::as_const(*m_names))
+                ++counts[foldedName(note)];
+        }
+        m_noteCountsByFolded = std::move(counts);
+    }
+    return *m_noteCountsByFolded;
+}
+
+bool NoteRecords::hasCaseTwin(const QByteArray &name) const
+{
+    if (!m_names)
+        return true; // not known yet: no guess
+    const bool isNote = m_namesSorted ? std::binary_search(m_names->cbegin(), m_names->cend(), name, newestFirst)
+                                      : m_names->contains(name);
+    return noteCountsByFolded().value(foldedName(name)) > (isNote ? 1 : 0);
+}
+
+const NoteRecords::Record *NoteRecords::findRecord(QByteArrayView name) const
+{
+    if (const Record *own = m_details.find(name))
+        return own;
+    if (m_details.isEmpty())
+        return nullptr;
+    if (!m_recordNamesByFolded) {
+        QHash<QByteArray, QByteArray> byFolded;
+        byFolded.reserve(m_details.size());
+        m_details.forEachName([&byFolded](const QByteArray &recordName) { addFoldedRecordName(byFolded, recordName); });
+        m_recordNamesByFolded = std::move(byFolded);
+    }
+    // Where two notes differ in letter case only, each has its own record or none.
+    const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
+    if (variant.isEmpty() || hasCaseTwin(name.toByteArray()))
+        return nullptr;
+    return m_details.find(variant);
+}
+
+NoteRecords::Change NoteRecords::takeUpdates(const QList<RecordUpdate> &updates)
+{
+    Change change;
+    // A note's own record is the only one it uses, and no other note uses it
+    // (any other note differing only in letter case has this one for a
+    // twin): its folder number and caption change, nothing else.
+    // Names left in the folder's order are found one by one: for more than a
+    // few notes the numbers are made again when next needed instead.
+    bool idsKept = m_idsValid && m_names.has_value() && (m_namesSorted || updates.size() <= 8);
+    for (const RecordUpdate &u : updates) {
+        const Record *old = m_details.find(u.fileName);
+        const qsizetype note = idsKept ? noteIndex(u.fileName) : -1;
+        const int oldId = note >= 0 ? m_folderIds.at(note) : old ? old->folder : -1;
+        const QString oldFolder = oldId >= 0 ? m_folderNames.at(oldId) : unfiledFolder;
+        const int folder = internFolder(u.folder);
+        change.foldersChanged = change.foldersChanged || oldFolder != m_folderNames.at(folder);
+        m_details.insert(u.fileName, Record{u.caption, u.description, folder});
+        if (note >= 0) {
+            m_folderIds[note] = folder;
+            m_captions[note] = u.caption;
+            m_notesWithOwnRecord += old ? 0 : 1;
+        } else {
+            idsKept = false;
+        }
+    }
+    m_idsValid = idsKept;
+    m_recordNamesByFolded.reset();
+    change.idsKept = idsKept;
+    return change;
+}
+
+std::optional<QByteArrayList> NoteRecords::takeAppended(const QByteArray &added)
+{
+    QByteArrayList recordNames;
+    for (QByteArrayView line : splitDetailsLines(added)) {
+        if (isBlankLine(line))
+            continue;
+        const DetailsFieldViews f = parseDetailsViews(line);
+        const QByteArray recordName = f.fileName.toByteArray();
+        if (m_details.contains(recordName))
+            return std::nullopt; // a second record for the note: a fresh load stops there and says so
+        m_details.insert(recordName, Record{f.caption.toByteArray(), f.description.toByteArray(),
+                                            internFolder(f.folder)});
+        recordNames.append(recordName);
+    }
+    m_committedText += added;
+    m_complete = true;
+    if (m_recordNamesByFolded)
+        for (const QByteArray &recordName : std::as_const(recordNames))
+            addFoldedRecordName(*m_recordNamesByFolded, recordName);
+    return recordNames;
+}
+
+namespace {
+// Whether a new name differs only in letter case from a note's or another new one's.
+bool hasCaseTwins(const QByteArrayList &fresh, const QHash<QByteArray, int> &foldedCounts)
+{
+    QSet<QByteArray> freshFolded;
+    freshFolded.reserve(fresh.size());
+    for (const QByteArray &name : fresh) {
+        QByteArray folded = foldedName(name);
+        if (foldedCounts.value(folded) > 0)
+            return true;
+        freshFolded.insert(std::move(folded));
+    }
+    return freshFolded.size() < fresh.size();
+}
+} // namespace
+
+NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const NoteStore &store)
+{
+    // The note files not listed yet, newest first, as the folder's listing would give them.
+    sortNames();
+    QByteArrayList &names = *m_names;
+    Added added;
+    for (const QString &fileName : fileNames) {
+        const QByteArray name = QFile::encodeName(fileName);
+        const auto at = std::lower_bound(names.cbegin(), names.cend(), name, newestFirst);
+        if (at != names.cend() && *at == name)
+            m_idsValid = false; // the note had no record, or another one
+        else if (isNoteFileNameBytes(name) && QFileInfo(store.filePath(fileName)).isFile())
+            added.names.append(name);
+    }
+    std::sort(added.names.begin(), added.names.end(), newestFirst);
+    added.names.erase(std::unique(added.names.begin(), added.names.end()), added.names.end());
+    if (added.names.isEmpty())
+        return added;
+    // Another note whose name differs in letter case only may have used a
+    // record of this name's letters: the folders are then found again.
+    const QHash<QByteArray, int> &foldedCounts = noteCountsByFolded(); // kept up to date below
+    added.idsKept = !hasCaseTwins(added.names, foldedCounts) && m_idsValid;
+    QList<int> freshIds;
+    QByteArrayList freshCaptions;
+    qsizetype old = 0;
+    for (const QByteArray &name : std::as_const(added.names)) {
+        old = std::lower_bound(names.cbegin() + old, names.cend(), name, newestFirst) - names.cbegin();
+        added.placesBefore.append(old);
+        if (added.idsKept) {
+            const Record *own = m_details.find(name);
+            const Record *record = own ? own : findRecord(name);
+            freshIds.append(record ? record->folder : -1);
+            freshCaptions.append(record ? record->caption : QByteArray());
+            m_notesWithOwnRecord += own ? 1 : 0;
+        }
+        ++(*m_noteCountsByFolded)[foldedName(name)];
+    }
+    insertAtPlaces(names, added.placesBefore, added.names);
+    if (added.idsKept) {
+        insertAtPlaces(m_folderIds, added.placesBefore, std::move(freshIds));
+        insertAtPlaces(m_captions, added.placesBefore, std::move(freshCaptions));
+    }
+    m_idsValid = added.idsKept;
+    m_namesEdited = true; // no longer the folder's listing as read
+    ++m_namesVersion;
+    return added;
+}
+
+bool NoteRecords::forgetErased(const QByteArrayList &droppedRecords, const NameTable<bool> &erased)
+{
+    for (const QByteArray &name : droppedRecords)
+        m_details.remove(name);
+    // Where every note has a record of its own, the others keep theirs; a
+    // note that took a record of another letter case may have lost it.
+    const bool ownRecordsOnly = !m_recordNamesByFolded.has_value();
+    m_recordNamesByFolded.reset();
+    m_complete = true;
+    if (!erased.isEmpty() && m_names) {
+        const bool idsKept = ownRecordsOnly && m_idsValid;
+        QByteArrayList &names = *m_names;
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (erased.contains(names.at(i)))
+                continue;
+            if (idsKept) {
+                m_folderIds[kept] = m_folderIds.at(i);
+                m_captions[kept] = m_captions.at(i);
+            }
+            names[kept++] = names.at(i);
+        }
+        // Each erased note was listed in the Trash by a record of its own.
+        if (idsKept) {
+            m_notesWithOwnRecord -= names.size() - kept;
+            m_folderIds.resize(kept);
+            m_captions.resize(kept);
+        }
+        names.resize(kept);
+        m_namesEdited = true;
+        m_noteCountsByFolded.reset();
+        ++m_namesVersion;
+    }
+    if (!ownRecordsOnly)
+        m_idsValid = false;
+    return ownRecordsOnly;
+}
+
+void NoteRecords::makeRoomForNewNote()
+{
+    if (!m_names)
+        return;
+    sortNames();
+    noteCountsByFolded();
+    // The record is added to a copy of the file's text of our own: made now,
+    // not by the first append.
+    m_committedText.reserve(m_committedText.size() + 4096);
+    makeRoomAtFront(*m_names);
+    makeRoomAtFront(m_folderIds);
+    makeRoomAtFront(m_captions);
+}
+
+QStringList NoteRecords::trashedByFolderIds() const
+{
+    QByteArrayList trashed;
+    const QList<bool> isTrash = trashFolderIds();
+    for (qsizetype i = 0; i < m_folderIds.size(); ++i)
+        if (m_folderIds.at(i) >= 0 && isTrash.at(m_folderIds.at(i)))
+            trashed.append(m_names->at(i));
+    // In the list's order, newest first, also where the names are not sorted.
+    if (!m_namesSorted)
+        std::sort(trashed.begin(), trashed.end(), newestFirst);
+    QStringList names;
+    names.reserve(trashed.size());
+    for (const QByteArray &name : std::as_const(trashed))
+        names.append(QFile::decodeName(name));
+    return names;
+}
+
+QList<bool> NoteRecords::trashFolderIds() const
+{
+    // As the counts and the lists take a stored folder name: without the
+    // spaces and control characters around it.
+    QList<bool> isTrash(m_folderNames.size(), false);
+    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
+        isTrash[id] = trimControl(m_folderNames.at(id)) == trashFolder;
+    return isTrash;
+}
+
+NoteRecords::FileQuery NoteRecords::filesTrashedByOwnRecord() const
+{
+    // A record of the note's own name is the one it uses; a record in
+    // another letter case serves only a note without one. The tables are
+    // shared, not copied (a change on this side would copy them first), and
+    // so are the texts their names point into.
+    return [isTrash = trashFolderIds(), details = m_details, notes = m_names.value_or(QByteArrayList()),
+            texts = QByteArrayList{m_detailsText, m_namesBuffer}] {
+        NameTable<bool> trashedRecords;
+        details.forEach([&](const QByteArray &name, const Record &record) {
+            if (record.folder >= 0 && isTrash.at(record.folder))
+                trashedRecords.insert(name, true);
+        });
+        QStringList files;
+        if (trashedRecords.isEmpty())
+            return files;
+        for (const QByteArray &note : notes)
+            if (trashedRecords.contains(note))
+                files.append(QFile::decodeName(note));
+        return files;
+    };
+}
+
+void NoteRecords::forEachShownNote(const QString &folder, const QString &searchText,
+                                   const std::function<void(const QByteArray &name, const QByteArray &caption)> &visit)
+{
+    sortNames();
+    // Copies share the tables' data and keep the walk whole if a visitor changes the bank.
+    const QList<int> folderIds = noteFolderIds();
+    const QByteArrayList captions = m_captions;
+    const QByteArrayList names = m_names.value_or(QByteArrayList());
+    const QByteArray namesBuffer = m_namesBuffer; // the bytes the names point into
+    // The same choice as the note list's: by folder once per folder name,
+    // then by title as typed into the search box.
+    QList<char> shown(m_folderNames.size());
+    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
+        shown[id] = folderShowsNote(folder, m_folderNames.at(id));
+    const bool shownWithoutRecord = folderShowsNote(folder, QString());
+    const QByteArray needle = foldedName(searchText.toUtf8());
+    static const QByteArray untitled = "...";
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const int id = folderIds.at(i);
+        if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
+            continue;
+        const QByteArray &caption = captions.at(i).isEmpty() ? untitled : captions.at(i);
+        if (!needle.isEmpty() && !foldedName(caption).contains(needle))
+            continue;
+        visit(names.at(i), caption);
+    }
+}

@@ -1,0 +1,334 @@
+#include "notebank/notestore.h"
+
+#include "general/filelisting.h"
+#include "general/filewrite.h"
+#include "general/text.h"
+#include "notebank/notedetails.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+const QString detailsName = QStringLiteral("details.txt");
+const QString newDetailsName = QStringLiteral("details.new.txt");
+const QString foldersName = QStringLiteral("folders.txt");
+const QString folderChangeName = QStringLiteral("folders.change.txt");
+const QByteArray defaultFolders = "Important\r\nActionable\r\nLater\r\nWhatever else";
+
+// A hard link is the cheapest way to keep the old file under a second name
+// while the new one replaces it; a copy serves where links are not possible.
+bool keepCopy(const QString &from, const QString &to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return copyFileSafely(from, to);
+}
+
+// Atomic on the same file system: the target is the old or the new file at
+// every instant, never missing.
+bool replaceFile(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Whether a file name may be what a write cut off by a kill or a power loss
+// left beside its target (looked at more closely before it goes).
+bool mayBeLeftover(QByteArrayView name)
+{
+    return name.startsWith("details.txt.") || name.startsWith("folders.");
+}
+
+bool isNoteOrLeftover(QByteArrayView name)
+{
+    return isNoteFileNameBytes(name) || mayBeLeftover(name);
+}
+} // namespace
+
+QString NoteStore::filePath(const QString &name) const
+{
+    QString base = m_path;
+    if (base.endsWith(QLatin1Char('/')) || base.endsWith(QLatin1Char('\\')))
+        base.chop(1);
+    return base + QLatin1Char('/') + name;
+}
+
+QString NoteStore::detailsPath() const
+{
+    return filePath(detailsName);
+}
+
+QString NoteStore::foldersPath() const
+{
+    return filePath(foldersName);
+}
+
+QString NoteStore::backupFolder() const
+{
+    return filePath(QStringLiteral("backup"));
+}
+
+QString NoteStore::cleanupBackupPath() const
+{
+    return backupFolder() + QStringLiteral("/details.before-cleanup.txt");
+}
+
+QString NoteStore::folderChangePath() const
+{
+    return filePath(folderChangeName);
+}
+
+NoteStore::Listing NoteStore::listNoteFiles() const
+{
+    Listing listing;
+    listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
+    listing.names = listFileNamesPacked(m_path, listing.buffer,
+                                        listing.tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listing.listed);
+    return listing;
+}
+
+void NoteStore::takeLeftovers(Listing &listing)
+{
+    if (!listing.tidy || !listing.listed)
+        return;
+    QStringList leftovers;
+    qsizetype kept = 0;
+    QByteArrayList &names = listing.names;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (isNoteFileNameBytes(names.at(i)))
+            names[kept++] = names.at(i);
+        else
+            leftovers.append(QFile::decodeName(names.at(i)));
+    }
+    names.resize(kept);
+    m_tidiedPath = m_path;
+    removeLeftovers(leftovers);
+}
+
+std::optional<QByteArrayList> NoteStore::listAllFileNames() const
+{
+    bool listed = false;
+    QByteArrayList files = listFileNamesRaw(m_path, nullptr, &listed);
+    if (!listed)
+        return std::nullopt;
+    return files;
+}
+
+bool NoteStore::isNoteFileOnDisk(const QString &name) const
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && isNoteFileNameBytes(QFile::encodeName(name))
+        && isListedAsFile(filePath(name));
+}
+
+void NoteStore::removeLeftovers(const QStringList &names) const
+{
+    // What a write cut off by a kill or a power loss leaves beside its target.
+    const QStringList targets{detailsName, foldersName, folderChangeName};
+    for (const QString &name : names)
+        for (const QString &target : targets)
+            if (isTemporaryNameOf(name, target) && isPlainFile(filePath(name)))
+                QFile::remove(filePath(name));
+}
+
+void NoteStore::recoverInterruptedCommit()
+{
+    if (m_path.isEmpty())
+        return;
+    const QString details = detailsPath();
+    const QString pending = filePath(newDetailsName);
+    const QFileInfo pendingInfo(pending);
+    if (pendingInfo.isFile() && !pendingInfo.isSymLink()) {
+        if (!QFileInfo::exists(details)) {
+            // An earlier run stopped after details.txt was moved away but
+            // before the new content took its place: the new content was
+            // flushed before, so it is complete. An empty one never is.
+            if (pendingInfo.size() > 0)
+                replaceFile(pending, details);
+            else
+                QFile::remove(pending);
+        } else {
+            // A change that never took the place of details.txt, and was
+            // never reported as made.
+            QFile::remove(pending);
+        }
+    }
+    if (m_tidiedPath != m_path) {
+        m_tidiedPath = m_path;
+        QStringList names;
+        for (const QByteArray &name : listFileNamesRaw(m_path, mayBeLeftover))
+            names.append(QFile::decodeName(name));
+        removeLeftovers(names);
+    }
+}
+
+std::optional<QByteArray> NoteStore::readDetails(bool *missing) const
+{
+    return readFileBytes(detailsPath(), missing);
+}
+
+std::optional<QByteArray> NoteStore::readDetailsExpecting(const QByteArray &known, bool *missing) const
+{
+    return readFileBytesExpecting(detailsPath(), known, missing);
+}
+
+bool NoteStore::detailsHasSize(qint64 size) const
+{
+    const QFileInfo info(detailsPath());
+    return (info.exists() ? info.size() : 0) == size;
+}
+
+std::optional<QByteArray> NoteStore::readDetailsFrom(qint64 sizeBefore) const
+{
+    QFile file(detailsPath());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(sizeBefore))
+        return std::nullopt;
+    QByteArray added = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return added;
+}
+
+bool NoteStore::appendDetails(const QByteArray &lines, QString *error) const
+{
+    return appendToFile(detailsPath(), lines, error);
+}
+
+bool NoteStore::makeBackupFolder() const
+{
+    return QDir().mkpath(backupFolder());
+}
+
+NoteStore::Commit NoteStore::commitDetails(const QByteArray &text) const
+{
+    const QString details = detailsPath();
+    const QString pending = filePath(newDetailsName);
+    Commit commit;
+    QString error;
+    if (!writeFileDurably(pending, text, &error) || !QFileInfo(pending).isFile()) {
+        commit.failure = QStringLiteral("The note details could not be saved:|%1|%2").arg(pending, error);
+        QFile::remove(pending);
+        return commit;
+    }
+    QString backup;
+    if (QFileInfo::exists(details)) {
+        QDateTime moment = QDateTime::currentDateTime();
+        do {
+            backup = backupFolder() + QLatin1Char('/')
+                + QStringLiteral("details.%1.txt").arg(formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), moment));
+            moment = moment.addMSecs(1);
+        } while (QFileInfo::exists(backup));
+        if (!keepCopy(details, backup)) {
+            commit.failure = QStringLiteral("No backup of the note details could be made in|%1|Nothing was changed.")
+                                 .arg(backupFolder());
+            QFile::remove(pending);
+            return commit;
+        }
+    }
+    if (!replaceFile(pending, details)) {
+        commit.failure = QStringLiteral("The note details could not be replaced:|%1|Nothing was changed.").arg(details);
+        QFile::remove(pending);
+        if (!backup.isEmpty())
+            QFile::remove(backup); // a link to the file that stays in use
+        return commit;
+    }
+    commit.replaced = true;
+    // The new name must survive a power loss as well as the content did.
+    QString syncError;
+    if (!syncFolder(QFileInfo(details).absolutePath(), &syncError))
+        commit.failure = QStringLiteral("The note details were saved, but the note bank folder could not be flushed "
+                                        "to the disk:|%1|%2").arg(QFileInfo(details).absolutePath(), syncError);
+    pruneBackups(backupFolder(), QStringLiteral("details.2*txt"), 10);
+    return commit;
+}
+
+bool NoteStore::replaceDetails(const QByteArray &text, QString *error) const
+{
+    return writeFileSafely(detailsPath(), text, error);
+}
+
+bool NoteStore::keepBeforeCleanup(const QByteArray &bytes, QString *error) const
+{
+    // Under a second name in the backup folder (where there is one): a link
+    // costs nothing to write and keeps the old content once the new one
+    // replaces it; bytes are what it holds.
+    if (!QFileInfo(backupFolder()).isDir())
+        return true;
+    const QString copy = cleanupBackupPath();
+    const QString linking = copy + QStringLiteral(".new");
+    QFile::remove(linking);
+    const bool kept = ::link(QFile::encodeName(detailsPath()).constData(), QFile::encodeName(linking).constData()) == 0
+        ? replaceFile(linking, copy)
+        : writeFileSafely(copy, bytes, error);
+    // Also where the copy was that file already: renaming a link onto
+    // another link of the same file leaves both names.
+    QFile::remove(linking);
+    return kept;
+}
+
+void NoteStore::pruneBackups(const QString &folder, const QString &mask, int keep)
+{
+    QDir dir(folder);
+    QStringList paths;
+    for (const QString &name : dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+        paths.append(dir.filePath(name));
+    std::sort(paths.begin(), paths.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    for (qsizetype i = 0; i + keep < paths.size(); ++i)
+        QFile::remove(paths.at(i)); // one that cannot go simply stays
+}
+
+std::optional<QStringList> NoteStore::readFolderNames() const
+{
+    QStringList names;
+    bool missing = false;
+    const std::optional<QByteArray> bytes = readFileBytes(foldersPath(), &missing);
+    if (!bytes) {
+        if (missing)
+            return names; // no folders yet
+        return std::nullopt;
+    }
+    for (QByteArrayView line : splitDetailsLines(*bytes))
+        names.append(QString::fromUtf8(line));
+    return names;
+}
+
+bool NoteStore::writeFolderNames(const QStringList &names, QString *error) const
+{
+    QByteArray out = rewriteStart(readFileBytes(foldersPath()).value_or(QByteArray()));
+    for (const QString &name : names) {
+        out += name.toUtf8();
+        out += "\r\n";
+    }
+    return writeFileSafely(foldersPath(), out, error);
+}
+
+bool NoteStore::makeFoldersFileIfMissing(QString *error) const
+{
+    return QFileInfo::exists(foldersPath()) || writeFileSafely(foldersPath(), defaultFolders, error);
+}
+
+bool NoteStore::writeFolderChange(const FolderChangeNote &change, QString *error) const
+{
+    return writeFileSafely(folderChangePath(), folderChangeText(change), error);
+}
+
+std::optional<FolderChangeNote> NoteStore::readFolderChange() const
+{
+    const std::optional<QByteArray> bytes = readFileBytes(folderChangePath());
+    if (!bytes)
+        return std::nullopt;
+    std::optional<FolderChangeNote> change = parseFolderChangeText(*bytes);
+    if (!change)
+        QFile::remove(folderChangePath()); // not ours, or cut off before the change began
+    return change;
+}
+
+bool NoteStore::removeFolderChange() const
+{
+    return QFile::remove(folderChangePath());
+}
