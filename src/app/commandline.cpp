@@ -204,27 +204,27 @@ public:
     }
 
     bool isUserFolder(const QString &folder) const { return bank.readFolderNames().contains(folder); }
-
-    // Full paths of the given notes, or nothing (after an error) when one is
-    // not in the bank. Without a scan each note is asked of the file system.
-    std::optional<QStringList> notes(const QStringList &args)
-    {
-        const QString bankDir = QFileInfo(bank.noteBankPath()).canonicalFilePath();
-        const bool scanned = bank.records().hasNames();
-        QStringList paths;
-        for (const QString &arg : args) {
-            const QString name = bareFileName(arg);
-            const bool inBank = (scanned ? bank.isNoteFile(name) : bank.isNoteFileOnDisk(name))
-                && (name == arg || QFileInfo(QFileInfo(arg).absolutePath()).canonicalFilePath() == bankDir);
-            if (!inBank) {
-                prompter.showError(QStringLiteral("This note is not in the note bank:|") + arg);
-                return std::nullopt;
-            }
-            paths.append(bank.notePathInBank(name));
-        }
-        return paths;
-    }
 };
+
+// Full paths of the given notes, or nothing (after an error) when one is
+// not in the bank. Without a scan each note is asked of the file system.
+std::optional<QStringList> notePaths(Session &s, const QStringList &args)
+{
+    const QString bankDir = QFileInfo(s.bank.noteBankPath()).canonicalFilePath();
+    const bool scanned = s.bank.records().hasNames();
+    QStringList paths;
+    for (const QString &arg : args) {
+        const QString name = bareFileName(arg);
+        const bool inBank = (scanned ? s.bank.isNoteFile(name) : s.bank.isNoteFileOnDisk(name))
+            && (name == arg || QFileInfo(QFileInfo(arg).absolutePath()).canonicalFilePath() == bankDir);
+        if (!inBank) {
+            s.prompter.showError(QStringLiteral("This note is not in the note bank:|") + arg);
+            return std::nullopt;
+        }
+        paths.append(s.bank.notePathInBank(name));
+    }
+    return paths;
+}
 
 // One command's call: the session, its arguments, standard output.
 struct Call
@@ -313,7 +313,7 @@ int listFolders(const Call &c)
 
 int retitle(const Call &c)
 {
-    const std::optional<QStringList> paths = c.s.notes(c.args());
+    const std::optional<QStringList> paths = notePaths(c.s, c.args());
     if (!paths)
         return 1;
     const QString title = c.value("--title");
@@ -324,13 +324,13 @@ int retitle(const Call &c)
 
 int move(const Call &c)
 {
-    const std::optional<QStringList> paths = c.s.notes(c.args());
+    const std::optional<QStringList> paths = notePaths(c.s, c.args());
     return paths ? c.done(c.s.ops.moveNotesToTypedFolder(*paths, c.value("--to"))) : 1;
 }
 
 int trash(const Call &c)
 {
-    const std::optional<QStringList> paths = c.s.notes(c.args());
+    const std::optional<QStringList> paths = notePaths(c.s, c.args());
     return paths ? c.done(c.s.ops.trashNotes(*paths)) : 1;
 }
 
@@ -397,7 +397,7 @@ int exportNotes(const Call &c)
         c.s.ops.settings.exportWithTitle = true;
     if (c.has("--without-title"))
         c.s.ops.settings.exportWithTitle = false;
-    const std::optional<QStringList> paths = c.s.notes(c.args().mid(1));
+    const std::optional<QStringList> paths = notePaths(c.s, c.args().mid(1));
     if (!paths)
         return 1;
     for (const QString &written : c.s.ops.exportNotes(c.args().first(), *paths))
@@ -476,7 +476,7 @@ int play(const Call &c)
 {
     if (!c.s.readNotes())
         return 1;
-    const std::optional<QStringList> paths = c.s.notes(c.args());
+    const std::optional<QStringList> paths = notePaths(c.s, c.args());
     if (!paths)
         return 1;
     qint64 length = 0;
