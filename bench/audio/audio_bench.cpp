@@ -254,7 +254,7 @@ void BM_FinishLatency(benchmark::State &state)
     };
     for (auto _ : state) {
         QProcess feed;
-        recorder.aRecordNewExecute();
+        recorder.recordNew();
         feedSpeech(feed);
         runEventsFor(3000);
         feed.waitForFinished(5000);

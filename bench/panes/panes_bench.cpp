@@ -114,7 +114,7 @@ void search_key(benchmark::State &state)
     for (auto _ : state) {
         p.search->setText(before);
         p.bank.filterNoteList(before);
-        p.search->nmSearchClick();
+        p.search->openSearch();
         timer.baseline([&] {
             QList<int> rows;
             for (int i = 0; i < titles.size(); ++i)

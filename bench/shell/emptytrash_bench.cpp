@@ -116,7 +116,7 @@ Figures emptyTrashInWindow(MainWindow &window)
     QElapsedTimer clock;
     FrameWatch watch(&window, clock);
     answerYesWhenAsked(clock);
-    window.actions()[Action::aEmptyTrash]->trigger();
+    window.actions()[Action::emptyTrash]->trigger();
     const double workDone = clock.nsecsElapsed() / 1e6;
     processUntilPaintsStop(watch);
     const double last = std::max(watch.lastPaintMs(), workDone);

@@ -97,7 +97,7 @@ void BM_HotkeyToFirstFrame(benchmark::State &state)
         state.SetIterationTime(frame / 1000.0);
         frameSum += frame;
         ++n;
-        t.aAbortRecordingExecute();
+        t.abortRecording();
         runUntil(clock, [&] { return !t.recorder().isBusy(); }, 10000);
     }
     state.counters["to_first_frame_ms"] = frameSum / n;

@@ -64,7 +64,7 @@ void BM_NumStarToRecording(benchmark::State &state)
         paintSum += paint;
         frameSum += frame;
         ++n;
-        t.aAbortRecordingExecute();
+        t.abortRecording();
     }
     status->removeEventFilter(&watch);
     state.counters["to_painted_ms"] = paintSum / n;

@@ -14,7 +14,7 @@ inline MainWindow &window()
         mw->create();
         mw->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), false);
         mw->show();
-        mw->formActivate();
+        mw->firstActivation();
         return mw;
     }();
     return *w;

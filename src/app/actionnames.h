@@ -5,107 +5,120 @@
 
 #include <QString>
 
+// The window-wide actions, which the menu items and keys run.
 namespace Action {
-inline const QString aAbortRecording = QStringLiteral("aAbortRecording");
-inline const QString aChangeStoreFolder = QStringLiteral("aChangeStoreFolder");
-inline const QString aEmptyTrash = QStringLiteral("aEmptyTrash");
-inline const QString aExportNotes = QStringLiteral("aExportNotes");
-inline const QString aImportAndRefresh = QStringLiteral("aImportAndRefresh");
-inline const QString aMinimizeToTray = QStringLiteral("aMinimizeToTray");
-inline const QString aMoveToFolder = QStringLiteral("aMoveToFolder");
-inline const QString aPlayCurrentNote = QStringLiteral("aPlayCurrentNote");
-inline const QString aRecordNew = QStringLiteral("aRecordNew");
-inline const QString aSaveList = QStringLiteral("aSaveList");
-inline const QString aStopAndSaveRecording = QStringLiteral("aStopAndSaveRecording");
-inline const QString aStopPlayback = QStringLiteral("aStopPlayback");
-inline const QString aStopWhatever = QStringLiteral("aStopWhatever");
-inline const QString aToggleMainWindow = QStringLiteral("aToggleMainWindow");
-inline const QString aTogglePlayLast = QStringLiteral("aTogglePlayLast");
-inline const QString aToggleRecordNew = QStringLiteral("aToggleRecordNew");
-inline const QString fhAddFolder = QStringLiteral("fhAddFolder");
-inline const QString fmAboveEmptyTrash = QStringLiteral("fmAboveEmptyTrash");
-inline const QString fmAboveRename = QStringLiteral("fmAboveRename");
-inline const QString fmDelete = QStringLiteral("fmDelete");
-inline const QString fmDeleteWithNotes = QStringLiteral("fmDeleteWithNotes");
-inline const QString fmEmptyTrash = QStringLiteral("fmEmptyTrash");
-inline const QString fmListHiddenFolders = QStringLiteral("fmListHiddenFolders");
-inline const QString fmRename = QStringLiteral("fmRename");
-inline const QString fmSearchHere = QStringLiteral("fmSearchHere");
-inline const QString fmShowHideFolder = QStringLiteral("fmShowHideFolder");
-inline const QString fmUnhideAll = QStringLiteral("fmUnhideAll");
-inline const QString mmAbortRecording = QStringLiteral("mmAbortRecording");
-inline const QString mmAbout = QStringLiteral("mmAbout");
-inline const QString mmAllowMulti = QStringLiteral("mmAllowMulti");
-inline const QString mmAskEmptyTrash = QStringLiteral("mmAskEmptyTrash");
-inline const QString mmAskFolderDeletion = QStringLiteral("mmAskFolderDeletion");
-inline const QString mmAskMultiDelete = QStringLiteral("mmAskMultiDelete");
-inline const QString mmAskMultiRename = QStringLiteral("mmAskMultiRename");
-inline const QString mmAskNoteDeletion = QStringLiteral("mmAskNoteDeletion");
-inline const QString mmAskQuit = QStringLiteral("mmAskQuit");
-inline const QString mmAutoEmptyTrash = QStringLiteral("mmAutoEmptyTrash");
-inline const QString mmAutoQuicksearch = QStringLiteral("mmAutoQuicksearch");
-inline const QString mmAutoRightClick = QStringLiteral("mmAutoRightClick");
-inline const QString mmAutomatics = QStringLiteral("mmAutomatics");
-inline const QString mmCheckForUpdates = QStringLiteral("mmCheckForUpdates");
-inline const QString mmClearRecentNoteBanks = QStringLiteral("mmClearRecentNoteBanks");
-inline const QString mmCoffee = QStringLiteral("mmCoffee");
-inline const QString mmConfirmations = QStringLiteral("mmConfirmations");
-inline const QString mmEditImportList = QStringLiteral("mmEditImportList");
-inline const QString mmEmptyTrash = QStringLiteral("mmEmptyTrash");
-inline const QString mmEscToTray = QStringLiteral("mmEscToTray");
-inline const QString mmExportNoteList = QStringLiteral("mmExportNoteList");
-inline const QString mmExportNotes = QStringLiteral("mmExportNotes");
-inline const QString mmExportWithTitle = QStringLiteral("mmExportWithTitle");
-inline const QString mmFeedback = QStringLiteral("mmFeedback");
-inline const QString mmFile = QStringLiteral("mmFile");
-inline const QString mmHelp = QStringLiteral("mmHelp");
-inline const QString mmHelpHood = QStringLiteral("mmHelpHood");
-inline const QString mmHelpKey = QStringLiteral("mmHelpKey");
-inline const QString mmHelpNutshell = QStringLiteral("mmHelpNutshell");
-inline const QString mmHotkeySettings = QStringLiteral("mmHotkeySettings");
-inline const QString mmImportAlways = QStringLiteral("mmImportAlways");
-inline const QString mmImportNotes = QStringLiteral("mmImportNotes");
-inline const QString mmImportOnStart = QStringLiteral("mmImportOnStart");
-inline const QString mmKeepAbortedRec = QStringLiteral("mmKeepAbortedRec");
-inline const QString mmLameParameters = QStringLiteral("mmLameParameters");
-inline const QString mmNotes = QStringLiteral("mmNotes");
-inline const QString mmNotifyOnImport = QStringLiteral("mmNotifyOnImport");
-inline const QString mmOpenNoteBank = QStringLiteral("mmOpenNoteBank");
-inline const QString mmQuit = QStringLiteral("mmQuit");
-inline const QString mmRecentNoteBanks = QStringLiteral("mmRecentNoteBanks");
-inline const QString mmRecordNew = QStringLiteral("mmRecordNew");
-inline const QString mmRecordToUnfiled = QStringLiteral("mmRecordToUnfiled");
-inline const QString mmRecordingInput = QStringLiteral("mmRecordingInput");
-inline const QString mmSaveRecording = QStringLiteral("mmSaveRecording");
-inline const QString mmSettings = QStringLiteral("mmSettings");
-inline const QString mmShowMediaControls = QStringLiteral("mmShowMediaControls");
-inline const QString mmShowSplash = QStringLiteral("mmShowSplash");
-inline const QString mmStartPlaying = QStringLiteral("mmStartPlaying");
-inline const QString mmStopPlaying = QStringLiteral("mmStopPlaying");
-inline const QString mmStrikeThru = QStringLiteral("mmStrikeThru");
-inline const QString mmTray = QStringLiteral("mmTray");
-inline const QString mmTweaks = QStringLiteral("mmTweaks");
-inline const QString nmAbort = QStringLiteral("nmAbort");
-inline const QString nmBeforeEdit = QStringLiteral("nmBeforeEdit");
-inline const QString nmBeforeHiddenOnes = QStringLiteral("nmBeforeHiddenOnes");
-inline const QString nmBeforeSelectAll = QStringLiteral("nmBeforeSelectAll");
-inline const QString nmBeforeTrash = QStringLiteral("nmBeforeTrash");
-inline const QString nmEditDetails = QStringLiteral("nmEditDetails");
-inline const QString nmEditTitle = QStringLiteral("nmEditTitle");
-inline const QString nmGoToFolderList = QStringLiteral("nmGoToFolderList");
-inline const QString nmMoveToFolder = QStringLiteral("nmMoveToFolder");
-inline const QString nmMoveToTrash = QStringLiteral("nmMoveToTrash");
-inline const QString nmPlay = QStringLiteral("nmPlay");
-inline const QString nmRecordNew = QStringLiteral("nmRecordNew");
-inline const QString nmRefreshLists = QStringLiteral("nmRefreshLists");
-inline const QString nmSaveList = QStringLiteral("nmSaveList");
-inline const QString nmSaveRecording = QStringLiteral("nmSaveRecording");
-inline const QString nmSearch = QStringLiteral("nmSearch");
-inline const QString nmSelectAllNotes = QStringLiteral("nmSelectAllNotes");
-inline const QString sep001 = QStringLiteral("sep001");
+inline const QString abortRecording = QStringLiteral("aAbortRecording");
+inline const QString changeStoreFolder = QStringLiteral("aChangeStoreFolder");
+inline const QString emptyTrash = QStringLiteral("aEmptyTrash");
+inline const QString exportNotes = QStringLiteral("aExportNotes");
+inline const QString importAndRefresh = QStringLiteral("aImportAndRefresh");
+inline const QString minimizeToTray = QStringLiteral("aMinimizeToTray");
+inline const QString moveToFolder = QStringLiteral("aMoveToFolder");
+inline const QString playCurrentNote = QStringLiteral("aPlayCurrentNote");
+inline const QString recordNew = QStringLiteral("aRecordNew");
+inline const QString saveList = QStringLiteral("aSaveList");
+inline const QString stopAndSaveRecording = QStringLiteral("aStopAndSaveRecording");
+inline const QString stopPlayback = QStringLiteral("aStopPlayback");
+inline const QString stopWhatever = QStringLiteral("aStopWhatever");
+inline const QString toggleMainWindow = QStringLiteral("aToggleMainWindow");
+inline const QString togglePlayLast = QStringLiteral("aTogglePlayLast");
+inline const QString toggleRecording = QStringLiteral("aToggleRecordNew");
+} // namespace Action
+
+// The main menu: its submenus and items.
+namespace MainMenu {
+inline const QString abortRecording = QStringLiteral("mmAbortRecording");
+inline const QString about = QStringLiteral("mmAbout");
+inline const QString allowMultipleCopies = QStringLiteral("mmAllowMulti");
+inline const QString askOnEmptyingTrash = QStringLiteral("mmAskEmptyTrash");
+inline const QString askOnFolderDeletion = QStringLiteral("mmAskFolderDeletion");
+inline const QString askOnMultipleDeletion = QStringLiteral("mmAskMultiDelete");
+inline const QString askOnMultiRename = QStringLiteral("mmAskMultiRename");
+inline const QString askOnNoteDeletion = QStringLiteral("mmAskNoteDeletion");
+inline const QString askOnQuit = QStringLiteral("mmAskQuit");
+inline const QString emptyTrashOnExit = QStringLiteral("mmAutoEmptyTrash");
+inline const QString quickSearchByTyping = QStringLiteral("mmAutoQuicksearch");
+inline const QString rightClickMovesSelection = QStringLiteral("mmAutoRightClick");
+inline const QString automatics = QStringLiteral("mmAutomatics");
+inline const QString checkForUpdates = QStringLiteral("mmCheckForUpdates");
+inline const QString clearRecentBanks = QStringLiteral("mmClearRecentNoteBanks");
+inline const QString coffee = QStringLiteral("mmCoffee");
+inline const QString confirmations = QStringLiteral("mmConfirmations");
+inline const QString importFolders = QStringLiteral("mmEditImportList");
+inline const QString emptyTrash = QStringLiteral("mmEmptyTrash");
+inline const QString escMinimizesToTray = QStringLiteral("mmEscToTray");
+inline const QString saveList = QStringLiteral("mmExportNoteList");
+inline const QString exportNotes = QStringLiteral("mmExportNotes");
+inline const QString exportWithTitle = QStringLiteral("mmExportWithTitle");
+inline const QString feedback = QStringLiteral("mmFeedback");
+inline const QString file = QStringLiteral("mmFile");
+inline const QString help = QStringLiteral("mmHelp");
+inline const QString underTheHood = QStringLiteral("mmHelpHood");
+inline const QString keyboardShortcuts = QStringLiteral("mmHelpKey");
+inline const QString inANutshell = QStringLiteral("mmHelpNutshell");
+inline const QString hotkeySettings = QStringLiteral("mmHotkeySettings");
+inline const QString importAlways = QStringLiteral("mmImportAlways");
+inline const QString importNotes = QStringLiteral("mmImportNotes");
+inline const QString importOnStart = QStringLiteral("mmImportOnStart");
+inline const QString keepAbortedRecording = QStringLiteral("mmKeepAbortedRec");
+inline const QString lameParameters = QStringLiteral("mmLameParameters");
+inline const QString notes = QStringLiteral("mmNotes");
+inline const QString notifyOnImport = QStringLiteral("mmNotifyOnImport");
+inline const QString openNoteBank = QStringLiteral("mmOpenNoteBank");
+inline const QString quit = QStringLiteral("mmQuit");
+inline const QString recentBanks = QStringLiteral("mmRecentNoteBanks");
+inline const QString recordNew = QStringLiteral("mmRecordNew");
+inline const QString recordToUnfiled = QStringLiteral("mmRecordToUnfiled");
+inline const QString recordingInput = QStringLiteral("mmRecordingInput");
+inline const QString saveRecording = QStringLiteral("mmSaveRecording");
+inline const QString settings = QStringLiteral("mmSettings");
+inline const QString showMediaControls = QStringLiteral("mmShowMediaControls");
+inline const QString showSplash = QStringLiteral("mmShowSplash");
+inline const QString startPlaying = QStringLiteral("mmStartPlaying");
+inline const QString stopPlaying = QStringLiteral("mmStopPlaying");
+inline const QString strikeThroughHidden = QStringLiteral("mmStrikeThru");
+inline const QString minimizeToTray = QStringLiteral("mmTray");
+inline const QString tweaks = QStringLiteral("mmTweaks");
 // "mmRecentNotebank1" ... "mmRecentNotebank5".
-inline QString mmRecentNotebank(int slot)
+inline QString recentBank(int slot)
 {
     return QStringLiteral("mmRecentNotebank%1").arg(slot);
 }
-} // namespace Action
+} // namespace MainMenu
+
+// The note list's popup menu, separators included.
+namespace NoteMenu {
+inline const QString abort = QStringLiteral("nmAbort");
+inline const QString beforeEdit = QStringLiteral("nmBeforeEdit");
+inline const QString beforeHiddenOnes = QStringLiteral("nmBeforeHiddenOnes");
+inline const QString beforeSelectAll = QStringLiteral("nmBeforeSelectAll");
+inline const QString beforeTrash = QStringLiteral("nmBeforeTrash");
+inline const QString editDetails = QStringLiteral("nmEditDetails");
+inline const QString editTitle = QStringLiteral("nmEditTitle");
+inline const QString goToFolderList = QStringLiteral("nmGoToFolderList");
+inline const QString moveToFolder = QStringLiteral("nmMoveToFolder");
+inline const QString moveToTrash = QStringLiteral("nmMoveToTrash");
+inline const QString play = QStringLiteral("nmPlay");
+inline const QString recordNew = QStringLiteral("nmRecordNew");
+inline const QString refreshLists = QStringLiteral("nmRefreshLists");
+inline const QString saveList = QStringLiteral("nmSaveList");
+inline const QString saveRecording = QStringLiteral("nmSaveRecording");
+inline const QString search = QStringLiteral("nmSearch");
+inline const QString selectAll = QStringLiteral("nmSelectAllNotes");
+} // namespace NoteMenu
+
+// The folder list's popup menu, separators included.
+namespace FolderMenu {
+inline const QString addFolder = QStringLiteral("fhAddFolder");
+inline const QString beforeEmptyTrash = QStringLiteral("fmAboveEmptyTrash");
+inline const QString beforeRename = QStringLiteral("fmAboveRename");
+inline const QString deleteFolder = QStringLiteral("fmDelete");
+inline const QString deleteWithNotes = QStringLiteral("fmDeleteWithNotes");
+inline const QString emptyTrash = QStringLiteral("fmEmptyTrash");
+inline const QString listHiddenFolders = QStringLiteral("fmListHiddenFolders");
+inline const QString rename = QStringLiteral("fmRename");
+inline const QString searchHere = QStringLiteral("fmSearchHere");
+inline const QString showHideFolder = QStringLiteral("fmShowHideFolder");
+inline const QString unhideAll = QStringLiteral("fmUnhideAll");
+inline const QString beforeHiding = QStringLiteral("sep001");
+} // namespace FolderMenu

@@ -4,7 +4,7 @@
 #include "notebank/notebank.h"
 #include "general/messagetext.h"
 
-bool fhAddFolder(NoteBank &bank, Prompter &prompter)
+bool askAndAddFolder(NoteBank &bank, Prompter &prompter)
 {
     const std::optional<QString> name =
         prompter.inputBox(QStringLiteral("Create folder"), QStringLiteral("New folder name:"), QString());
@@ -21,25 +21,25 @@ void rebuildInPlace(NoteBank &bank)
 }
 }
 
-void fmShowHideFolder(NoteBank &bank)
+void toggleSelectedFolderHidden(NoteBank &bank)
 {
     bank.toggleFolderHidden(bank.selectedFolderName());
     rebuildInPlace(bank);
 }
 
-void fmListHiddenFolders(NoteBank &bank)
+void hiddenFoldersListingToggled(NoteBank &bank)
 {
     rebuildInPlace(bank);
 }
 
-void fmUnhideAll(NoteBank &bank)
+void unhideAllFolders(NoteBank &bank)
 {
     bank.unhideAllFolders();
     bank.reloadFolderList();
     bank.recountFolders();
 }
 
-void fmDeleteFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes)
+void deleteSelectedFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes)
 {
     if (bank.isSystemFolderSelected())
         return;

@@ -6,12 +6,12 @@ class Prompter;
 
 // "&Add new ...": asks for the name; an empty answer or Cancel does nothing.
 // True when the folder was added (its row is then the selected one).
-bool fhAddFolder(NoteBank &bank, Prompter &prompter);
+bool askAndAddFolder(NoteBank &bank, Prompter &prompter);
 // "&Hide this folder" and "&See hidden folders in list": rebuild in place.
-void fmShowHideFolder(NoteBank &bank);
-void fmListHiddenFolders(NoteBank &bank);
+void toggleSelectedFolderHidden(NoteBank &bank);
+void hiddenFoldersListingToggled(NoteBank &bank);
 // "&Unhide all": rebuilds whatever the answer.
-void fmUnhideAll(NoteBank &bank);
+void unhideAllFolders(NoteBank &bank);
 // "Delete folder" (to Unfiled) or "Delete folder && notes" (to Trash); only
 // for a user folder, asking first when askFirst.
-void fmDeleteFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes);
+void deleteSelectedFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes);

@@ -16,9 +16,9 @@ QString hotkeyRowCaption(int row)
 QString hotkeyRowAction(int row)
 {
     switch (row) {
-    case 1: return Action::aToggleMainWindow;
-    case 2: return Action::aToggleRecordNew;
-    case 3: return Action::aTogglePlayLast;
+    case 1: return Action::toggleMainWindow;
+    case 2: return Action::toggleRecording;
+    case 3: return Action::togglePlayLast;
     default: return {};
     }
 }

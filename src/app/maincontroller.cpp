@@ -85,7 +85,7 @@ void MainController::bindBankToSettings()
     });
 }
 
-MainController::Start MainController::formCreate()
+MainController::Start MainController::start()
 {
     setAppName(QStringLiteral("murmelbox"));
     m_isClosing = false;
@@ -156,7 +156,7 @@ void MainController::installSamplesOnce()
     writeSettings();
 }
 
-bool MainController::formActivate()
+bool MainController::firstActivation()
 {
     if (!m_created || m_isClosing || !m_runOnce.firstTime(QStringLiteral("activate")))
         return false;
@@ -202,7 +202,7 @@ bool MainController::formActivate()
     return true;
 }
 
-bool MainController::formCloseQuery()
+bool MainController::mayClose()
 {
     // The guard speaks even on the way out: a recording being saved and
     // encoded is never cut short, however the close was asked for.
@@ -215,7 +215,7 @@ bool MainController::formCloseQuery()
     return true;
 }
 
-void MainController::formClose()
+void MainController::close()
 {
     // A close that arrives while the exit actions run (they may process
     // events) finds them done or under way.
@@ -233,7 +233,7 @@ void MainController::formClose()
         writeSettings();
 }
 
-void MainController::formDestroy()
+void MainController::shutDown()
 {
     if (m_created && !m_written)
         writeSettings();

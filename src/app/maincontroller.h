@@ -56,18 +56,19 @@ public:
     QString initSoundPath() const;
 
     enum class Start { Running, Refused };
-    // FormCreate. Refused: another copy runs; the error box has been shown,
+    // The window's creation: settings, encoder, note bank, samples, one
+    // running copy. Refused: another copy runs; the error box has been shown,
     // nothing was created or written and the window must not be shown.
-    Start formCreate();
-    // FormActivate: the first call in the run does the start-up work; later
-    // ones do nothing. Returns whether it ran.
-    bool formActivate();
-    // FormCloseQuery: false keeps the program running.
-    bool formCloseQuery();
-    // FormClose: exit actions and the settings write; runs once.
-    void formClose();
-    // FormDestroy: writes the settings when the window was never closed.
-    void formDestroy();
+    Start start();
+    // The window's first activation: the first call in the run does the
+    // start-up work; later ones do nothing. Returns whether it ran.
+    bool firstActivation();
+    // Asked before the window closes: false keeps the program running.
+    bool mayClose();
+    // The window closes: exit actions and the settings write; runs once.
+    void close();
+    // The window goes away: writes the settings when it was never closed.
+    void shutDown();
 
     bool isClosing() const { return m_isClosing; }
     // Set by quit paths that must not ask (the tray's quit).
@@ -95,7 +96,7 @@ Q_SIGNALS:
     void activating();
     // Before every settings write: the window puts its size and position in.
     void collectWindowState();
-    // FormClose has begun (isClosing is set) and the settings are not written
+    // close() has begun (isClosing is set) and the settings are not written
     // yet: whatever must be finished before the program ends is done here.
     void aboutToClose();
     // The first activation has filled both lists (before the audio warm-up):

@@ -13,7 +13,7 @@ NoteCommands::NoteCommands(MainController &controller)
 {
 }
 
-void NoteCommands::aEmptyTrashExecute()
+void NoteCommands::emptyTrash()
 {
     NoteOperations &ops = m_controller.operations();
     if (m_controller.isClosing()) {
@@ -36,7 +36,7 @@ void NoteCommands::aEmptyTrashExecute()
         ops.emptyTrash();
 }
 
-int NoteCommands::aImportAndRefreshExecute()
+int NoteCommands::importAndRefresh()
 {
     NoteBank &bank = m_controller.bank();
     const int before = bank.folderCount(unfiledFolder);
@@ -57,7 +57,7 @@ int NoteCommands::aImportAndRefreshExecute()
     return imported;
 }
 
-void NoteCommands::mmImportAlwaysClick()
+void NoteCommands::importAlwaysToggled()
 {
     JsonPropStorage &settings = m_controller.settings();
     if (!settings.flag(MainEntry::mmImportAlways) || !settings.flag(MainEntry::mmNotifyOnImport))
@@ -68,17 +68,17 @@ void NoteCommands::mmImportAlwaysClick()
     m_controller.prompter().showInfo(messageText(QStringLiteral("notifications.off")));
 }
 
-void NoteCommands::nmEditTitleClick()
+void NoteCommands::retitleSelectedNotes()
 {
     m_controller.operations().retitleSelectedNotes();
 }
 
-void NoteCommands::nmMoveToTrashClick()
+void NoteCommands::trashSelectedNotes()
 {
     m_controller.operations().trashSelectedNotes();
 }
 
-void NoteCommands::aExportNotesExecute(const QString &targetFolder)
+void NoteCommands::exportSelectedNotes(const QString &targetFolder)
 {
     if (targetFolder.isEmpty())
         return;
@@ -86,7 +86,7 @@ void NoteCommands::aExportNotesExecute(const QString &targetFolder)
     m_controller.desktopShell().shellExplore(targetFolder);
 }
 
-void NoteCommands::aSaveListExecute(const QString &fileName)
+void NoteCommands::saveList(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;

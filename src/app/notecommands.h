@@ -13,19 +13,19 @@ public:
     explicit NoteCommands(MainController &controller);
 
     // "Empty tras&h": asks with the number of trashed notes, or says there are none.
-    void aEmptyTrashExecute();
+    void emptyTrash();
     // "Check notes to import" / "Refresh lists": imports, reloads when something
     // came in, and tells how many when "&Notify about imported notes" is on.
     // Returns the number imported.
-    int aImportAndRefreshExecute();
+    int importAndRefresh();
     // After "Import notes every &5 sec" was toggled.
-    void mmImportAlwaysClick();
-    void nmEditTitleClick();
-    void nmMoveToTrashClick();
+    void importAlwaysToggled();
+    void retitleSelectedNotes();
+    void trashSelectedNotes();
     // With the folder chosen in the export dialog.
-    void aExportNotesExecute(const QString &targetFolder);
+    void exportSelectedNotes(const QString &targetFolder);
     // With the file chosen in the save dialog.
-    void aSaveListExecute(const QString &fileName);
+    void saveList(const QString &fileName);
 
 private:
     MainController &m_controller;

@@ -13,9 +13,9 @@ namespace {
 const std::array<RunningCopyCommand, 4> &table()
 {
     static const std::array<RunningCopyCommand, 4> commands{{
-        {QStringLiteral("--toggle-window"), "toggle-window", Action::aToggleMainWindow},
-        {QStringLiteral("--toggle-record"), "toggle-record", Action::aToggleRecordNew},
-        {QStringLiteral("--toggle-play"), "toggle-play", Action::aTogglePlayLast},
+        {QStringLiteral("--toggle-window"), "toggle-window", Action::toggleMainWindow},
+        {QStringLiteral("--toggle-record"), "toggle-record", Action::toggleRecording},
+        {QStringLiteral("--toggle-play"), "toggle-play", Action::togglePlayLast},
         {QStringLiteral("--show"), "show", QString()},
     }};
     return commands;

@@ -133,45 +133,45 @@ void Transport::tick(int tickCount)
     }
 }
 
-void Transport::aRecordNewExecute()
+void Transport::recordNew()
 {
     if (!ready())
         return;
     applyRecorderSettings();
-    m_recorder->aRecordNewExecute();
+    m_recorder->recordNew();
 }
 
-void Transport::aStopAndSaveRecordingExecute()
+void Transport::stopAndSaveRecording()
 {
     if (!ready())
         return;
     applyRecorderSettings();
     if (m_recorder->isRecording()) {
-        m_recorder->aStopAndSaveRecordingExecute();
+        m_recorder->stopAndSaveRecording();
         return;
     }
     if (m_player->isPlaying())
-        aStopWhateverExecute();
+        stopWhatever();
 }
 
-void Transport::aAbortRecordingExecute()
+void Transport::abortRecording()
 {
     applyRecorderSettings();
-    m_recorder->aAbortRecordingExecute();
+    m_recorder->abortRecording();
 }
 
-void Transport::aPlayCurrentNoteExecute()
+void Transport::playCurrentNote()
 {
     if (ready())
-        m_player->aPlayCurrentNoteExecute();
+        m_player->playCurrentNote();
 }
 
-void Transport::aStopPlaybackExecute()
+void Transport::stopPlayback()
 {
-    m_player->aStopPlaybackExecute();
+    m_player->stopPlayback();
 }
 
-Transport::EscStep Transport::aStopWhateverExecute()
+Transport::EscStep Transport::stopWhatever()
 {
     NoteBank &bank = m_controller.bank();
     if (!bank.searchText().isEmpty()) {
@@ -188,7 +188,7 @@ Transport::EscStep Transport::aStopWhateverExecute()
         return EscStep::StopPlayback;
     }
     if (m_recorder->isRecording()) {
-        aAbortRecordingExecute();
+        abortRecording();
         return EscStep::AbortRecording;
     }
     if (m_controller.settings().flag(MainEntry::mmEscToTray)) {
@@ -201,20 +201,20 @@ Transport::EscStep Transport::aStopWhateverExecute()
     return EscStep::CloseWindow;
 }
 
-void Transport::aToggleRecordNewExecute()
+void Transport::toggleRecording()
 {
     if (m_recorder->isRecording())
-        aStopAndSaveRecordingExecute();
+        stopAndSaveRecording();
     else
-        aRecordNewExecute();
+        recordNew();
 }
 
-void Transport::aTogglePlayLastExecute()
+void Transport::togglePlayLast()
 {
     if (m_player->isPlaying())
-        aStopPlaybackExecute();
+        stopPlayback();
     else
-        aPlayCurrentNoteExecute();
+        playCurrentNote();
 }
 
 void Transport::seekRelative(int percent)

@@ -50,14 +50,14 @@ public:
     enum class EscStep { ClearSearch, HideMoveToFolderPanel, StopPlayback, AbortRecording, MinimizeToTray, CloseWindow };
 
     // ---- the transport actions ----
-    void aRecordNewExecute();
-    void aStopAndSaveRecordingExecute();
-    void aAbortRecordingExecute();
-    void aPlayCurrentNoteExecute();
-    void aStopPlaybackExecute();
-    EscStep aStopWhateverExecute();
-    void aToggleRecordNewExecute();
-    void aTogglePlayLastExecute();
+    void recordNew();
+    void stopAndSaveRecording();
+    void abortRecording();
+    void playCurrentNote();
+    void stopPlayback();
+    EscStep stopWhatever();
+    void toggleRecording();
+    void togglePlayLast();
     // The note grid's and the slider's keyboard seek.
     void seekRelative(int percent);
 

@@ -26,11 +26,11 @@ QList<QPair<QString, bool>> transportEnabling(const QString &stateWord)
     const bool save = isTransportCommandAllowed(set, QStringLiteral("save"));
     const bool stop = isTransportCommandAllowed(set, QStringLiteral("stop"));
     return {
-        {Action::mmRecordNew, record},     {Action::mmSaveRecording, save},
-        {Action::mmAbortRecording, abort}, {Action::mmStartPlaying, play},
-        {Action::mmStopPlaying, stop},     {QStringLiteral("sbRecord"), record},
+        {MainMenu::recordNew, record},     {MainMenu::saveRecording, save},
+        {MainMenu::abortRecording, abort}, {MainMenu::startPlaying, play},
+        {MainMenu::stopPlaying, stop},     {QStringLiteral("sbRecord"), record},
         {QStringLiteral("sbStop"), stop || abort},   {QStringLiteral("sbPlay"), play},
-        {Action::nmPlay, play},            {Action::nmRecordNew, record},
-        {Action::nmSaveRecording, save},   {Action::nmAbort, stop || abort},
+        {NoteMenu::play, play},            {NoteMenu::recordNew, record},
+        {NoteMenu::saveRecording, save},   {NoteMenu::abort, stop || abort},
     };
 }

@@ -17,7 +17,7 @@ UpdateCheck::UpdateCheck(Prompter &prompter, StatusLine &status, DesktopShell &s
 {
 }
 
-void UpdateCheck::mmCheckForUpdatesClick(const QString &host)
+void UpdateCheck::checkForUpdates(const QString &host)
 {
     if (m_busy)
         return; // the first click is still being answered
@@ -51,7 +51,7 @@ void UpdateCheck::versionArrived(const QString &host, const WebResult &result)
     Q_EMIT finished();
 }
 
-void UpdateCheck::mmCoffeeClick(const QString &host)
+void UpdateCheck::openDonationPage(const QString &host)
 {
     if (host.isEmpty()) {
         m_prompter.showInfo(UpdateText::noHostCoffee);

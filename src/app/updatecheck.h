@@ -19,8 +19,8 @@ public:
     UpdateCheck(Prompter &prompter, StatusLine &status, DesktopShell &shell, QObject *parent = nullptr);
 
     // host: the maker's web host, empty when this build has none.
-    void mmCheckForUpdatesClick(const QString &host);
-    void mmCoffeeClick(const QString &host);
+    void checkForUpdates(const QString &host);
+    void openDonationPage(const QString &host);
 
     bool isBusy() const { return m_busy; }
     WebClient &client() { return m_client; }

@@ -19,7 +19,7 @@ WindowVisibility::Done WindowVisibility::showMainWindow()
     return Done::Shown;
 }
 
-WindowVisibility::Done WindowVisibility::aMinimizeToTrayExecute()
+WindowVisibility::Done WindowVisibility::minimizeToTray()
 {
     if (trayShown()) {
         m_window.hideWindow();
@@ -35,7 +35,7 @@ WindowVisibility::Done WindowVisibility::aMinimizeToTrayExecute()
     return Done::Minimized;
 }
 
-WindowVisibility::Done WindowVisibility::aToggleMainWindowExecute()
+WindowVisibility::Done WindowVisibility::toggleMainWindow()
 {
     if (m_window.isWindowVisible()) {
         m_window.hideWindow();

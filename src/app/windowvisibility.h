@@ -35,13 +35,14 @@ public:
     void setTrayShown(std::function<bool()> shown) { m_trayShown = std::move(shown); }
     bool trayShown() const { return m_trayShown && m_trayShown(); }
 
-    // tmOpenClick, TrayIconClick, a second start, "--show".
+    // "Open Murmelbox" in the tray menu, a click on the tray icon, a second
+    // start, "--show".
     Done showMainWindow();
     // "&Minimize to tray" (Ctrl+M) and Esc with "&Esc minimizes to tray".
-    Done aMinimizeToTrayExecute();
+    Done minimizeToTray();
     // The global hotkey: looks only at the visibility, so a minimized but
     // visible window is hidden, not restored.
-    Done aToggleMainWindowExecute();
+    Done toggleMainWindow();
 
     bool noTrayNoticeGiven() const { return m_noticeGiven; }
     static QString noTrayNotice();

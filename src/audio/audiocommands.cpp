@@ -41,7 +41,7 @@ int recordNoteForSeconds(NoteBank &bank, StatusLine &status, Prompter &prompter,
     RecorderView view;
     Recorder recorder(engine, bank, lame ? *lame : builtIn, encoder, status, prompter, transport, view);
 
-    recorder.aRecordNewExecute();
+    recorder.recordNew();
     if (!recorder.isRecording())
         return 1; // the device did not start; the prompter has the reason
     // Wait for the captured audio, not the clock: on a busy machine the

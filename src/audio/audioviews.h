@@ -6,8 +6,9 @@
 
 #include <QString>
 
-// The four tray pictures.
-enum class TrayPicture { tiDefault, tiRecord, tiPlayback, tiBusy };
+// The four tray pictures: the program's own, and those shown while
+// recording, while playing and while a recording is being finished.
+enum class TrayPicture { Default, Recording, Playing, Busy };
 
 // Shared by recorder and player.
 class TransportView

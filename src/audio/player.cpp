@@ -92,7 +92,7 @@ void Player::playNote(const QString &requestedPath)
     m_view.setSliderPosition(0);
     m_view.setSliderEnabled(true);
 
-    m_transport.setTrayIcon(TrayPicture::tiPlayback);
+    m_transport.setTrayIcon(TrayPicture::Playing);
     m_view.setPlayChecked(true);
     m_transport.setTransportState(QStringLiteral("playing"));
     m_status.setStatusText(QStringLiteral("Playing ..."));
@@ -118,7 +118,7 @@ void Player::resetPlayback()
     m_view.setSliderPosition(0);
     m_view.setSliderEnabled(false);
 
-    m_transport.setTrayIcon(TrayPicture::tiDefault);
+    m_transport.setTrayIcon(TrayPicture::Default);
     m_view.setPlayChecked(false);
     m_transport.setTransportState(QStringLiteral("stopped"));
     m_status.clearStatusText();
@@ -146,7 +146,7 @@ void Player::showPlaybackProgress()
     m_status.setPanelText(3, QStringLiteral("  %1%").arg(percent));
 }
 
-void Player::aPlayCurrentNoteExecute()
+void Player::playCurrentNote()
 {
     if (m_recorder && (m_recorder->isRecording() || m_recorder->isFinishing()))
         return;

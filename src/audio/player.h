@@ -40,8 +40,7 @@ public:
     void seekRelative(int percent);
     // Panels 2 and 3: position and percentage played (0 % for a note of length 0).
     void showPlaybackProgress();
-    void aPlayCurrentNoteExecute();
-    void aStopPlaybackExecute() { stopPlayback(); }
+    void playCurrentNote();
 
     // The position under the slider's x (pixels from its left edge): the
     // track starts 12 pixels in and is the width less 25 pixels long. Not

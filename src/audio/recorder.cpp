@@ -75,7 +75,7 @@ void Recorder::processMessages()
     QCoreApplication::processEvents();
 }
 
-void Recorder::aRecordNewExecute()
+void Recorder::recordNew()
 {
     // The events processed while the device opens may bring another record
     // command; it must not open a second device.
@@ -84,7 +84,7 @@ void Recorder::aRecordNewExecute()
     if (m_player && m_player->isPlaying())
         m_player->stopPlayback();
     if (m_isRecording) {
-        aStopAndSaveRecordingExecute();
+        stopAndSaveRecording();
         return;
     }
     m_starting = true;
@@ -122,7 +122,7 @@ void Recorder::aRecordNewExecute()
     m_view.setRecordingStatus(QStringLiteral("RECORDING"));
     m_view.setSaveRecordingEnabled(true);
     m_status.setStatusText(QStringLiteral("Recording ..."));
-    m_transport.setTrayIcon(TrayPicture::tiRecord);
+    m_transport.setTrayIcon(TrayPicture::Recording);
     m_view.setRecordChecked(true);
     m_transport.setTransportState(QStringLiteral("recording"));
     // While the user speaks, not when the note is filed; after the window
@@ -146,7 +146,7 @@ void Recorder::startLiveEncoding()
     m_live->start(m_encoder.locateEncoder(), m_lame.buildLameParameters(), capture);
 }
 
-void Recorder::aStopAndSaveRecordingExecute()
+void Recorder::stopAndSaveRecording()
 {
     if (m_isRecording)
         saveRecording();
@@ -176,7 +176,7 @@ QString Recorder::newNotePath() const
 
 void Recorder::backToStopped()
 {
-    m_transport.setTrayIcon(TrayPicture::tiDefault);
+    m_transport.setTrayIcon(TrayPicture::Default);
     m_view.setRecordChecked(false);
     m_transport.setTransportState(QStringLiteral("stopped"));
     m_status.clearStatusText();
@@ -230,7 +230,7 @@ bool Recorder::saveRecording()
         return false;
     }
 
-    m_transport.setTrayIcon(TrayPicture::tiBusy);
+    m_transport.setTrayIcon(TrayPicture::Busy);
     m_status.setStatusText(QStringLiteral("Compressing to mp3 ..."));
     m_view.setRecordingStatus(QStringLiteral("COMPRESSING"));
     processMessages();
@@ -298,7 +298,7 @@ void Recorder::leaveFinishSequence()
     backToStopped();
 }
 
-void Recorder::aAbortRecordingExecute()
+void Recorder::abortRecording()
 {
     // Too late to abort once the finish sequence has begun.
     if (!m_isRecording || m_finishing)

@@ -46,15 +46,15 @@ public:
     QDateTime recordingStarted() const { return m_recordingStarted; }
 
     // Starts a recording; while one runs, finishes it instead.
-    void aRecordNewExecute();
+    void recordNew();
     // Finishes the recording when one runs (the window then hands a stop
     // during playback on to its Esc cascade).
-    void aStopAndSaveRecordingExecute();
+    void stopAndSaveRecording();
     // The finish sequence; false when it was refused (not recording, or a
     // finish already running), the WAV could not be saved or the encoder
     // could not be started.
     bool saveRecording();
-    void aAbortRecordingExecute();
+    void abortRecording();
     // recTimer := time since the start; the tick calls it every 100 ms.
     void refreshElapsedTime();
     // The program's tick: the clock is refreshed every fourth one while recording.

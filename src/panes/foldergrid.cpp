@@ -95,7 +95,7 @@ void FolderGrid::fitNameColumn()
 
 void FolderGrid::rowClicked()
 {
-    navigation().foldersClick();
+    navigation().folderRowChosen();
 }
 
 void FolderGrid::keyPressEvent(QKeyEvent *event)
@@ -118,7 +118,7 @@ void FolderGrid::keyPressEvent(QKeyEvent *event)
 
 // ---- rename in place ----
 
-void FolderGrid::fmRenameClick()
+void FolderGrid::startRename()
 {
     const int row = currentIndex().row();
     if (row < 0 || m_bank.isSystemFolderSelected())
@@ -220,7 +220,7 @@ void FolderGrid::dragEnded(QPoint pos)
         rowClicked(); // the moved folder stays the current one, at its new row
 }
 
-void FolderGrid::dragRightClick()
+void FolderGrid::rightPressedWhileDragging()
 {
     if (!m_reorder.cancel())
         return;

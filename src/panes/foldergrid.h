@@ -21,7 +21,7 @@ public:
     void fitNameColumn();
 
     // "Rename folder" (F2): the editor over the selected user folder's name.
-    void fmRenameClick();
+    void startRename();
     FolderRenameEditor *renameEditor() const { return m_renameEditor; }
     QString renameSourceFolder() const { return m_renameSource; }
 
@@ -46,7 +46,7 @@ protected:
     void dragStarted(QPoint pressPos) override;
     void dragMoved(QPoint pos) override;
     void dragEnded(QPoint pos) override;
-    void dragRightClick() override;
+    void rightPressedWhileDragging() override;
 
 private:
     void renameFolder(const QString &typed);

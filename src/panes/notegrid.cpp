@@ -55,7 +55,7 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
 
 void NoteGrid::rowClicked()
 {
-    navigation().noteListClick();
+    navigation().noteRowChosen();
 }
 
 bool NoteGrid::rightClickMayMove() const

@@ -20,7 +20,7 @@ NoteSearchBox::NoteSearchBox(NoteBank &bank, QWidget *grid)
     QAction *button = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("searchNotesButton"));
     button->setToolTip(QStringLiteral("Clear the search"));
-    // searchNotesButtonClick
+    // The clear button empties the search.
     connect(button, &QAction::triggered, this, [this] { m_bank.clearNoteSearch(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_bank.filterNoteList(text); });
     connect(&bank, &NoteBank::searchCleared, this, [this] {
@@ -53,7 +53,7 @@ bool NoteSearchBox::eventFilter(QObject *watched, QEvent *event)
     return QLineEdit::eventFilter(watched, event);
 }
 
-void NoteSearchBox::nmSearchClick()
+void NoteSearchBox::openSearch()
 {
     place();
     show();
@@ -76,7 +76,7 @@ QString NoteSearchBox::quickSearchText(const QString &current, QChar typed)
 
 void NoteSearchBox::quickSearch(QChar typed)
 {
-    nmSearchClick();
+    openSearch();
     const QString text = quickSearchText(this->text(), typed);
     setText(text);
     deselect();

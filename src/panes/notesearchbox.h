@@ -17,8 +17,8 @@ public:
     // Lies over grid, which it follows in size.
     NoteSearchBox(NoteBank &bank, QWidget *grid);
 
-    // nmSearchClick: show the box and give it the focus.
-    void nmSearchClick();
+    // openSearch: show the box and give it the focus.
+    void openSearch();
     // A character typed on the note grid (NoteListKeyPress) with quick search on.
     void quickSearch(QChar typed);
     // The characters that start a quick search: Backspace and "0" to "z".

@@ -59,7 +59,7 @@ void PaneGrid::moveWithKey(QKeyEvent *event)
 void PaneGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    m_navigation.valueListEnter(m_grid);
+    m_navigation.gridEntered(m_grid);
 }
 
 namespace {
@@ -89,7 +89,7 @@ void PaneGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::RightButton) {
         if (m_dragging) {
             m_noMenu = true;
-            dragRightClick();
+            rightPressedWhileDragging();
             return;
         }
         // The row under the pointer becomes the selected one with every

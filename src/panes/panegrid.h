@@ -3,7 +3,7 @@
 // whole rows without editing, kept disabled until the bank is loaded; the top
 // visible row kept in step with the bank; cells drawn with or without the
 // row-select look; the mouse and keys moving the current row with every
-// effect of a click; the focus arriving running ValueListEnter; and the
+// effect of a click; the focus arriving running gridEntered; and the
 // drag a held left button starts when the mouse moves.
 
 #include "panes/panenavigation.h"
@@ -42,7 +42,7 @@ public:
     bool isDragging() const { return m_dragging; }
 
 protected:
-    // The grid's click handler (foldersClick, NoteListClick).
+    // The grid's click handler (folderRowChosen, noteRowChosen).
     virtual void rowClicked() = 0;
     // Whether a right click may move the selection to the row under the pointer.
     virtual bool rightClickMayMove() const { return true; }
@@ -52,7 +52,7 @@ protected:
     virtual void dragMoved(QPoint) {}
     virtual void dragEnded(QPoint) {}
     // The right button went down during a drag.
-    virtual void dragRightClick() {}
+    virtual void rightPressedWhileDragging() {}
     // The left button went down on a row.
     virtual void leftPressed(const QModelIndex &, QPoint) {}
 

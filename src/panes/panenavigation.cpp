@@ -60,7 +60,7 @@ void PaneNavigation::setRowSelectLook(Grid grid, bool on)
     Q_EMIT rowSelectLookChanged(grid, on);
 }
 
-void PaneNavigation::foldersClick()
+void PaneNavigation::folderRowChosen()
 {
     m_settings.setValue(noteTag, m_bank.currentNoteRow());
     m_settings.setValue(folderTag, currentRow(m_bank.folderSelection()));
@@ -68,7 +68,7 @@ void PaneNavigation::foldersClick()
     m_bank.refreshNoteList();
 }
 
-void PaneNavigation::noteListClick()
+void PaneNavigation::noteRowChosen()
 {
     m_settings.setValue(noteTag, m_bank.currentNoteRow());
     if (m_bank.currentFolderName() != allNotesFolder) {
@@ -82,7 +82,7 @@ void PaneNavigation::noteListClick()
     m_status.setPanelText(2, QStringLiteral("Folder: ") + folder);
 }
 
-void PaneNavigation::valueListEnter(Grid grid)
+void PaneNavigation::gridEntered(Grid grid)
 {
     const bool folders = grid == Grid::Folders;
     setRowSelectLook(folders ? Grid::Notes : Grid::Folders, false);
@@ -101,12 +101,12 @@ void PaneNavigation::valueListEnter(Grid grid)
     // Moving to another row counts as a click on the grid.
     makeCurrent(selection, row);
     if (folders)
-        foldersClick();
+        folderRowChosen();
     else
-        noteListClick();
+        noteRowChosen();
 }
 
-void PaneNavigation::nmSelectAllNotesClick()
+void PaneNavigation::selectAllNotes()
 {
     QItemSelectionModel &selection = m_bank.noteSelection();
     const QAbstractItemModel *model = selection.model();

@@ -18,14 +18,14 @@ public:
 
     PaneNavigation(NoteBank &bank, StatusLine &status, JsonPropStorage &settings, QObject *parent = nullptr);
 
-    // foldersClick: remember both rows, show the clicked folder's notes.
-    void foldersClick();
-    // NoteListClick: remember the row; in "[ All notes ]" show the note's folder.
-    void noteListClick();
-    // ValueListEnter: the grid receiving the focus gets the row-select look
+    // A folder row became current: remember both rows, show the clicked folder's notes.
+    void folderRowChosen();
+    // A note row became current: remember the row; in "[ All notes ]" show the note's folder.
+    void noteRowChosen();
+    // The grid receiving the focus gets the row-select look
     // and its remembered row back (row 0 when that row is gone).
-    void valueListEnter(Grid grid);
-    void nmSelectAllNotesClick();
+    void gridEntered(Grid grid);
+    void selectAllNotes();
 
     // "&Right click moves selection" and "&Quicksearch by typing on note list".
     bool rightClickMovesSelection() const;

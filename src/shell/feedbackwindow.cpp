@@ -74,7 +74,7 @@ FeedbackWindow::FeedbackWindow(const QString &programFolder, Prompter &prompter,
     m_submit->setMinimumSize(320, 34);
     m_submit->setAutoDefault(false);
     m_cancel->setAutoDefault(false);
-    connect(m_submit, &QPushButton::clicked, this, &FeedbackWindow::bSubmitClick);
+    connect(m_submit, &QPushButton::clicked, this, &FeedbackWindow::submit);
     bottom->addWidget(m_submit);
     root->addLayout(bottom);
 
@@ -195,7 +195,7 @@ void FeedbackWindow::setSending(bool on)
         QApplication::restoreOverrideCursor();
 }
 
-void FeedbackWindow::bSubmitClick()
+void FeedbackWindow::submit()
 {
     if (isSending())
         return;

@@ -32,7 +32,7 @@ public:
     QPushButton *submitButton() const { return m_submit; }
     QLabel *sendingNote() const { return m_sending; }
 
-    void bSubmitClick();
+    void submit();
 
 protected:
     void showEvent(QShowEvent *event) override;

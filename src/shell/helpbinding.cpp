@@ -27,13 +27,13 @@ HelpBinding::HelpBinding(MainWindow &window)
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     };
-    on(Action::mmHelpKey, [this] { showHelp(HelpWindow::Page::KeyControls); });
-    on(Action::mmHelpNutshell, [this] { showHelp(HelpWindow::Page::Nutshell); });
-    on(Action::mmHelpHood, [this] { showHelp(HelpWindow::Page::UnderTheHood); });
-    on(Action::mmAbout, [this] { mmAboutClick(); });
-    on(Action::mmFeedback, [this] { mmFeedbackClick(); });
-    on(Action::mmCheckForUpdates, [this] { m_updateCheck.mmCheckForUpdatesClick(host()); });
-    on(Action::mmCoffee, [this] { m_updateCheck.mmCoffeeClick(host()); });
+    on(MainMenu::keyboardShortcuts, [this] { showHelp(HelpWindow::Page::KeyControls); });
+    on(MainMenu::inANutshell, [this] { showHelp(HelpWindow::Page::Nutshell); });
+    on(MainMenu::underTheHood, [this] { showHelp(HelpWindow::Page::UnderTheHood); });
+    on(MainMenu::about, [this] { showAbout(); });
+    on(MainMenu::feedback, [this] { showFeedback(); });
+    on(MainMenu::checkForUpdates, [this] { m_updateCheck.checkForUpdates(host()); });
+    on(MainMenu::coffee, [this] { m_updateCheck.openDonationPage(host()); });
     connect(&window.controller(), &MainController::firstTimeWindowDue, this, &HelpBinding::showFirstTimeWindow);
 }
 
@@ -76,12 +76,12 @@ void HelpBinding::showHelp(HelpWindow::Page page)
     help.showPage(page);
 }
 
-void HelpBinding::mmAboutClick()
+void HelpBinding::showAbout()
 {
     m_window.prompter().showInfo(aboutText(programVersion()));
 }
 
-void HelpBinding::mmFeedbackClick()
+void HelpBinding::showFeedback()
 {
     FeedbackWindow &feedback = feedbackWindow();
     if (!feedback.isVisible())

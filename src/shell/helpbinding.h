@@ -28,8 +28,8 @@ public:
     UpdateCheck &updateCheck() { return m_updateCheck; }
 
     void showHelp(HelpWindow::Page page);
-    void mmAboutClick();
-    void mmFeedbackClick();
+    void showAbout();
+    void showFeedback();
     // Offers the welcome window while "Show splash screen" is checked; its
     // answer is taken when it closes.
     void showFirstTimeWindow();

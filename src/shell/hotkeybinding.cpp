@@ -13,9 +13,9 @@ HotkeyBinding::HotkeyBinding(MainWindow &window)
     , m_window(window)
     , m_storage(hotkeySettingsWindowName, hotkeySettingsEntries())
 {
-    QAction *item = window.actions()[Action::mmHotkeySettings];
+    QAction *item = window.actions()[MainMenu::hotkeySettings];
     item->setEnabled(true);
-    connect(item, &QAction::triggered, this, &HotkeyBinding::mmHotkeySettingsClick);
+    connect(item, &QAction::triggered, this, &HotkeyBinding::openHotkeySettings);
     MainController &c = window.controller();
     // After the warm-up window of the first activation has closed.
     connect(&c, &MainController::started, this, &HotkeyBinding::startUp);
@@ -85,7 +85,7 @@ void HotkeyBinding::unregisterHotkeys()
         m_dispatch->unregisterHotkeys();
 }
 
-void HotkeyBinding::mmHotkeySettingsClick()
+void HotkeyBinding::openHotkeySettings()
 {
     HotkeySettingsWindow form(
         m_storage,

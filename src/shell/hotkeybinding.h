@@ -31,7 +31,7 @@ public:
     void applyHotkeySettings(bool noticeInStatusLine);
     void unregisterHotkeys();
     // "&Hotkey settings": the window, modal; applies on closing.
-    void mmHotkeySettingsClick();
+    void openHotkeySettings();
 
     // The first activation's part: entries read, hotkeys registered, what
     // failed told once in the status line.

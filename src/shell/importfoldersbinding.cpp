@@ -15,12 +15,12 @@ ImportFoldersBinding::ImportFoldersBinding(MainWindow &window)
     , m_window(window)
     , m_list(new ImportFolderList(window.controller().importSettings(), this))
 {
-    QAction *item = window.actions()[Action::mmEditImportList];
+    QAction *item = window.actions()[MainMenu::importFolders];
     item->setEnabled(true);
-    connect(item, &QAction::triggered, this, &ImportFoldersBinding::mmEditImportListClick);
+    connect(item, &QAction::triggered, this, &ImportFoldersBinding::editImportList);
 }
 
-void ImportFoldersBinding::mmEditImportListClick()
+void ImportFoldersBinding::editImportList()
 {
     MainController &c = m_window.controller();
     ImportFoldersWindow form(*m_list, c.importSettings(), m_window.prompter(),

@@ -17,8 +17,8 @@ public:
     explicit ImportFoldersBinding(MainWindow &window);
 
     ImportFolderList &list() { return *m_list; }
-    // mmEditImportListClick.
-    void mmEditImportListClick();
+    // editImportList.
+    void editImportList();
 
 Q_SIGNALS:
     // The window is open (tests and the whole-program run reach it here).

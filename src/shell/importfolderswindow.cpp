@@ -233,24 +233,24 @@ void ImportFoldersWindow::build()
     buttons->addWidget(done);
     outer->addWidget(panel);
 
-    auto *aClose = new QAction(QStringLiteral("Done"), this);
-    aClose->setObjectName(QStringLiteral("aClose"));
-    aClose->setShortcut(QKeySequence(Qt::Key_Escape));
-    aClose->setShortcutContext(Qt::WindowShortcut);
-    addAction(aClose);
-    auto *aAddFolder = new QAction(QStringLiteral("Add folder"), this);
-    aAddFolder->setObjectName(QStringLiteral("aAddFolder"));
-    aAddFolder->setShortcut(QKeySequence(Qt::Key_Insert));
-    aAddFolder->setShortcutContext(Qt::WindowShortcut);
-    addAction(aAddFolder);
+    auto *closeAction = new QAction(QStringLiteral("Done"), this);
+    closeAction->setObjectName(QStringLiteral("aClose"));
+    closeAction->setShortcut(QKeySequence(Qt::Key_Escape));
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(closeAction);
+    auto *addFolderAction = new QAction(QStringLiteral("Add folder"), this);
+    addFolderAction->setObjectName(QStringLiteral("aAddFolder"));
+    addFolderAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    addFolderAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(addFolderAction);
 
-    connect(aClose, &QAction::triggered, this, &QDialog::reject);
-    connect(aAddFolder, &QAction::triggered, this, &ImportFoldersWindow::aAddFolderExecute);
-    connect(add, &QPushButton::clicked, aAddFolder, &QAction::trigger);
-    connect(remove, &QPushButton::clicked, this, &ImportFoldersWindow::bRemoveClick);
+    connect(closeAction, &QAction::triggered, this, &QDialog::reject);
+    connect(addFolderAction, &QAction::triggered, this, &ImportFoldersWindow::addFolder);
+    connect(add, &QPushButton::clicked, addFolderAction, &QAction::trigger);
+    connect(remove, &QPushButton::clicked, this, &ImportFoldersWindow::removeCurrentRow);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_grid, &QTableView::clicked, this,
-            [this](const QModelIndex &index) { importFoldersClick(index.row(), index.column()); });
+            [this](const QModelIndex &index) { cellClicked(index.row(), index.column()); });
     connect(m_dismiss, &QCheckBox::toggled, this, &ImportFoldersWindow::dismissChange);
     setFocusProxy(m_grid);
 }
@@ -263,7 +263,7 @@ QWidget *ImportFoldersWindow::buildWarning()
     return panel;
 }
 
-void ImportFoldersWindow::aAddFolderExecute()
+void ImportFoldersWindow::addFolder()
 {
     QString start = m_settings.text(ImportFoldersEntry::selectFolder);
     if (start.isEmpty() || !QFileInfo(start).isDir())
@@ -285,7 +285,7 @@ void ImportFoldersWindow::aAddFolderExecute()
             m_grid->selectRow(row);
 }
 
-void ImportFoldersWindow::bRemoveClick()
+void ImportFoldersWindow::removeCurrentRow()
 {
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
@@ -296,7 +296,7 @@ void ImportFoldersWindow::bRemoveClick()
         m_grid->selectRow(std::min(row, m_list.count() - 1));
 }
 
-void ImportFoldersWindow::importFoldersClick(int row, int column)
+void ImportFoldersWindow::cellClicked(int row, int column)
 {
     if (column == 1)
         m_list.toggleDeep(row);

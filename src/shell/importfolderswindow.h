@@ -28,13 +28,13 @@ public:
     using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
     void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
-    // aAddFolderExecute: asks for a folder and lists it with "  no" (a
+    // addFolder: asks for a folder and lists it with "  no" (a
     // folder that is or touches the note bank is refused with a notice).
-    void aAddFolderExecute();
-    // bRemoveClick: the current row goes, no question asked.
-    void bRemoveClick();
-    // importFoldersClick on a cell: the "   Deep" column toggles the flag.
-    void importFoldersClick(int row, int column);
+    void addFolder();
+    // removeCurrentRow: the current row goes, no question asked.
+    void removeCurrentRow();
+    // cellClicked on a cell: the "   Deep" column toggles the flag.
+    void cellClicked(int row, int column);
     // dismissChange: a ticked box hides the warning for good.
     void dismissChange(bool checked);
 

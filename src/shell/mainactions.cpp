@@ -108,29 +108,29 @@ void MainActions::buildActionList()
     const QString recPlay = QStringLiteral("Rec/Play");
     const QString noteOp = QStringLiteral("Note operation");
     const QString system = QStringLiteral("System");
-    command(Action::aPlayCurrentNote, QStringLiteral("Play"), recPlay);
-    command(Action::aStopWhatever, QStringLiteral("Stop"), recPlay)->setShortcut(Qt::Key_Escape);
+    command(Action::playCurrentNote, QStringLiteral("Play"), recPlay);
+    command(Action::stopWhatever, QStringLiteral("Stop"), recPlay)->setShortcut(Qt::Key_Escape);
     // Num * belongs to the action, so it also finishes while "Record new" is disabled.
-    command(Action::aRecordNew, QStringLiteral("Record new"), recPlay)->setShortcut(numStar);
-    command(Action::aStopAndSaveRecording, QStringLiteral("Stop"), recPlay);
-    command(Action::aAbortRecording, QStringLiteral("abortRecording"), recPlay);
-    command(Action::aStopPlayback, Action::aStopPlayback, recPlay);
-    command(Action::aImportAndRefresh, QStringLiteral("Refresh lists"), noteOp);
-    command(Action::aChangeStoreFolder, QStringLiteral("Change store folder"), noteOp);
-    command(Action::aEmptyTrash, QStringLiteral("Empty trash"), noteOp);
-    command(Action::aSaveList, QStringLiteral("Save list as textfile"), noteOp);
-    command(Action::aTogglePlayLast, QStringLiteral("Play last note"), recPlay);
-    command(Action::aToggleRecordNew, QStringLiteral("Record new note"), recPlay);
-    command(Action::aToggleMainWindow, QStringLiteral("Show/hide main window"), system);
-    command(Action::aMinimizeToTray, QStringLiteral("Minimize to tray"), system);
-    command(Action::aExportNotes, QStringLiteral("Export selected note(s)"), noteOp);
-    command(Action::aMoveToFolder, QStringLiteral("Move to folder ..."), noteOp);
+    command(Action::recordNew, QStringLiteral("Record new"), recPlay)->setShortcut(numStar);
+    command(Action::stopAndSaveRecording, QStringLiteral("Stop"), recPlay);
+    command(Action::abortRecording, QStringLiteral("abortRecording"), recPlay);
+    command(Action::stopPlayback, Action::stopPlayback, recPlay);
+    command(Action::importAndRefresh, QStringLiteral("Refresh lists"), noteOp);
+    command(Action::changeStoreFolder, QStringLiteral("Change store folder"), noteOp);
+    command(Action::emptyTrash, QStringLiteral("Empty trash"), noteOp);
+    command(Action::saveList, QStringLiteral("Save list as textfile"), noteOp);
+    command(Action::togglePlayLast, QStringLiteral("Play last note"), recPlay);
+    command(Action::toggleRecording, QStringLiteral("Record new note"), recPlay);
+    command(Action::toggleMainWindow, QStringLiteral("Show/hide main window"), system);
+    command(Action::minimizeToTray, QStringLiteral("Minimize to tray"), system);
+    command(Action::exportNotes, QStringLiteral("Export selected note(s)"), noteOp);
+    command(Action::moveToFolder, QStringLiteral("Move to folder ..."), noteOp);
     // Their work comes with the recorder, player, import, note operations and tray.
     for (const QString &later :
-         {Action::aPlayCurrentNote, Action::aRecordNew, Action::aStopAndSaveRecording, Action::aAbortRecording,
-          Action::aStopPlayback, Action::aImportAndRefresh, Action::aEmptyTrash, Action::aSaveList,
-          Action::aTogglePlayLast, Action::aToggleRecordNew, Action::aToggleMainWindow, Action::aMinimizeToTray,
-          Action::aExportNotes, Action::aMoveToFolder})
+         {Action::playCurrentNote, Action::recordNew, Action::stopAndSaveRecording, Action::abortRecording,
+          Action::stopPlayback, Action::importAndRefresh, Action::emptyTrash, Action::saveList,
+          Action::togglePlayLast, Action::toggleRecording, Action::toggleMainWindow, Action::minimizeToTray,
+          Action::exportNotes, Action::moveToFolder})
         m_actions.value(later)->setEnabled(false);
 }
 
@@ -139,86 +139,86 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     bar->setObjectName(QStringLiteral("mainMenu"));
     QAction *a = nullptr;
 
-    QMenu *file = submenu(nullptr, bar, Action::mmFile, QStringLiteral("File"));
-    link(item(file, Action::mmOpenNoteBank, QStringLiteral("&Open note bank"), QKeySequence(Qt::CTRL | Qt::Key_O)),
-         m_actions[Action::aChangeStoreFolder]);
-    QMenu *recent = submenu(file, nullptr, Action::mmRecentNoteBanks, QStringLiteral("&Recent note banks"));
+    QMenu *file = submenu(nullptr, bar, MainMenu::file, QStringLiteral("File"));
+    link(item(file, MainMenu::openNoteBank, QStringLiteral("&Open note bank"), QKeySequence(Qt::CTRL | Qt::Key_O)),
+         m_actions[Action::changeStoreFolder]);
+    QMenu *recent = submenu(file, nullptr, MainMenu::recentBanks, QStringLiteral("&Recent note banks"));
     for (int i = 1; i <= 5; ++i)
         item(recent, QStringLiteral("mmRecentNotebank%1").arg(i), QStringLiteral("(empty)"));
     separator(recent);
-    item(recent, Action::mmClearRecentNoteBanks, QStringLiteral("Clear list"));
-    link(item(file, Action::mmImportNotes, QStringLiteral("Check notes to import")),
-         m_actions[Action::aImportAndRefresh]);
-    link(item(file, Action::mmExportNotes, QStringLiteral("&Export selected note(s)"),
+    item(recent, MainMenu::clearRecentBanks, QStringLiteral("Clear list"));
+    link(item(file, MainMenu::importNotes, QStringLiteral("Check notes to import")),
+         m_actions[Action::importAndRefresh]);
+    link(item(file, MainMenu::exportNotes, QStringLiteral("&Export selected note(s)"),
               QKeySequence(Qt::CTRL | Qt::Key_E)),
-         m_actions[Action::aExportNotes]);
-    link(item(file, Action::mmExportNoteList, QStringLiteral("&Save list as textfile"),
+         m_actions[Action::exportNotes]);
+    link(item(file, MainMenu::saveList, QStringLiteral("&Save list as textfile"),
               QKeySequence(Qt::CTRL | Qt::Key_S)),
-         m_actions[Action::aSaveList]);
+         m_actions[Action::saveList]);
     separator(file);
-    link(item(file, Action::mmEmptyTrash, QStringLiteral("Empty tras&h")), m_actions[Action::aEmptyTrash]);
+    link(item(file, MainMenu::emptyTrash, QStringLiteral("Empty tras&h")), m_actions[Action::emptyTrash]);
     separator(file);
-    link(item(file, Action::mmTray, QStringLiteral("&Minimize to tray"), QKeySequence(Qt::CTRL | Qt::Key_M)),
-         m_actions[Action::aMinimizeToTray]);
-    item(file, Action::mmQuit, QStringLiteral("&Quit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    link(item(file, MainMenu::minimizeToTray, QStringLiteral("&Minimize to tray"), QKeySequence(Qt::CTRL | Qt::Key_M)),
+         m_actions[Action::minimizeToTray]);
+    item(file, MainMenu::quit, QStringLiteral("&Quit"), QKeySequence(Qt::ALT | Qt::Key_F4));
 
-    QMenu *notes = submenu(nullptr, bar, Action::mmNotes, QStringLiteral("Notes"));
-    a = item(notes, Action::mmRecordNew, QStringLiteral("Record new"));
+    QMenu *notes = submenu(nullptr, bar, MainMenu::notes, QStringLiteral("Notes"));
+    a = item(notes, MainMenu::recordNew, QStringLiteral("Record new"));
     showKeyOnly(a, numStar); // the key is aRecordNew's
-    link(a, m_actions[Action::aRecordNew]);
-    a = item(notes, Action::mmSaveRecording, QStringLiteral("Finish && save"));
+    link(a, m_actions[Action::recordNew]);
+    a = item(notes, MainMenu::saveRecording, QStringLiteral("Finish && save"));
     a->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)});
-    link(a, m_actions[Action::aStopAndSaveRecording]);
-    link(item(notes, Action::mmAbortRecording, QStringLiteral("Abort")), m_actions[Action::aAbortRecording]);
+    link(a, m_actions[Action::stopAndSaveRecording]);
+    link(item(notes, MainMenu::abortRecording, QStringLiteral("Abort")), m_actions[Action::abortRecording]);
     separator(notes);
-    link(item(notes, Action::mmStartPlaying, QStringLiteral("Play current note"), QKeySequence(Qt::Key_F3)),
-         m_actions[Action::aPlayCurrentNote]);
-    a = item(notes, Action::mmStopPlaying, QStringLiteral("Stop playing"));
+    link(item(notes, MainMenu::startPlaying, QStringLiteral("Play current note"), QKeySequence(Qt::Key_F3)),
+         m_actions[Action::playCurrentNote]);
+    a = item(notes, MainMenu::stopPlaying, QStringLiteral("Stop playing"));
     showKeyOnly(a, QKeySequence(Qt::Key_Escape)); // Esc belongs to aStopWhatever
     a->setEnabled(false);
     separator(notes);
-    check(notes, Action::mmShowMediaControls, QStringLiteral("Show media controls"));
+    check(notes, MainMenu::showMediaControls, QStringLiteral("Show media controls"));
 
-    QMenu *settings = submenu(nullptr, bar, Action::mmSettings, QStringLiteral("Settings"));
-    QMenu *automatics = submenu(settings, nullptr, Action::mmAutomatics, QStringLiteral("&Automatics"));
-    check(automatics, Action::mmAutoRightClick, QStringLiteral("&Right click moves selection"));
-    check(automatics, Action::mmImportOnStart, QStringLiteral("&Import notes on startup"));
-    check(automatics, Action::mmImportAlways, QStringLiteral("Import notes every &5 sec"));
-    check(automatics, Action::mmAutoQuicksearch, QStringLiteral("&Quicksearch by typing on note list"));
-    check(automatics, Action::mmKeepAbortedRec, QStringLiteral("&Keep last recording on abort"));
-    check(automatics, Action::mmRecordToUnfiled, QStringLiteral("&Put recordings to Unfiled"));
-    check(automatics, Action::mmAutoEmptyTrash, QStringLiteral("&Empty trash on exit"));
-    QMenu *confirmations = submenu(settings, nullptr, Action::mmConfirmations, QStringLiteral("&Confirmations"));
-    check(confirmations, Action::mmAskNoteDeletion, QStringLiteral("Ask on note &deletion"));
-    check(confirmations, Action::mmAskMultiDelete, QStringLiteral("Ask on &multiple note deletion"));
-    check(confirmations, Action::mmAskFolderDeletion, QStringLiteral("Ask on &folder deletion"));
-    check(confirmations, Action::mmAskEmptyTrash, QStringLiteral("Ask on emptying &trash"));
-    check(confirmations, Action::mmAskMultiRename, QStringLiteral("Ask on multi-&rename"));
-    check(confirmations, Action::mmAskQuit, QStringLiteral("Ask on &quit"));
-    QMenu *tweaks = submenu(settings, nullptr, Action::mmTweaks, QStringLiteral("&Tweaks"));
-    check(tweaks, Action::mmEscToTray, QStringLiteral("&Esc minimizes to tray"));
-    a = check(tweaks, Action::mmAllowMulti, QStringLiteral("&Multiple instances"));
+    QMenu *settings = submenu(nullptr, bar, MainMenu::settings, QStringLiteral("Settings"));
+    QMenu *automatics = submenu(settings, nullptr, MainMenu::automatics, QStringLiteral("&Automatics"));
+    check(automatics, MainMenu::rightClickMovesSelection, QStringLiteral("&Right click moves selection"));
+    check(automatics, MainMenu::importOnStart, QStringLiteral("&Import notes on startup"));
+    check(automatics, MainMenu::importAlways, QStringLiteral("Import notes every &5 sec"));
+    check(automatics, MainMenu::quickSearchByTyping, QStringLiteral("&Quicksearch by typing on note list"));
+    check(automatics, MainMenu::keepAbortedRecording, QStringLiteral("&Keep last recording on abort"));
+    check(automatics, MainMenu::recordToUnfiled, QStringLiteral("&Put recordings to Unfiled"));
+    check(automatics, MainMenu::emptyTrashOnExit, QStringLiteral("&Empty trash on exit"));
+    QMenu *confirmations = submenu(settings, nullptr, MainMenu::confirmations, QStringLiteral("&Confirmations"));
+    check(confirmations, MainMenu::askOnNoteDeletion, QStringLiteral("Ask on note &deletion"));
+    check(confirmations, MainMenu::askOnMultipleDeletion, QStringLiteral("Ask on &multiple note deletion"));
+    check(confirmations, MainMenu::askOnFolderDeletion, QStringLiteral("Ask on &folder deletion"));
+    check(confirmations, MainMenu::askOnEmptyingTrash, QStringLiteral("Ask on emptying &trash"));
+    check(confirmations, MainMenu::askOnMultiRename, QStringLiteral("Ask on multi-&rename"));
+    check(confirmations, MainMenu::askOnQuit, QStringLiteral("Ask on &quit"));
+    QMenu *tweaks = submenu(settings, nullptr, MainMenu::tweaks, QStringLiteral("&Tweaks"));
+    check(tweaks, MainMenu::escMinimizesToTray, QStringLiteral("&Esc minimizes to tray"));
+    a = check(tweaks, MainMenu::allowMultipleCopies, QStringLiteral("&Multiple instances"));
     a->setToolTip(QStringLiteral("It's just totally pointless."));
     a->setStatusTip(a->toolTip());
-    check(tweaks, Action::mmStrikeThru, QStringLiteral("&Strike-thru hidden folders"));
-    check(tweaks, Action::mmExportWithTitle, QStringLiteral("E&xport adds title to filename"));
-    check(tweaks, Action::mmNotifyOnImport, QStringLiteral("&Notify about imported notes"));
-    check(tweaks, Action::mmShowSplash, QStringLiteral("Show splash screen"));
+    check(tweaks, MainMenu::strikeThroughHidden, QStringLiteral("&Strike-thru hidden folders"));
+    check(tweaks, MainMenu::exportWithTitle, QStringLiteral("E&xport adds title to filename"));
+    check(tweaks, MainMenu::notifyOnImport, QStringLiteral("&Notify about imported notes"));
+    check(tweaks, MainMenu::showSplash, QStringLiteral("Show splash screen"));
     separator(settings);
-    item(settings, Action::mmEditImportList, QStringLiteral("&Folders to import from ..."))->setEnabled(false);
-    item(settings, Action::mmLameParameters, QStringLiteral("&Lame parameters ..."))->setEnabled(false);
-    item(settings, Action::mmHotkeySettings, QStringLiteral("&Hotkey settings ..."))->setEnabled(false);
+    item(settings, MainMenu::importFolders, QStringLiteral("&Folders to import from ..."))->setEnabled(false);
+    item(settings, MainMenu::lameParameters, QStringLiteral("&Lame parameters ..."))->setEnabled(false);
+    item(settings, MainMenu::hotkeySettings, QStringLiteral("&Hotkey settings ..."))->setEnabled(false);
 
-    QMenu *help = submenu(nullptr, bar, Action::mmHelp, QStringLiteral("Help"));
-    item(help, Action::mmHelpKey, QStringLiteral("Keyboard shortcuts"), QKeySequence(Qt::Key_F1))->setEnabled(false);
-    item(help, Action::mmHelpNutshell, QStringLiteral("Murmelbox in a nutshell"))->setEnabled(false);
-    item(help, Action::mmHelpHood, QStringLiteral("Under the hood"))->setEnabled(false);
+    QMenu *help = submenu(nullptr, bar, MainMenu::help, QStringLiteral("Help"));
+    item(help, MainMenu::keyboardShortcuts, QStringLiteral("Keyboard shortcuts"), QKeySequence(Qt::Key_F1))->setEnabled(false);
+    item(help, MainMenu::inANutshell, QStringLiteral("Murmelbox in a nutshell"))->setEnabled(false);
+    item(help, MainMenu::underTheHood, QStringLiteral("Under the hood"))->setEnabled(false);
     separator(help);
-    item(help, Action::mmCheckForUpdates, QStringLiteral("Check for updates"))->setEnabled(false);
-    item(help, Action::mmFeedback, QStringLiteral("Feedback"))->setEnabled(false);
-    item(help, Action::mmAbout, QStringLiteral("About"))->setEnabled(false);
+    item(help, MainMenu::checkForUpdates, QStringLiteral("Check for updates"))->setEnabled(false);
+    item(help, MainMenu::feedback, QStringLiteral("Feedback"))->setEnabled(false);
+    item(help, MainMenu::about, QStringLiteral("About"))->setEnabled(false);
     separator(help);
-    item(help, Action::mmCoffee, QStringLiteral("Buy me a coffee"))->setEnabled(false);
+    item(help, MainMenu::coffee, QStringLiteral("Buy me a coffee"))->setEnabled(false);
 
     m_topMenus = {file, notes, settings, help};
     setTopMenusEnabled(false);
@@ -229,36 +229,36 @@ void MainActions::buildNoteMenu()
     m_noteMenu = new QMenu(m_window);
     m_noteMenu->setObjectName(QStringLiteral("noteMenu"));
     QMenu *m = m_noteMenu;
-    QAction *a = item(m, Action::nmPlay, QStringLiteral("Play"));
+    QAction *a = item(m, NoteMenu::play, QStringLiteral("Play"));
     showKeyOnly(a, QKeySequence(Qt::Key_F3));
-    link(a, m_actions[Action::aPlayCurrentNote]);
-    a = item(m, Action::nmRecordNew, QStringLiteral("Record new"));
+    link(a, m_actions[Action::playCurrentNote]);
+    a = item(m, NoteMenu::recordNew, QStringLiteral("Record new"));
     showKeyOnly(a, numStar);
-    link(a, m_actions[Action::aRecordNew]);
-    a = item(m, Action::nmSaveRecording, QStringLiteral("Save recording"));
+    link(a, m_actions[Action::recordNew]);
+    a = item(m, NoteMenu::saveRecording, QStringLiteral("Save recording"));
     showKeyOnly(a, QKeySequence(Qt::Key_Return));
-    link(a, m_actions[Action::aStopAndSaveRecording]);
-    a = item(m, Action::nmAbort, QStringLiteral("Abort"));
+    link(a, m_actions[Action::stopAndSaveRecording]);
+    a = item(m, NoteMenu::abort, QStringLiteral("Abort"));
     showKeyOnly(a, QKeySequence(Qt::Key_Escape));
     a->setEnabled(false); // enabled by the transport state while recording or playing
-    separator(m, Action::nmBeforeSelectAll);
-    item(m, Action::nmSelectAllNotes, QStringLiteral("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    separator(m, Action::nmBeforeEdit);
-    item(m, Action::nmEditTitle, QStringLiteral("Edit note title"), QKeySequence(Qt::Key_F2))->setEnabled(false);
-    item(m, Action::nmEditDetails, QStringLiteral("Edit all details"), QKeySequence(Qt::Key_F4))->setEnabled(false);
-    a = item(m, Action::nmRefreshLists, QStringLiteral("Refresh lists"), QKeySequence(Qt::Key_F5));
-    link(a, m_actions[Action::aImportAndRefresh]);
-    a = item(m, Action::nmMoveToFolder, QStringLiteral("Move to folder ..."), QKeySequence(Qt::Key_F6));
-    link(a, m_actions[Action::aMoveToFolder]);
-    item(m, Action::nmSearch, QStringLiteral("Search by caption"), QKeySequence(Qt::Key_F7))->setEnabled(false);
-    a = item(m, Action::nmSaveList, QStringLiteral("Save list as textfile"));
+    separator(m, NoteMenu::beforeSelectAll);
+    item(m, NoteMenu::selectAll, QStringLiteral("Select all"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    separator(m, NoteMenu::beforeEdit);
+    item(m, NoteMenu::editTitle, QStringLiteral("Edit note title"), QKeySequence(Qt::Key_F2))->setEnabled(false);
+    item(m, NoteMenu::editDetails, QStringLiteral("Edit all details"), QKeySequence(Qt::Key_F4))->setEnabled(false);
+    a = item(m, NoteMenu::refreshLists, QStringLiteral("Refresh lists"), QKeySequence(Qt::Key_F5));
+    link(a, m_actions[Action::importAndRefresh]);
+    a = item(m, NoteMenu::moveToFolder, QStringLiteral("Move to folder ..."), QKeySequence(Qt::Key_F6));
+    link(a, m_actions[Action::moveToFolder]);
+    item(m, NoteMenu::search, QStringLiteral("Search by caption"), QKeySequence(Qt::Key_F7))->setEnabled(false);
+    a = item(m, NoteMenu::saveList, QStringLiteral("Save list as textfile"));
     showKeyOnly(a, QKeySequence(Qt::CTRL | Qt::Key_S));
-    link(a, m_actions[Action::aSaveList]);
-    separator(m, Action::nmBeforeTrash);
-    item(m, Action::nmMoveToTrash, QStringLiteral("Delete (move to trash)"), QKeySequence(Qt::Key_Delete))
+    link(a, m_actions[Action::saveList]);
+    separator(m, NoteMenu::beforeTrash);
+    item(m, NoteMenu::moveToTrash, QStringLiteral("Delete (move to trash)"), QKeySequence(Qt::Key_Delete))
         ->setEnabled(false);
-    separator(m, Action::nmBeforeHiddenOnes)->setVisible(false);
-    a = item(m, Action::nmGoToFolderList, QStringLiteral("Go to folder list"));
+    separator(m, NoteMenu::beforeHiddenOnes)->setVisible(false);
+    a = item(m, NoteMenu::goToFolderList, QStringLiteral("Go to folder list"));
     showKeyOnly(a, QKeySequence(Qt::Key_Left)); // the grid's own Left key does it
     a->setVisible(false);
 }
@@ -268,20 +268,20 @@ void MainActions::buildFolderMenu()
     m_folderMenu = new QMenu(m_window);
     m_folderMenu->setObjectName(QStringLiteral("folderMenu"));
     QMenu *m = m_folderMenu;
-    item(m, Action::fhAddFolder, QStringLiteral("&Add new ..."), QKeySequence(Qt::CTRL | Qt::Key_N));
-    item(m, Action::fmSearchHere, QStringLiteral("Search for notes here"), QKeySequence(Qt::Key_F7))
+    item(m, FolderMenu::addFolder, QStringLiteral("&Add new ..."), QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(m, FolderMenu::searchHere, QStringLiteral("Search for notes here"), QKeySequence(Qt::Key_F7))
         ->setEnabled(false);
-    separator(m, Action::sep001);
-    item(m, Action::fmShowHideFolder, QStringLiteral("&Hide this folder"), QKeySequence(Qt::Key_F8))
+    separator(m, FolderMenu::beforeHiding);
+    item(m, FolderMenu::showHideFolder, QStringLiteral("&Hide this folder"), QKeySequence(Qt::Key_F8))
         ->setCheckable(true);
-    item(m, Action::fmUnhideAll, QStringLiteral("&Unhide all"));
-    check(m, Action::fmListHiddenFolders, QStringLiteral("&See hidden folders in list"));
-    separator(m, Action::fmAboveEmptyTrash);
-    link(item(m, Action::fmEmptyTrash, QStringLiteral("Empty trash")), m_actions[Action::aEmptyTrash]);
-    separator(m, Action::fmAboveRename);
-    item(m, Action::fmRename, QStringLiteral("Rename folder"), QKeySequence(Qt::Key_F2))->setEnabled(false);
-    item(m, Action::fmDelete, QStringLiteral("Delete folder"), QKeySequence(Qt::Key_Delete));
-    item(m, Action::fmDeleteWithNotes, QStringLiteral("Delete folder && notes"),
+    item(m, FolderMenu::unhideAll, QStringLiteral("&Unhide all"));
+    check(m, FolderMenu::listHiddenFolders, QStringLiteral("&See hidden folders in list"));
+    separator(m, FolderMenu::beforeEmptyTrash);
+    link(item(m, FolderMenu::emptyTrash, QStringLiteral("Empty trash")), m_actions[Action::emptyTrash]);
+    separator(m, FolderMenu::beforeRename);
+    item(m, FolderMenu::rename, QStringLiteral("Rename folder"), QKeySequence(Qt::Key_F2))->setEnabled(false);
+    item(m, FolderMenu::deleteFolder, QStringLiteral("Delete folder"), QKeySequence(Qt::Key_Delete));
+    item(m, FolderMenu::deleteWithNotes, QStringLiteral("Delete folder && notes"),
          QKeySequence(Qt::SHIFT | Qt::Key_Delete));
 }
 
@@ -303,14 +303,14 @@ void attachKeys(QWidget *grid, const QList<QAction *> &items)
 
 void MainActions::attachNoteGridKeys(QWidget *grid)
 {
-    attachKeys(grid, {m_actions[Action::nmSelectAllNotes], m_actions[Action::nmEditTitle],
-                      m_actions[Action::nmRefreshLists], m_actions[Action::nmMoveToFolder],
-                      m_actions[Action::nmSearch], m_actions[Action::nmMoveToTrash]});
+    attachKeys(grid, {m_actions[NoteMenu::selectAll], m_actions[NoteMenu::editTitle],
+                      m_actions[NoteMenu::refreshLists], m_actions[NoteMenu::moveToFolder],
+                      m_actions[NoteMenu::search], m_actions[NoteMenu::moveToTrash]});
 }
 
 void MainActions::attachFolderGridKeys(QWidget *grid)
 {
-    attachKeys(grid, {m_actions[Action::fhAddFolder], m_actions[Action::fmSearchHere],
-                      m_actions[Action::fmShowHideFolder], m_actions[Action::fmRename],
-                      m_actions[Action::fmDelete], m_actions[Action::fmDeleteWithNotes]});
+    attachKeys(grid, {m_actions[FolderMenu::addFolder], m_actions[FolderMenu::searchHere],
+                      m_actions[FolderMenu::showHideFolder], m_actions[FolderMenu::rename],
+                      m_actions[FolderMenu::deleteFolder], m_actions[FolderMenu::deleteWithNotes]});
 }

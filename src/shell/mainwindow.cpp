@@ -67,7 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
-        (*m_actions)[Action::aChangeStoreFolder]->setEnabled(!recordingBusy());
+        (*m_actions)[Action::changeStoreFolder]->setEnabled(!recordingBusy());
         refreshRecentSlots();
     });
 }
@@ -79,9 +79,9 @@ bool MainWindow::recordingBusy() const
 
 MainWindow::~MainWindow()
 {
-    // FormDestroy: a window that was never closed still writes its settings.
+    // A window that was never closed still writes its settings.
     if (m_created)
-        m_controller->formDestroy();
+        m_controller->shutDown();
 }
 
 void MainWindow::buildFrame()
@@ -145,9 +145,9 @@ void MainWindow::buildFrame()
     m_noteGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_actions->attachFolderGridKeys(m_folderGrid);
     m_actions->attachNoteGridKeys(m_noteGrid);
-    m_mediaPanel->linkButtons((*m_actions)[Action::aRecordNew],
-                              (*m_actions)[Action::aStopAndSaveRecording],
-                              (*m_actions)[Action::aPlayCurrentNote]);
+    m_mediaPanel->linkButtons((*m_actions)[Action::recordNew],
+                              (*m_actions)[Action::stopAndSaveRecording],
+                              (*m_actions)[Action::playCurrentNote]);
 }
 
 void MainWindow::bindSettings()
@@ -174,16 +174,16 @@ void MainWindow::bindCommands()
     NoteBank &bank = c.bank();
     JsonPropStorage &settings = c.settings();
 
-    connect(a[Action::aChangeStoreFolder], &QAction::triggered, this, &MainWindow::aChangeStoreFolderExecute);
+    connect(a[Action::changeStoreFolder], &QAction::triggered, this, &MainWindow::chooseNoteBank);
     for (int i = 0; i < RecentNoteBanks::slotCount; ++i)
-        connect(a[Action::mmRecentNotebank(i + 1)], &QAction::triggered, this,
+        connect(a[MainMenu::recentBank(i + 1)], &QAction::triggered, this,
                 [this, i] {
                     if (!recordingBusy())
                         m_controller->openRecentNoteBank(i);
                 });
-    connect(a[Action::mmClearRecentNoteBanks], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
-    connect(a[Action::mmQuit], &QAction::triggered, this, &QWidget::close);
-    connect(a[Action::mmShowMediaControls], &QAction::triggered, this, [&settings](bool on) {
+    connect(a[MainMenu::clearRecentBanks], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
+    connect(a[MainMenu::quit], &QAction::triggered, this, &QWidget::close);
+    connect(a[MainMenu::showMediaControls], &QAction::triggered, this, [&settings](bool on) {
         settings.setValue(MainEntry::mediaControlPanel, on);
     });
     connect(m_mediaPanel, &MediaControlPanel::closeRequested, this, [&settings] {
@@ -191,20 +191,20 @@ void MainWindow::bindCommands()
         settings.setValue(MainEntry::mmShowMediaControls, false);
     });
 
-    connect(a[Action::nmSelectAllNotes], &QAction::triggered, m_navigation, &PaneNavigation::nmSelectAllNotesClick);
+    connect(a[NoteMenu::selectAll], &QAction::triggered, m_navigation, &PaneNavigation::selectAllNotes);
     // The new folder's row is current with every effect of a click: its (empty) list shows.
-    connect(a[Action::fhAddFolder], &QAction::triggered, this, [this, &bank] {
-        if (fhAddFolder(bank, m_prompter))
-            m_navigation->foldersClick();
+    connect(a[FolderMenu::addFolder], &QAction::triggered, this, [this, &bank] {
+        if (askAndAddFolder(bank, m_prompter))
+            m_navigation->folderRowChosen();
     });
-    connect(a[Action::fmShowHideFolder], &QAction::triggered, this, [&bank] { fmShowHideFolder(bank); });
-    connect(a[Action::fmUnhideAll], &QAction::triggered, this, [&bank] { fmUnhideAll(bank); });
-    connect(a[Action::fmListHiddenFolders], &QAction::triggered, this, [&bank] { fmListHiddenFolders(bank); });
-    connect(a[Action::fmDelete], &QAction::triggered, this, [this, &bank, &settings] {
-        fmDeleteFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), false);
+    connect(a[FolderMenu::showHideFolder], &QAction::triggered, this, [&bank] { toggleSelectedFolderHidden(bank); });
+    connect(a[FolderMenu::unhideAll], &QAction::triggered, this, [&bank] { unhideAllFolders(bank); });
+    connect(a[FolderMenu::listHiddenFolders], &QAction::triggered, this, [&bank] { hiddenFoldersListingToggled(bank); });
+    connect(a[FolderMenu::deleteFolder], &QAction::triggered, this, [this, &bank, &settings] {
+        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), false);
     });
-    connect(a[Action::fmDeleteWithNotes], &QAction::triggered, this, [this, &bank, &settings] {
-        fmDeleteFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), true);
+    connect(a[FolderMenu::deleteWithNotes], &QAction::triggered, this, [this, &bank, &settings] {
+        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), true);
     });
 
     connect(m_folderGrid, &FolderGrid::focusNoteGrid, m_noteGrid, [this] { m_noteGrid->setFocus(); });
@@ -214,7 +214,7 @@ void MainWindow::bindCommands()
         QApplication::sendEvent(m_noteGrid, &copy);
     });
     connect(m_noteGrid, &NoteGrid::focusFolderGrid, m_folderGrid, [this] { m_folderGrid->setFocus(); });
-    connect(m_noteGrid, &NoteGrid::playRequested, a[Action::aPlayCurrentNote], &QAction::trigger);
+    connect(m_noteGrid, &NoteGrid::playRequested, a[Action::playCurrentNote], &QAction::trigger);
     connect(m_folderGrid, &QWidget::customContextMenuRequested, this, &MainWindow::folderMenuPopup);
     connect(m_noteGrid, &QWidget::customContextMenuRequested, this, &MainWindow::noteMenuPopup);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_folderGrid->fitNameColumn(); });
@@ -222,7 +222,7 @@ void MainWindow::bindCommands()
 
 bool MainWindow::create()
 {
-    if (m_controller->formCreate() == MainController::Start::Refused)
+    if (m_controller->start() == MainController::Start::Refused)
         return false;
     m_created = true;
     JsonPropStorage &settings = m_controller->settings();
@@ -231,7 +231,7 @@ bool MainWindow::create()
                           std::max(200, width() - settings.integer(MainEntry::layoutLeftSide))});
     applyPlacement();
     // Some window managers never activate a new window; start all the same.
-    QTimer::singleShot(1500, this, &MainWindow::formActivate);
+    QTimer::singleShot(1500, this, &MainWindow::firstActivation);
     return true;
 }
 
@@ -262,9 +262,9 @@ void MainWindow::collectWindowState()
     s.setValue(MainEntry::layoutLeftSide, m_leftSide->width());
 }
 
-void MainWindow::formActivate()
+void MainWindow::firstActivation()
 {
-    if (!m_created || !m_controller->formActivate())
+    if (!m_created || !m_controller->firstActivation())
         return;
     m_folderGrid->fitNameColumn();
     m_actions->setTopMenusEnabled(true);
@@ -281,17 +281,17 @@ void MainWindow::changeEvent(QEvent *event)
     // An activation ahead of the first frame waits for it: the bank may take
     // a while to open, and the window says so first.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()
-        && !m_startFrames->waitForFirstFrame([this] { formActivate(); }))
-        formActivate();
+        && !m_startFrames->waitForFirstFrame([this] { firstActivation(); }))
+        firstActivation();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_created || !m_controller->formCloseQuery()) {
+    if (!m_created || !m_controller->mayClose()) {
         event->ignore();
         return;
     }
-    m_controller->formClose();
+    m_controller->close();
     event->accept();
 }
 
@@ -299,7 +299,7 @@ void MainWindow::refreshRecentSlots()
 {
     const RecentNoteBanks &recent = m_controller->recent();
     for (int i = 0; i < RecentNoteBanks::slotCount; ++i) {
-        QAction *item = (*m_actions)[Action::mmRecentNotebank(i + 1)];
+        QAction *item = (*m_actions)[MainMenu::recentBank(i + 1)];
         const RecentSlot slot = recent.slot(i);
         QString caption = slot.caption;
         item->setText(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -310,7 +310,7 @@ void MainWindow::refreshRecentSlots()
     }
 }
 
-void MainWindow::aChangeStoreFolderExecute()
+void MainWindow::chooseNoteBank()
 {
     const QString start = m_controller->settings().text(MainEntry::storeFolderPath);
     if (recordingBusy())
@@ -327,12 +327,12 @@ void MainWindow::folderMenuPopup(const QPoint &pos)
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
     const bool user = !bank.isSystemFolderSelected();
-    for (const QString &name : {Action::fmRename, Action::fmDelete, Action::fmDeleteWithNotes, Action::fmAboveRename})
+    for (const QString &name : {FolderMenu::rename, FolderMenu::deleteFolder, FolderMenu::deleteWithNotes, FolderMenu::beforeRename})
         a[name]->setVisible(user);
-    a[Action::fmShowHideFolder]->setChecked(bank.isFolderHidden(bank.selectedFolderName()));
+    a[FolderMenu::showHideFolder]->setChecked(bank.isFolderHidden(bank.selectedFolderName()));
     const bool trash = bank.selectedFolderName() == trashFolder;
-    a[Action::fmEmptyTrash]->setVisible(trash);
-    a[Action::fmAboveEmptyTrash]->setVisible(trash);
+    a[FolderMenu::emptyTrash]->setVisible(trash);
+    a[FolderMenu::beforeEmptyTrash]->setVisible(trash);
     a.folderMenu()->popup(m_folderGrid->viewport()->mapToGlobal(pos));
 }
 
@@ -342,9 +342,9 @@ void MainWindow::noteMenuPopup(const QPoint &pos)
     NoteBank &bank = m_controller->bank();
     MainActions &a = *m_actions;
     const bool several = bank.hasMultiSelection();
-    for (const QString &name : {Action::nmPlay, Action::nmRecordNew, Action::nmAbort, Action::nmSaveRecording,
-                                Action::nmEditDetails, Action::nmRefreshLists, Action::nmSearch,
-                                Action::nmBeforeSelectAll, Action::nmBeforeTrash})
+    for (const QString &name : {NoteMenu::play, NoteMenu::recordNew, NoteMenu::abort, NoteMenu::saveRecording,
+                                NoteMenu::editDetails, NoteMenu::refreshLists, NoteMenu::search,
+                                NoteMenu::beforeSelectAll, NoteMenu::beforeTrash})
         a[name]->setVisible(!several);
     a.noteMenu()->popup(m_noteGrid->viewport()->mapToGlobal(pos));
 }

@@ -28,11 +28,11 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // FormCreate and the stored placement. False: another copy runs and
+    // The controller's start and the stored placement. False: another copy runs and
     // this window must not be shown.
     bool create();
     // The first activation, also run when the window manager never activates us.
-    void formActivate();
+    void firstActivation();
 
     MainController &controller() { return *m_controller; }
     MainActions &actions() { return *m_actions; }
@@ -62,7 +62,7 @@ private:
     void refreshRecentSlots();
     void folderMenuPopup(const QPoint &pos);
     void noteMenuPopup(const QPoint &pos);
-    void aChangeStoreFolderExecute();
+    void chooseNoteBank();
     // A recording is starting, running or being finished.
     bool recordingBusy() const;
 

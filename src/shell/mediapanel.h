@@ -15,7 +15,7 @@ public:
     void linkButtons(QAction *record, QAction *stop, QAction *play);
 
 Q_SIGNALS:
-    // sbCloseMediaControlsClick
+    // The panel's close button was clicked.
     void closeRequested();
 
 private:

@@ -21,14 +21,14 @@ NoteCommandBinding::NoteCommandBinding(MainWindow &window)
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, handler);
     };
-    on(Action::aImportAndRefresh, [this] { m_commands.aImportAndRefreshExecute(); });
-    on(Action::aEmptyTrash, [this] { m_commands.aEmptyTrashExecute(); });
-    on(Action::nmEditTitle, [this] { m_commands.nmEditTitleClick(); });
-    on(Action::nmMoveToTrash, [this] { m_commands.nmMoveToTrashClick(); });
-    on(Action::aExportNotes, [this] { exportNotes(); });
-    on(Action::aSaveList, [this] { saveList(); });
+    on(Action::importAndRefresh, [this] { m_commands.importAndRefresh(); });
+    on(Action::emptyTrash, [this] { m_commands.emptyTrash(); });
+    on(NoteMenu::editTitle, [this] { m_commands.retitleSelectedNotes(); });
+    on(NoteMenu::moveToTrash, [this] { m_commands.trashSelectedNotes(); });
+    on(Action::exportNotes, [this] { exportNotes(); });
+    on(Action::saveList, [this] { saveList(); });
     // The check mark has already toggled (and reached the settings) when this runs.
-    connect(a[Action::mmImportAlways], &QAction::triggered, this, [this] { m_commands.mmImportAlwaysClick(); });
+    connect(a[MainMenu::importAlways], &QAction::triggered, this, [this] { m_commands.importAlwaysToggled(); });
 }
 
 void NoteCommandBinding::exportNotes()
@@ -39,7 +39,7 @@ void NoteCommandBinding::exportNotes()
     if (folder.isEmpty())
         return;
     settings.setValue(MainEntry::exportTo, folder);
-    m_commands.aExportNotesExecute(folder);
+    m_commands.exportSelectedNotes(folder);
 }
 
 void NoteCommandBinding::saveList()
@@ -51,5 +51,5 @@ void NoteCommandBinding::saveList()
     if (file.isEmpty())
         return;
     settings.setValue(MainEntry::saveNotes, QFileInfo(file).absolutePath());
-    m_commands.aSaveListExecute(file);
+    m_commands.saveList(file);
 }

@@ -31,11 +31,11 @@ PaneBinding::PaneBinding(MainWindow &window)
     m_search = new NoteSearchBox(bank, notes);
     connect(m_search, &NoteSearchBox::focusNoteGrid, notes, focusNotes);
     connect(notes, &NoteGrid::quickSearchKey, m_search, &NoteSearchBox::quickSearch);
-    on(Action::nmSearch, [this] { m_search->nmSearchClick(); });
-    // fmSearchHereClick: the note grid first, then the box.
-    on(Action::fmSearchHere, [this, notes] {
+    on(NoteMenu::search, [this] { m_search->openSearch(); });
+    // "Search for notes here": the note grid first, then the box.
+    on(FolderMenu::searchHere, [this, notes] {
         notes->setFocus(Qt::OtherFocusReason);
-        m_search->nmSearchClick();
+        m_search->openSearch();
     });
 
     m_movePanel = new MoveToFolderPanel(
@@ -44,10 +44,10 @@ PaneBinding::PaneBinding(MainWindow &window)
     // Along the bottom of the note list, above the player bar.
     window.noteAreaLayout()->insertWidget(2, m_movePanel);
     connect(m_movePanel, &MoveToFolderPanel::focusNoteGrid, notes, focusNotes);
-    on(Action::aMoveToFolder,
+    on(Action::moveToFolder,
        [this, &controller] { m_movePanel->showMoveToFolderPanel(controller.operations().moveToFolderChoices()); });
 
-    on(Action::fmRename, [folders] { folders->fmRenameClick(); });
+    on(FolderMenu::rename, [folders] { folders->startRename(); });
 
     m_noteDrag = new NoteDragToFolders(*notes, *folders, window.statusLine(), this);
     connect(m_noteDrag, &NoteDragToFolders::notesDropped, this,

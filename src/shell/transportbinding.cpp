@@ -45,18 +45,18 @@ void TransportBinding::bindActions()
         return action;
     };
     for (QAction *action :
-         {on(Action::aRecordNew, [&t] { t.aRecordNewExecute(); }),
-          on(Action::aStopAndSaveRecording, [&t] { t.aStopAndSaveRecordingExecute(); }),
-          on(Action::aAbortRecording, [&t] { t.aAbortRecordingExecute(); }),
-          on(Action::aPlayCurrentNote, [&t] { t.aPlayCurrentNoteExecute(); }),
-          on(Action::aStopPlayback, [&t] { t.aStopPlaybackExecute(); }),
-          on(Action::aToggleRecordNew, [&t] { t.aToggleRecordNewExecute(); }),
-          on(Action::aTogglePlayLast, [&t] { t.aTogglePlayLastExecute(); })})
+         {on(Action::recordNew, [&t] { t.recordNew(); }),
+          on(Action::stopAndSaveRecording, [&t] { t.stopAndSaveRecording(); }),
+          on(Action::abortRecording, [&t] { t.abortRecording(); }),
+          on(Action::playCurrentNote, [&t] { t.playCurrentNote(); }),
+          on(Action::stopPlayback, [&t] { t.stopPlayback(); }),
+          on(Action::toggleRecording, [&t] { t.toggleRecording(); }),
+          on(Action::togglePlayLast, [&t] { t.togglePlayLast(); })})
         action->setEnabled(true);
-    on(Action::aStopWhatever, [&t] { t.aStopWhateverExecute(); });
+    on(Action::stopWhatever, [&t] { t.stopWhatever(); });
     // Menu items without an action of their own.
-    QAction *stopWhatever = a[Action::aStopWhatever];
-    for (const QString &item : {Action::mmStopPlaying, Action::nmAbort})
+    QAction *stopWhatever = a[Action::stopWhatever];
+    for (const QString &item : {MainMenu::stopPlaying, NoteMenu::abort})
         connect(a[item], &QAction::triggered, stopWhatever, &QAction::trigger);
     // Only the controls follow the state; the actions stay enabled.
     m_widgets->setTransportState(QStringLiteral("stopped"));
@@ -71,7 +71,7 @@ void TransportBinding::bindActions()
                 panel->hide();
         },
         [this] {
-            QAction *tray = m_window.actions()[Action::aMinimizeToTray];
+            QAction *tray = m_window.actions()[Action::minimizeToTray];
             if (tray->isEnabled())
                 tray->trigger();
             else
@@ -83,21 +83,21 @@ void TransportBinding::bindActions()
     connect(m_window.noteGrid(), &NoteGrid::seekRelative, this, [&t](int percent) { t.seekRelative(percent); });
     connect(&t, &Transport::inputLevelChanged, m_widgets, &TransportWidgets::setInputLevel);
 
-    QAction *lame = a[Action::mmLameParameters];
+    QAction *lame = a[MainMenu::lameParameters];
     lame->setEnabled(true);
-    connect(lame, &QAction::triggered, this, &TransportBinding::mmLameParametersClick);
+    connect(lame, &QAction::triggered, this, &TransportBinding::openLameParameters);
 
-    if (QMenu *settings = a.menu(Action::mmSettings)) {
+    if (QMenu *settings = a.menu(MainMenu::settings)) {
         auto *inputs = new QMenu(QStringLiteral("Recording &input"), settings);
-        inputs->setObjectName(Action::mmRecordingInput);
-        inputs->menuAction()->setObjectName(Action::mmRecordingInput);
+        inputs->setObjectName(MainMenu::recordingInput);
+        inputs->menuAction()->setObjectName(MainMenu::recordingInput);
         settings->insertMenu(lame, inputs);
         m_inputMenu = new InputMenu(inputs, t);
     }
 
     MainController &c = m_window.controller();
     connect(&c.ticker(), &Ticker::importDue, this,
-            [this] { m_window.actions()[Action::aImportAndRefresh]->trigger(); });
+            [this] { m_window.actions()[Action::importAndRefresh]->trigger(); });
     connect(&c, &MainController::started, this, [this, &t] {
         showSoundInit();
         t.startUp();
@@ -119,7 +119,7 @@ bool TransportBinding::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Asterisk && (key->modifiers() & Qt::KeypadModifier)
             && static_cast<QWidget *>(watched)->window() == &m_window) {
-            m_window.actions()[Action::aRecordNew]->trigger();
+            m_window.actions()[Action::recordNew]->trigger();
             return true;
         }
     }
@@ -140,7 +140,7 @@ void TransportBinding::showSoundInit()
     m_window.activateWindow();
 }
 
-void TransportBinding::mmLameParametersClick()
+void TransportBinding::openLameParameters()
 {
     EncoderSettingsWindow form(m_transport->lame(), &m_transport->lameStorage(), &m_window);
     form.setLongHelpRoutine([this] {

@@ -21,7 +21,7 @@ public:
     TransportWidgets &widgets() { return *m_widgets; }
 
     // "&Lame parameters ...": the encoder settings window, modally.
-    void mmLameParametersClick();
+    void openLameParameters();
     // The warm-up window of the first activation, modally.
     void showSoundInit();
 

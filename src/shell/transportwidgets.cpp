@@ -162,7 +162,7 @@ void TransportWidgets::setRecTimer(const QString &text)
 
 void TransportWidgets::setSaveRecordingEnabled(bool enabled)
 {
-    m_window.actions()[Action::nmSaveRecording]->setEnabled(enabled);
+    m_window.actions()[NoteMenu::saveRecording]->setEnabled(enabled);
 }
 
 void TransportWidgets::setRecordChecked(bool checked)

@@ -45,7 +45,7 @@ public:
     PositionSlider *slider() const { return m_slider; }
     QFrame *recordingIndicator() const { return m_indicator; }
     TrayPicture trayPicture() const { return m_trayPicture; }
-    // The picture held by tiDefault, tiRecord, tiPlayback or tiBusy.
+    // The picture its hidden holder in the window keeps.
     QIcon trayIcon(TrayPicture picture) const;
     bool recordChecked() const { return m_recordChecked; }
     bool playChecked() const { return m_playChecked; }
@@ -74,7 +74,7 @@ private:
     QLabel *m_sliderMaxTime = nullptr;
     QLabel *m_sliderText = nullptr;
     QToolButton *m_trayImages[4] = {};
-    TrayPicture m_trayPicture = TrayPicture::tiDefault;
+    TrayPicture m_trayPicture = TrayPicture::Default;
     bool m_recordChecked = false;
     bool m_playChecked = false;
     QString m_state = QStringLiteral("stopped");

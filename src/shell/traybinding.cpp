@@ -57,10 +57,10 @@ TrayBinding::TrayBinding(MainWindow &window)
     connect(&pictures, &TransportWidgets::trayIconChanged, m_icon, &QSystemTrayIcon::setIcon);
 
     MainActions &a = window.actions();
-    QAction *minimize = a[Action::aMinimizeToTray];
-    QAction *toggle = a[Action::aToggleMainWindow];
-    connect(minimize, &QAction::triggered, this, [this] { m_visibility->aMinimizeToTrayExecute(); });
-    connect(toggle, &QAction::triggered, this, [this] { m_visibility->aToggleMainWindowExecute(); });
+    QAction *minimize = a[Action::minimizeToTray];
+    QAction *toggle = a[Action::toggleMainWindow];
+    connect(minimize, &QAction::triggered, this, [this] { m_visibility->minimizeToTray(); });
+    connect(toggle, &QAction::triggered, this, [this] { m_visibility->toggleMainWindow(); });
     minimize->setEnabled(true);
     toggle->setEnabled(true);
 
@@ -87,12 +87,12 @@ void TrayBinding::buildMenu()
     // Choosing it closes the menu, which is all it does.
     m_menu->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("tmCancel"));
     m_menu->addSeparator();
-    QAction *record = toggleItem(QStringLiteral("tmRecord"), Action::aToggleRecordNew);
-    QAction *play = toggleItem(QStringLiteral("tmPlay"), Action::aTogglePlayLast);
+    QAction *record = toggleItem(QStringLiteral("tmRecord"), Action::toggleRecording);
+    QAction *play = toggleItem(QStringLiteral("tmPlay"), Action::togglePlayLast);
     m_menu->addSeparator();
     QAction *quit = m_menu->addAction(QStringLiteral("Quit Murmelbox"));
     quit->setObjectName(QStringLiteral("tmQuit"));
-    connect(quit, &QAction::triggered, this, &TrayBinding::tmQuitClick);
+    connect(quit, &QAction::triggered, this, &TrayBinding::quitFromTray);
     m_icon->setContextMenu(m_menu);
 
     TransportWidgets &marks = m_window.transport().widgets();
@@ -126,7 +126,7 @@ void TrayBinding::showMainWindow()
     m_visibility->showMainWindow();
 }
 
-void TrayBinding::tmQuitClick()
+void TrayBinding::quitFromTray()
 {
     MainController &c = m_window.controller();
     c.setClosing();

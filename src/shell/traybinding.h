@@ -27,10 +27,10 @@ public:
 
     // The first step of the first activation; the icon then stays until the close.
     void showIcon();
-    // TrayIconClick and tmOpenClick.
+    // A click on the tray icon and "Open Murmelbox" in its menu.
     void showMainWindow();
     // "Quit Murmelbox": no quit question, the usual exit actions.
-    void tmQuitClick();
+    void quitFromTray();
 
 private:
     class WindowPort;

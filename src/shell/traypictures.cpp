@@ -65,7 +65,7 @@ QImage drawTrayPicture(TrayPicture picture, int size)
 {
     // Idle is the program's own icon, as at the start: one look whenever
     // nothing is going on.
-    if (picture == TrayPicture::tiDefault)
+    if (picture == TrayPicture::Default)
         return programIcon().pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -74,15 +74,15 @@ QImage drawTrayPicture(TrayPicture picture, int size)
     const double s = size;
     drawPlate(p, s);
     switch (picture) {
-    case TrayPicture::tiDefault:
+    case TrayPicture::Default:
         break;
-    case TrayPicture::tiRecord:
+    case TrayPicture::Recording:
         drawRecordDot(p, s);
         break;
-    case TrayPicture::tiPlayback:
+    case TrayPicture::Playing:
         drawPlayTriangle(p, s);
         break;
-    case TrayPicture::tiBusy:
+    case TrayPicture::Busy:
         drawBusyDots(p, s);
         break;
     }
@@ -91,5 +91,5 @@ QImage drawTrayPicture(TrayPicture picture, int size)
 
 QIcon trayPictureIcon(TrayPicture picture)
 {
-    return picture == TrayPicture::tiDefault ? programIcon() : iconOf(picture);
+    return picture == TrayPicture::Default ? programIcon() : iconOf(picture);
 }

@@ -33,7 +33,7 @@ WarmUpWindow::WarmUpWindow(std::function<void()> warmUp, QWidget *parent)
 
     m_timer.setObjectName(QStringLiteral("Timer1"));
     m_timer.setInterval(50);
-    connect(&m_timer, &QTimer::timeout, this, &WarmUpWindow::Timer1Timer);
+    connect(&m_timer, &QTimer::timeout, this, &WarmUpWindow::tick);
 }
 
 void WarmUpWindow::showEvent(QShowEvent *event)
@@ -54,7 +54,7 @@ void WarmUpWindow::hideEvent(QHideEvent *event)
         paintNow(parentWidget()->window());
 }
 
-void WarmUpWindow::Timer1Timer()
+void WarmUpWindow::tick()
 {
     if (m_countdown > 0)
         --m_countdown;

@@ -16,7 +16,7 @@ public:
 
     int countdown() const { return m_countdown; }
     bool warmedUp() const { return m_warmedUp; }
-    void Timer1Timer();
+    void tick();
 
 protected:
     void showEvent(QShowEvent *event) override;

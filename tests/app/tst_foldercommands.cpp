@@ -53,7 +53,7 @@ private Q_SLOTS:
         BankFixture f;
         makeBank(f);
         f.prompter.answers << answer;
-        fmDeleteFolder(f.bank, f.prompter, ask, withNotes);
+        deleteSelectedFolder(f.bank, f.prompter, ask, withNotes);
         QCOMPARE(f.prompter.questions, questions);
         QVERIFY(f.prompter.errors.isEmpty());
         const bool deleted = !notesGoTo.isEmpty();
@@ -81,7 +81,7 @@ private Q_SLOTS:
         const QStringList rows = f.folderRows();
         const QByteArray details = f.details();
         for (bool hard : {false, true})
-            fmDeleteFolder(f.bank, f.prompter, true, hard);
+            deleteSelectedFolder(f.bank, f.prompter, true, hard);
         QVERIFY(f.prompter.questions.isEmpty());
         QCOMPARE(f.folderRows(), rows);
         QCOMPARE(f.details(), details);
@@ -91,26 +91,26 @@ private Q_SLOTS:
     {
         BankFixture f;
         makeBank(f);
-        fmShowHideFolder(f.bank);
+        toggleSelectedFolderHidden(f.bank);
         QVERIFY(f.bank.isFolderHidden("Later"));
         QVERIFY(!f.bank.folderRowExists("Later"));
         // Listing hidden folders brings the row back, selection kept in place.
         f.bank.setListHiddenFolders(true);
-        fmListHiddenFolders(f.bank);
+        hiddenFoldersListingToggled(f.bank);
         QVERIFY(f.bank.folderRowExists("Later"));
         f.bank.setListHiddenFolders(false);
-        fmListHiddenFolders(f.bank);
+        hiddenFoldersListingToggled(f.bank);
         QVERIFY(!f.bank.folderRowExists("Later"));
 
         // Unhide all answered No: nothing unhidden, the rows are rebuilt all the same.
         f.prompter.answers << false;
         f.write("folders.txt", "Important\r\nLater\r\nNew one");
-        fmUnhideAll(f.bank);
+        unhideAllFolders(f.bank);
         QCOMPARE(f.prompter.questions, QStringList{"Make all hidden folders visible again?"});
         QVERIFY(f.bank.isFolderHidden("Later"));
         QVERIFY(f.bank.folderRowExists("New one"));
         f.prompter.answers << true;
-        fmUnhideAll(f.bank);
+        unhideAllFolders(f.bank);
         QVERIFY(!f.bank.isFolderHidden("Later"));
         QVERIFY(f.bank.folderRowExists("Later"));
     }

@@ -29,7 +29,7 @@ class TestHelpCommands : public QObject
         {
             check.setPauseMs(10);
             QSignalSpy done(&check, &UpdateCheck::finished);
-            check.mmCheckForUpdatesClick(host);
+            check.checkForUpdates(host);
             return done.count() == 1 || done.wait(30000);
         }
     };
@@ -118,10 +118,10 @@ private Q_SLOTS:
         server.answer(WebPath::version.toUtf8(), 200, "1.0.0.95");
         Check c;
         QSignalSpy done(&c.check, &UpdateCheck::finished);
-        c.check.mmCheckForUpdatesClick(server.host());
+        c.check.checkForUpdates(server.host());
         QVERIFY(c.check.isBusy());
         QCOMPARE(done.count(), 0);
-        c.check.mmCheckForUpdatesClick(server.host());
+        c.check.checkForUpdates(server.host());
         QVERIFY(done.wait(30000));
         QTest::qWait(100);
         QCOMPARE(done.count(), 1);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         Check c;
         QVERIFY(c.run(QString()));
         QCOMPARE(c.prompter.infos, QStringList{UpdateText::noHost});
-        c.check.mmCoffeeClick(QString());
+        c.check.openDonationPage(QString());
         QCOMPARE(c.prompter.infos.last(), UpdateText::noHostCoffee);
         QVERIFY(c.shell.opened.isEmpty());
         QVERIFY(c.status.statusHistory.isEmpty());
@@ -143,10 +143,10 @@ private Q_SLOTS:
     void coffeeOpensTheDonationPage()
     {
         Check c;
-        c.check.mmCoffeeClick(QStringLiteral("https://example.org"));
+        c.check.openDonationPage(QStringLiteral("https://example.org"));
         QCOMPARE(c.shell.opened, QStringList{"https://example.org" + WebPath::donation});
         // A plain http host outside the machine is not handed to the browser.
-        c.check.mmCoffeeClick(QStringLiteral("http://example.org"));
+        c.check.openDonationPage(QStringLiteral("http://example.org"));
         QCOMPARE(c.shell.opened.size(), 1);
         QCOMPARE(c.prompter.errors.size(), 1);
         QVERIFY(c.prompter.errors.first().startsWith(UpdateText::unsafePage));

@@ -62,8 +62,8 @@ struct Program
         controller->setProgramFolder(home.filePath("program"));
         controller->setDesktopShell(shell);
         commands = std::make_unique<NoteCommands>(*controller);
-        const bool created = controller->formCreate() == MainController::Start::Running;
-        QVERIFY(created && controller->formActivate());
+        const bool created = controller->start() == MainController::Start::Running;
+        QVERIFY(created && controller->firstActivation());
     }
     QString bank() const { return home.filePath("bank"); }
 };
@@ -77,13 +77,13 @@ private Q_SLOTS:
     {
         Program p;
         p.prompter.answers << false;
-        p.commands->aEmptyTrashExecute();
+        p.commands->emptyTrash();
         QCOMPARE(p.prompter.questions, QStringList{messageText("confirm.empty.trash", {"2"})});
         QVERIFY(QFileInfo::exists(p.bank() + "/" + n(1)));
-        p.commands->aEmptyTrashExecute();
+        p.commands->emptyTrash();
         QVERIFY(!QFileInfo::exists(p.bank() + "/" + n(1)));
         QVERIFY(!QFileInfo::exists(p.bank() + "/" + n(2)));
-        p.commands->aEmptyTrashExecute();
+        p.commands->emptyTrash();
         QCOMPARE(p.prompter.errors, QStringList{"There seem to be no trashed notes right now."});
         QCOMPARE(p.prompter.questions.size(), 2);
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
             form.insert("mmNotifyOnImport", QJsonObject{{"Checked", notify}});
         Program p(form, inbox.path());
         const QStringList startStatus = p.status.statusHistory; // the start's "Loading ..."
-        QCOMPARE(p.commands->aImportAndRefreshExecute(), 0);
+        QCOMPARE(p.commands->importAndRefresh(), 0);
         QCOMPARE(p.status.statusHistory, startStatus); // nothing came in: nothing reloaded
         for (int i = 0; i < 2; ++i) {
             writeFile(inbox.filePath(QString("memo %1.mp3").arg(i)), "ID3");
@@ -113,7 +113,7 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::ReadWrite));
             f.setFileTime(QDateTime(QDate(2022, 1, 1), QTime(8, 0, 2 * i)), QFileDevice::FileModificationTime);
         }
-        QCOMPARE(p.commands->aImportAndRefreshExecute(), 2);
+        QCOMPARE(p.commands->importAndRefresh(), 2);
         QCOMPARE(p.status.statusHistory, startStatus + QStringList{"Loading ..."});
         QCOMPARE(p.controller->bank().folderCount(unfiledFolder), 2);
         QCOMPARE(p.prompter.infos, infos);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         Program p(QJsonObject{{"mmNotifyOnImport", QJsonObject{{"Checked", notify}}}});
         p.controller->settings().setValue("mmImportAlways.Checked", true);
         p.prompter.answers << answer;
-        p.commands->mmImportAlwaysClick();
+        p.commands->importAlwaysToggled();
         QCOMPARE(p.prompter.questions.size(), questions);
         QCOMPARE(p.controller->settings().flag("mmNotifyOnImport.Checked"), notifyAfter);
         QCOMPARE(p.prompter.infos.size(), questions == 1 && !answer ? 1 : 0);
@@ -150,10 +150,10 @@ private Q_SLOTS:
         p.controller->bank().showFolder("Later");
         p.controller->bank().refreshNoteList();
         QTemporaryDir out;
-        p.commands->aExportNotesExecute(out.filePath("notes"));
+        p.commands->exportSelectedNotes(out.filePath("notes"));
         QCOMPARE(QDir(out.filePath("notes")).entryList(QDir::Files), QStringList{"20230003.120000.000.( Three ).mp3"});
         QCOMPARE(p.shell.explored, QStringList{out.filePath("notes")});
-        p.commands->aSaveListExecute(out.filePath("list.txt"));
+        p.commands->saveList(out.filePath("list.txt"));
         QFile list(out.filePath("list.txt"));
         QVERIFY(list.open(QIODevice::ReadOnly));
         QVERIFY(list.readAll().endsWith("\tThree\r\n"));
@@ -165,9 +165,9 @@ private Q_SLOTS:
         p.controller->bank().showFolder("Later");
         p.controller->bank().refreshNoteList();
         p.prompter.inputs.enqueue(QStringLiteral("Renamed"));
-        p.commands->nmEditTitleClick();
+        p.commands->retitleSelectedNotes();
         QCOMPARE(p.controller->bank().getNoteDetails(n(3)).caption, QStringLiteral("Renamed"));
-        p.commands->nmMoveToTrashClick(); // asks, built-in setting
+        p.commands->trashSelectedNotes(); // asks, built-in setting
         QCOMPARE(p.controller->bank().getNoteDetails(n(3)).folder, trashFolder);
         QVERIFY(p.prompter.questions.last().endsWith("So, trash it?"));
     }

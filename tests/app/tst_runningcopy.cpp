@@ -77,9 +77,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QByteArray>("word");
         QTest::addColumn<QString>("action");
-        QTest::newRow("window") << "--toggle-window" << QByteArray("toggle-window") << Action::aToggleMainWindow;
-        QTest::newRow("record") << "--toggle-record" << QByteArray("toggle-record") << Action::aToggleRecordNew;
-        QTest::newRow("play") << "--toggle-play" << QByteArray("toggle-play") << Action::aTogglePlayLast;
+        QTest::newRow("window") << "--toggle-window" << QByteArray("toggle-window") << Action::toggleMainWindow;
+        QTest::newRow("record") << "--toggle-record" << QByteArray("toggle-record") << Action::toggleRecording;
+        QTest::newRow("play") << "--toggle-play" << QByteArray("toggle-play") << Action::togglePlayLast;
         QTest::newRow("show") << "--show" << QByteArray("show") << QString();
     }
     void commandTable()
@@ -175,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(actions.count(), 0);
         commands.setReady();
         QCOMPARE(actions.count(), 2);
-        QCOMPARE(actions.at(0).first().toString(), Action::aToggleRecordNew);
-        QCOMPARE(actions.at(1).first().toString(), Action::aTogglePlayLast);
+        QCOMPARE(actions.at(0).first().toString(), Action::toggleRecording);
+        QCOMPARE(actions.at(1).first().toString(), Action::togglePlayLast);
         commands.setReady(); // nothing runs twice
         QCOMPARE(actions.count(), 2);
     }

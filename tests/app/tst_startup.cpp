@@ -97,12 +97,12 @@ struct Run
     explicit Run(const FreshUser &user) { controller.setProgramFolder(user.program.path()); }
     bool start()
     {
-        return controller.formCreate() == MainController::Start::Running && controller.formActivate();
+        return controller.start() == MainController::Start::Running && controller.firstActivation();
     }
     void quit()
     {
-        if (controller.formCloseQuery())
-            controller.formClose();
+        if (controller.mayClose())
+            controller.close();
     }
 };
 
@@ -413,7 +413,7 @@ private Q_SLOTS:
         if (closing)
             run.controller.setClosing();
         run.prompter.answers.enqueue(answer);
-        QCOMPARE(run.controller.formCloseQuery(), closes);
+        QCOMPARE(run.controller.mayClose(), closes);
         QCOMPARE(run.prompter.questions.size(), questions);
     }
 
@@ -424,10 +424,10 @@ private Q_SLOTS:
         QVERIFY(run.start());
         bool guardSays = false;
         run.controller.setQuitGuard([&] { return guardSays; });
-        QVERIFY(!run.controller.formCloseQuery());
+        QVERIFY(!run.controller.mayClose());
         QVERIFY(run.prompter.questions.isEmpty());
         guardSays = true;
-        QVERIFY(run.controller.formCloseQuery());
+        QVERIFY(run.controller.mayClose());
         bool closingSeen = false;
         QString storedAtHook;
         connect(&run.controller, &MainController::aboutToClose, this, [&] {
@@ -435,7 +435,7 @@ private Q_SLOTS:
             storedAtHook = user.stored("mmAskQuit", "Checked");
             run.controller.settings().setValue("mmAskQuit.Checked", false);
         });
-        run.controller.formClose();
+        run.controller.close();
         QVERIFY(closingSeen);
         QCOMPARE(storedAtHook, QStringLiteral("1"));
         QCOMPARE(user.stored("mmAskQuit", "Checked"), QStringLiteral("0")); // written after the hook
@@ -450,19 +450,19 @@ private Q_SLOTS:
         run.controller.setClosing();
         bool guardSays = false;
         run.controller.setQuitGuard([&] { return guardSays; });
-        QVERIFY(!run.controller.formCloseQuery());
+        QVERIFY(!run.controller.mayClose());
         guardSays = true;
-        QVERIFY(run.controller.formCloseQuery());
+        QVERIFY(run.controller.mayClose());
         QVERIFY(run.prompter.questions.isEmpty());
 
         int exits = 0;
         connect(&run.controller, &MainController::aboutToClose, this, [&] {
             ++exits;
             // A second close arriving while the exit actions run.
-            run.controller.formClose();
+            run.controller.close();
         });
-        run.controller.formClose();
-        run.controller.formClose();
+        run.controller.close();
+        run.controller.close();
         QCOMPARE(exits, 1);
     }
 
@@ -709,7 +709,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= 6, 5000);
         QCOMPARE(due, 1);
         QCOMPARE(tickAtDue, 3);
-        QVERIFY(!run.controller.formActivate()); // once per run
+        QVERIFY(!run.controller.firstActivation()); // once per run
     }
 
     void openedBanksBecomeRecent()
@@ -740,13 +740,13 @@ private Q_SLOTS:
         QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
 
         Run run(user);
-        QCOMPARE(run.controller.formCreate(), MainController::Start::Refused);
+        QCOMPARE(run.controller.start(), MainController::Start::Refused);
         QCOMPARE(run.prompter.errors, QStringList{"Murmelbox is already running."});
         QVERIFY(run.controller.isClosing());
-        QVERIFY(!run.controller.formActivate());
+        QVERIFY(!run.controller.firstActivation());
         QVERIFY(!QFileInfo::exists(user.bank()));
         QVERIFY(!QFileInfo::exists(user.config()));
-        run.controller.formDestroy();
+        run.controller.shutDown();
         QVERIFY(!QFileInfo::exists(user.config()));
 
         // "Multiple instances" lets it start beside the other copy.

@@ -152,13 +152,13 @@ void TestRecorderPlayer::recordSpeechIntoANote()
 
     QElapsedTimer recording;
     recording.start();
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QVERIFY(rig.recorder.isRecording());
     QCOMPARE(rig.views.recordingStatus, (QStringList{"WAIT", "RECORDING"}));
     QCOMPARE(rig.views.recTimer.first(), QStringLiteral("--:--:--.---"));
     QCOMPARE(rig.views.indicator, QList<bool>{true});
     QCOMPARE(rig.views.states, QStringList{"recording"});
-    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::tiRecord});
+    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::Recording});
     QCOMPARE(rig.views.saveEnabled, QList<bool>{true});
     QCOMPARE(rig.views.recordChecked, QList<bool>{true});
     QCOMPARE(rig.fx.status.statusHistory, (QStringList{"Preparing recorder ...", "Recording ..."}));
@@ -174,12 +174,12 @@ void TestRecorderPlayer::recordSpeechIntoANote()
     int nestedRecords = 0;
     QTimer::singleShot(0, [&] {
         nested.append(rig.recorder.saveRecording());
-        rig.recorder.aRecordNewExecute();
-        rig.recorder.aAbortRecordingExecute();
+        rig.recorder.recordNew();
+        rig.recorder.abortRecording();
         ++nestedRecords;
     });
     const int statusBefore = int(rig.fx.status.statusHistory.size());
-    rig.recorder.aRecordNewExecute(); // while recording: finish
+    rig.recorder.recordNew(); // while recording: finish
     rig.ticker.stop();
 
     QCOMPARE(nestedRecords, 1);
@@ -192,7 +192,7 @@ void TestRecorderPlayer::recordSpeechIntoANote()
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
     QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
     QCOMPARE(rig.views.states, (QStringList{"recording", "stopped"}));
-    QCOMPARE(rig.views.trays, (QList<TrayPicture>{TrayPicture::tiRecord, TrayPicture::tiBusy, TrayPicture::tiDefault}));
+    QCOMPARE(rig.views.trays, (QList<TrayPicture>{TrayPicture::Recording, TrayPicture::Busy, TrayPicture::Default}));
     QCOMPARE(rig.views.saveEnabled, (QList<bool>{true, false}));
     QCOMPARE(rig.views.recordChecked, (QList<bool>{true, false}));
     QVERIFY(rig.views.noteListFocus >= 1);
@@ -239,15 +239,15 @@ void TestRecorderPlayer::abort()
     QFETCH(bool, keep);
     Rig rig;
     rig.recorder.setKeepAbortedRec(keep);
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(600);
-    rig.recorder.aAbortRecordingExecute();
+    rig.recorder.abortRecording();
 
     QVERIFY(!rig.recorder.isRecording());
     QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording aborted!"));
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
     QCOMPARE(rig.views.states, (QStringList{"recording", "stopped"}));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
     QCOMPARE(rig.views.saveEnabled, (QList<bool>{true, false}));
     QCOMPARE(rig.views.recordChecked, (QList<bool>{true, false}));
@@ -268,7 +268,7 @@ void TestRecorderPlayer::abort()
 void TestRecorderPlayer::abortWhileIdleDoesNothing()
 {
     Rig rig;
-    rig.recorder.aAbortRecordingExecute();
+    rig.recorder.abortRecording();
     QVERIFY(rig.fx.status.statusHistory.isEmpty());
     QVERIFY(rig.views.states.isEmpty());
     QVERIFY(rig.views.trays.isEmpty());
@@ -281,9 +281,9 @@ void TestRecorderPlayer::conversionFailureKeepsTheWav()
     Rig rig(trashFolder);
     rig.lame.setCbGeekChecked(true);
     rig.lame.setGeekTextLines({"--no-such-option-here 5"});
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(500);
-    rig.recorder.aStopAndSaveRecordingExecute();
+    rig.recorder.stopAndSaveRecording();
 
     const QString mp3 = rig.recorder.lastNotePath();
     const QString failed = bareFileName(mp3).chopped(4) + ".failed.wav";
@@ -303,7 +303,7 @@ void TestRecorderPlayer::encoderThatCannotStart()
 {
     Rig rig;
     rig.encoder.setEncoderPath(rig.fx.path("no-lame-here"));
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(400);
     QVERIFY(!rig.recorder.saveRecording());
 
@@ -314,13 +314,13 @@ void TestRecorderPlayer::encoderThatCannotStart()
     QCOMPARE(rig.files(), (QStringList{"folders.txt", failed}));
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
     QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.indicator.last(), false);
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
 
     // Usable again at once.
     rig.encoder.setEncoderPath(QString());
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QVERIFY(rig.recorder.isRecording());
     runEventsFor(300);
     QVERIFY(rig.recorder.saveRecording());
@@ -330,12 +330,12 @@ void TestRecorderPlayer::encoderThatCannotStart()
 void TestRecorderPlayer::failedAppendKeepsTheMp3()
 {
     Rig rig;
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(400);
     // A folder in the way: details.txt cannot be appended to.
     QFile::remove(rig.fx.path("details.txt"));
     QVERIFY(QDir(rig.fx.dir.path()).mkdir("details.txt"));
-    rig.recorder.aStopAndSaveRecordingExecute();
+    rig.recorder.stopAndSaveRecording();
 
     QVERIFY(!rig.fx.prompter.errors.isEmpty());
     QVERIFY2(rig.fx.prompter.errors.first().contains("details"), qPrintable(rig.fx.prompter.errors.first()));
@@ -343,7 +343,7 @@ void TestRecorderPlayer::failedAppendKeepsTheMp3()
     QVERIFY(!QFile::exists(rig.fx.path("newRecording.wav")));
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
     QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
 }
 
 void TestRecorderPlayer::finishUsesTheEncodingMadeWhileRecording_data()
@@ -363,7 +363,7 @@ void TestRecorderPlayer::finishUsesTheEncodingMadeWhileRecording()
     Rig rig;
     rig.encoder.setEncoderPath(writeLameNotingInputs(tools.filePath("lame"), runs,
                                                      liveFails ? "[ \"$input\" = - ] && exit 1" : ""));
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(1000);
     QVERIFY(rig.recorder.saveRecording());
 
@@ -396,7 +396,7 @@ void TestRecorderPlayer::unfinishedEncodingKeepsTheWav()
     QTemporaryDir tools;
     Rig rig;
     rig.encoder.setEncoderPath(writeEncoder(tools.filePath("lame"), encoder));
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QVERIFY(rig.recorder.isRecording());
     runEventsFor(400);
     if (quitWhileEncoding) {
@@ -425,7 +425,7 @@ void TestRecorderPlayer::recorderThatCannotStart()
     Rig rig;
     // Nowhere to write the sound.
     QVERIFY(QDir(rig.fx.dir.path()).removeRecursively());
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
 
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isBusy());
     QCOMPARE(rig.fx.prompter.errors.size(), 1);
@@ -434,7 +434,7 @@ void TestRecorderPlayer::recorderThatCannotStart()
              qPrintable(error));
     QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
     QCOMPARE(rig.views.states, QStringList{"stopped"});
-    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::tiDefault});
+    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::Default});
     QVERIFY(rig.views.saveEnabled.isEmpty());
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
     QCOMPARE(rig.engine.mciMode("rec"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
@@ -447,7 +447,7 @@ void TestRecorderPlayer::recorderThatCannotStart()
 void TestRecorderPlayer::failedSaveSkipsTheEncoder()
 {
     Rig rig;
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(500);
     // A folder in the way: the WAV cannot take its name.
     QVERIFY(QDir(rig.fx.dir.path()).mkpath("newRecording.wav/inside"));
@@ -467,7 +467,7 @@ void TestRecorderPlayer::failedSaveSkipsTheEncoder()
     QCOMPARE(rig.fx.details(), QByteArray());
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
     QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.indicator.last(), false);
 }
 
@@ -481,14 +481,14 @@ void TestRecorderPlayer::pausesKeepTimersRunning()
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(5);
 
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     runEventsFor(300);
     connect(&probe, &QTimer::timeout, [&] {
         if (rig.fx.status.statusHistory.last() == QLatin1String("Recording aborted!") && rig.views.states.size() == 1)
             ++firedInPause;
     });
     probe.start();
-    rig.recorder.aAbortRecordingExecute();
+    rig.recorder.abortRecording();
     probe.stop();
     QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
 }
@@ -498,7 +498,7 @@ void TestRecorderPlayer::playShowsTheNote()
     Rig rig;
     const QString note = putNote(rig, "Milk");
     rig.fx.bank.setCurrentNoteRow(0);
-    rig.player.aPlayCurrentNoteExecute();
+    rig.player.playCurrentNote();
 
     QVERIFY(rig.player.isPlaying());
     const qint64 length = rig.player.noteLengthMs();
@@ -509,7 +509,7 @@ void TestRecorderPlayer::playShowsTheNote()
     QCOMPARE(rig.views.sliderMaximum, int(length));
     QCOMPARE(rig.views.sliderPosition, 0);
     QVERIFY(rig.views.sliderEnabled);
-    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::tiPlayback});
+    QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::Playing});
     QCOMPARE(rig.views.playChecked, QList<bool>{true});
     QCOMPARE(rig.views.states, QStringList{"playing"});
     QCOMPARE(rig.fx.status.statusHistory, (QStringList{"Opening file ...", "Playing ..."}));
@@ -523,7 +523,7 @@ void TestRecorderPlayer::playShowsTheNote()
     QVERIFY(rig.fx.status.panels[2].startsWith("    00:00:00."));
     QVERIFY(QRegularExpression("^  \\d{1,2}%$").match(rig.fx.status.panels[3]).hasMatch());
 
-    rig.player.aStopPlaybackExecute();
+    rig.player.stopPlayback();
     QVERIFY(!rig.player.isPlaying());
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("Error: ") + mciErrorText(mciErrNotOpen));
     QCOMPARE(rig.views.playback.last(), PlaybackStatus::Hidden);
@@ -534,7 +534,7 @@ void TestRecorderPlayer::playShowsTheNote()
     QCOMPARE(rig.fx.status.panels[3], QString());
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
     QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.playChecked.last(), false);
     Q_UNUSED(note);
 }
@@ -735,16 +735,16 @@ void TestRecorderPlayer::recordingStopsPlaybackAndPlayWaits()
     const QString note = putNote(rig, "Milk");
     rig.fx.bank.setCurrentNoteRow(0);
     rig.player.playNote(note);
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QVERIFY(!rig.player.isPlaying());
     QVERIFY(rig.recorder.isRecording());
     QCOMPARE(rig.views.states, (QStringList{"playing", "stopped", "recording"}));
-    rig.player.aPlayCurrentNoteExecute();
+    rig.player.playCurrentNote();
     QVERIFY(!rig.player.isPlaying());
     QCOMPARE(rig.views.states.last(), QStringLiteral("recording"));
     rig.recorder.setKeepAbortedRec(false);
-    rig.recorder.aAbortRecordingExecute();
-    rig.player.aPlayCurrentNoteExecute();
+    rig.recorder.abortRecording();
+    rig.player.playCurrentNote();
     QVERIFY(rig.player.isPlaying());
     rig.player.stopPlayback();
 }
@@ -754,12 +754,12 @@ void TestRecorderPlayer::tickCounters()
     Rig rig;
     // The recording clock every fourth tick.
     rig.recorder.setKeepAbortedRec(false);
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     const qsizetype clockBefore = rig.views.recTimer.size();
     for (int i = 0; i < 8; ++i)
         rig.tick();
     QCOMPARE(rig.views.recTimer.size() - clockBefore, 2);
-    rig.recorder.aAbortRecordingExecute();
+    rig.recorder.abortRecording();
 }
 
 void TestRecorderPlayer::commandLineCalls()

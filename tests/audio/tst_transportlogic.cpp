@@ -89,7 +89,7 @@ void TestTransportLogic::playOpensAndStarts()
                                     "status currentNote length", "play currentNote"}));
     QVERIFY(rig.player.isPlaying());
     QCOMPARE(rig.views.states.last(), QStringLiteral("playing"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiPlayback);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Playing);
     QCOMPARE(rig.views.sliderMaximum, 61500);
     QCOMPARE(rig.views.sliderTexts.at(1), QStringLiteral("00:01:01"));
     QVERIFY(rig.views.sliderEnabled);
@@ -124,7 +124,7 @@ void TestTransportLogic::endOfNote()
         QCOMPARE(rig.media.commands.mid(rig.media.commands.size() - 2),
                  (QStringList{"stop currentNote", "close currentNote"}));
         QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
-        QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+        QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
         QCOMPARE(rig.views.playChecked.last(), false);
         QVERIFY(!rig.views.sliderEnabled);
     }
@@ -220,11 +220,11 @@ void TestTransportLogic::sliderDragSeeksWhereReleased()
 void TestTransportLogic::playIsRefusedWhileRecording()
 {
     Rig rig;
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QVERIFY(rig.recorder.isRecording());
     rig.media.takeCommands();
     rig.fx.bank.setCurrentNoteRow(0);
-    rig.player.aPlayCurrentNoteExecute();
+    rig.player.playCurrentNote();
     QVERIFY(!rig.player.isPlaying());
     QVERIFY(rig.media.commands.isEmpty());
 }
@@ -234,7 +234,7 @@ void TestTransportLogic::recordThenSaveFilesANote()
     if (findEncoder(QCoreApplication::applicationDirPath()).isEmpty())
         QSKIP("the encoder \"lame\" is not installed");
     Rig rig;
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QCOMPARE(rig.media.takeCommands(),
              (QStringList{"open new type waveaudio alias rec",
                           "set rec alignment 4 bitspersample 16 samplespersec 44100 channels 2 "
@@ -242,10 +242,10 @@ void TestTransportLogic::recordThenSaveFilesANote()
                           "record rec"}));
     QVERIFY(rig.recorder.isRecording());
     QCOMPARE(rig.views.states.last(), QStringLiteral("recording"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiRecord);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Recording);
     QVERIFY(rig.media.captureFileName().startsWith(rig.fx.dir.path() + '/'));
 
-    rig.recorder.aStopAndSaveRecordingExecute();
+    rig.recorder.stopAndSaveRecording();
     const QString wav = rig.fx.path(QStringLiteral("newRecording.wav"));
     QCOMPARE(rig.media.takeCommands().mid(0, 2), (QStringList{"save rec \"" + wav + '"', "close rec"}));
     const QString mp3 = rig.recorder.lastNotePath();
@@ -255,7 +255,7 @@ void TestTransportLogic::recordThenSaveFilesANote()
     QCOMPARE(rig.fx.bank.getNoteDetails(bareFileName(mp3)).caption, QStringLiteral("(new recording)"));
     QCOMPARE(rig.fx.bank.noteList().rowCount(), 2);
     QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
-    QCOMPARE(rig.views.trays.last(), TrayPicture::tiDefault);
+    QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QVERIFY(rig.views.recordingStatus.contains("COMPRESSING"));
 }
 
@@ -273,7 +273,7 @@ void TestTransportLogic::recordStartFailure()
     QFETCH(bool, closes);
     Rig rig;
     rig.media.replies.insert(failing, QStringLiteral("Error: No recording device."));
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
 
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isBusy());
     QCOMPARE(rig.fx.prompter.errors,
@@ -287,7 +287,7 @@ void TestTransportLogic::recordStartFailure()
 void TestTransportLogic::saveFailureKeepsTheCapture()
 {
     Rig rig;
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     const QString capture = rig.media.captureFileName();
     const QString wav = rig.fx.path(QStringLiteral("newRecording.wav"));
     rig.media.replies.insert("save rec \"" + wav + '"', QStringLiteral("Error: The disk is full."));
@@ -308,7 +308,7 @@ void TestTransportLogic::recordingStopsPlayback()
 {
     Rig rig;
     rig.play();
-    rig.recorder.aRecordNewExecute();
+    rig.recorder.recordNew();
     QVERIFY(!rig.player.isPlaying());
     const QStringList commands = rig.media.commands;
     QVERIFY(commands.indexOf("close currentNote") < commands.indexOf("open new type waveaudio alias rec"));

@@ -86,7 +86,7 @@ struct Panes
     void showFolder(const QString &name)
     {
         QVERIFY(f.bank.selectFolderRow(name));
-        navigation.foldersClick();
+        navigation.folderRowChosen();
     }
     int folderRow(const QString &name) const { return f.bank.folders().rowOfKey(QStringLiteral("      ") + name); }
     QPoint folderPoint(int row, int dy = 0) const
@@ -213,7 +213,7 @@ private Q_SLOTS:
     void searchBoxKeys()
     {
         Panes p;
-        p.search->nmSearchClick();
+        p.search->openSearch();
         QVERIFY(p.search->isVisible());
         QVERIFY(p.search->hasFocus());
         QTest::keyClicks(p.search, "eggs");
@@ -228,13 +228,13 @@ private Q_SLOTS:
         p.showFolder(QStringLiteral("Important"));
         QCOMPARE(p.titles(), QStringList{});
         // The clear button drops it and closes the box.
-        p.search->nmSearchClick();
+        p.search->openSearch();
         p.search->findChild<QAction *>(QStringLiteral("searchNotesButton"))->trigger();
         QVERIFY(!p.search->isVisible());
         QCOMPARE(p.search->text(), QString());
         QCOMPARE(p.titles(), QStringList{"Shopping list"});
         // Enter on an empty box closes it.
-        p.search->nmSearchClick();
+        p.search->openSearch();
         QTest::keyClick(p.search, Qt::Key_Return);
         QVERIFY(!p.search->isVisible());
         QVERIFY(p.notes->hasFocus());
@@ -346,7 +346,7 @@ private Q_SLOTS:
         p.showFolder(QStringLiteral("Later"));
         const int row = p.folderRow(QStringLiteral("Later"));
         p.folders->setFocus();
-        p.folders->fmRenameClick();
+        p.folders->startRename();
         FolderRenameEditor *editor = p.folders->renameEditor();
         QVERIFY(editor->isVisible());
         QTRY_VERIFY(editor->hasFocus());
@@ -372,10 +372,10 @@ private Q_SLOTS:
     {
         Panes p;
         p.showFolder(QStringLiteral("[ Trash ]"));
-        p.folders->fmRenameClick();
+        p.folders->startRename();
         QVERIFY(!p.folders->renameEditor()->isVisible()); // F2 does nothing on a system folder
         p.showFolder(QStringLiteral("Later"));
-        p.folders->fmRenameClick();
+        p.folders->startRename();
         QTRY_VERIFY(p.folders->renameEditor()->hasFocus());
         p.folders->renameEditor()->setText(QStringLiteral("Someday"));
         p.notes->setFocus(Qt::MouseFocusReason); // leaving the editor

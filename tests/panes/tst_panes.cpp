@@ -65,7 +65,7 @@ private Q_SLOTS:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        window->formActivate(); // no-op when the activation already ran it
+        window->firstActivation(); // no-op when the activation already ran it
         QTRY_COMPARE(window->controller().firstTimeCountdown(), 0);
         window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), true);
     }

@@ -269,8 +269,8 @@ private Q_SLOTS:
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         QCOMPARE(runs, 1);
         QVERIFY(shown.elapsed() >= 90);
-        form.Timer1Timer();
-        form.Timer1Timer();
+        form.tick();
+        form.tick();
         QCOMPARE(runs, 1);
         QCOMPARE(form.countdown(), 0);
         QVERIFY(form.findChild<QLabel *>("notice")->text().contains(QLatin1String("4-5 seconds")));

@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&feedback));
         const QString long10k(10000, QLatin1Char('k'));
         feedback.thoughts()->setPlainText(long10k);
-        feedback.bSubmitClick();
+        feedback.submit();
         QTRY_VERIFY_WITH_TIMEOUT(!feedback.isSending(), 20000);
         QCOMPARE(prompter.errors.size(), 1);
         QVERIFY2(prompter.errors.first().contains(errorPart), qPrintable(prompter.errors.first()));

@@ -181,7 +181,7 @@ private Q_SLOTS:
             choose(w, 2, "a", "R");
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        window->actions()[Action::mmHotkeySettings]->trigger();
+        window->actions()[MainMenu::hotkeySettings]->trigger();
         QVERIFY(noteOfRow3.contains("taken by another program"));
         QCOMPARE(fake.grabbed(), (QSet<HotkeyCode>{parseHotkey("ctrl+shift+f9"), parseHotkey("alt+r")}));
         QCOMPARE(binding->dispatch().hotkeyRecord(), QString("alt+r"));
@@ -198,7 +198,7 @@ private Q_SLOTS:
         const QStringList before = names();
         for (int i = 0; i < 2; ++i) {
             whenModal([](QWidget *w) { w->close(); });
-            window->actions()[Action::mmHotkeySettings]->trigger();
+            window->actions()[MainMenu::hotkeySettings]->trigger();
             QCOMPARE(names(), before);
         }
         QCOMPARE(before, (QStringList{"qm-global-hotkey-1=ctrl+shift+f9", "qm-global-hotkey-2=alt+r",
@@ -206,7 +206,7 @@ private Q_SLOTS:
 
         // Closing the main window lets go of every grab.
         window->controller().setClosing();
-        window->controller().formClose();
+        window->controller().close();
         QVERIFY(fake.grabbed().isEmpty());
         delete window;
     }

@@ -185,7 +185,7 @@ private Q_SLOTS:
         const QString path = QDir::cleanPath(f.dir.filePath(folder));
         f.chosen << path;
         QVERIFY(f.show());
-        f.form->aAddFolderExecute();
+        f.form->addFolder();
         QCOMPARE(f.list.count(), 0);
         QCOMPARE(f.prompter.errors.size(), 1);
         QCOMPARE(f.prompter.errors.first(),
@@ -285,7 +285,7 @@ private Q_SLOTS:
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
-        window->formActivate();
+        window->firstActivation();
     }
     void cleanup()
     {
@@ -296,7 +296,7 @@ private Q_SLOTS:
 
     void menuOpensTheWindowAndTheListIsWrittenOnClose()
     {
-        QAction *item = action(Action::mmEditImportList);
+        QAction *item = action(MainMenu::importFolders);
         QVERIFY(item->isEnabled());
         QCOMPARE(item->text(), QStringLiteral("&Folders to import from ..."));
         auto *binding = window->findChild<ImportFoldersBinding *>();
@@ -308,7 +308,7 @@ private Q_SLOTS:
             QVERIFY(form->isModal());
             form->setFolderChooser([&](QWidget *, const QString &) { return inbox.path(); });
             // The keys are the window's own test; here the menu's way in and out.
-            form->aAddFolderExecute();
+            form->addFolder();
             form->reject();
         });
         item->trigger();
@@ -365,13 +365,13 @@ private Q_SLOTS:
                 QTimer::singleShot(20, this, answer);
         };
         QTimer::singleShot(20, this, answer);
-        action(Action::mmImportAlways)->trigger();
+        action(MainMenu::importAlways)->trigger();
         QTRY_COMPARE(seen.size(), 2);
         QVERIFY(seen[0].startsWith("Now you have both the 5-sec checking and the new\nnotes popup notification"));
         QCOMPARE(seen[1], QStringLiteral("Okay; I just turned off the notifications.\n(You can still turn them back on anytime.)"));
         QVERIFY(settings().flag(MainEntry::mmImportAlways));
         QVERIFY(!settings().flag(MainEntry::mmNotifyOnImport));
-        QVERIFY(!action(Action::mmNotifyOnImport)->isChecked());
+        QVERIFY(!action(MainMenu::notifyOnImport)->isChecked());
     }
 
     void escOnAMenuGivesTheKeyboardBack()
@@ -380,7 +380,7 @@ private Q_SLOTS:
         grid->setFocus();
         QTRY_VERIFY(grid->hasFocus());
         QMenuBar *bar = window->menuBar();
-        QMenu *file = window->actions().menu(Action::mmFile);
+        QMenu *file = window->actions().menu(MainMenu::file);
         QVERIFY(file);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
         QTRY_VERIFY(file->isVisible());

@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!child("slider")->isEnabled());
         QCOMPARE(label("recTimer"), QStringLiteral("00:00:00.000"));
         QCOMPARE(child("recordingIndicator")->toolTip(), QStringLiteral("Finish recording (Enter)"));
-        QCOMPARE(widgets().trayPicture(), TrayPicture::tiDefault);
+        QCOMPARE(widgets().trayPicture(), TrayPicture::Default);
         for (const char *holder : {"tiDefault", "tiRecord", "tiPlayback", "tiBusy"})
             QVERIFY(!child<QToolButton>(holder)->icon().isNull());
     }
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(child("recordingIndicator")->hasFocus());
         QCOMPARE(label("recordingStatus"), QStringLiteral("RECORDING"));
         QCOMPARE(widgets().transportState(), QStringLiteral("recording"));
-        QCOMPARE(widgets().trayPicture(), TrayPicture::tiRecord);
+        QCOMPARE(widgets().trayPicture(), TrayPicture::Recording);
         QVERIFY(widgets().recordChecked());
         QVERIFY(action("nmSaveRecording")->isEnabled());
         QCOMPARE(panel(1), QStringLiteral("  Recording ..."));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(window->noteGrid()->hasFocus());
         QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
         QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
-        QCOMPARE(widgets().trayPicture(), TrayPicture::tiDefault);
+        QCOMPARE(widgets().trayPicture(), TrayPicture::Default);
         QVERIFY(!widgets().recordChecked());
         QVERIFY(!action("nmSaveRecording")->isEnabled());
 
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(child<QSlider>("slider")->maximum(), int(player.noteLengthMs()));
         QCOMPARE(widgets().transportState(), QStringLiteral("playing"));
         QVERIFY(widgets().playChecked());
-        QCOMPARE(widgets().trayPicture(), TrayPicture::tiPlayback);
+        QCOMPARE(widgets().trayPicture(), TrayPicture::Playing);
         QCOMPARE(panel(1), QStringLiteral("  Playing ..."));
         QTRY_VERIFY(player.playPositionMs() > 100);
         QTRY_VERIFY(panel(3).endsWith(QLatin1Char('%')));

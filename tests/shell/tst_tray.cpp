@@ -123,14 +123,14 @@ private Q_SLOTS:
     // pictures look alike.
     void picturesAt16Pixels()
     {
-        const QImage record = drawTrayPicture(TrayPicture::tiRecord, 16);
+        const QImage record = drawTrayPicture(TrayPicture::Recording, 16);
         int red = 0;
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 red += isRed(record.pixel(x, y));
         QVERIFY2(red > 256 * 4 / 10, qPrintable(QString::number(red)));
-        const TrayPicture all[] = {TrayPicture::tiDefault, TrayPicture::tiRecord, TrayPicture::tiPlayback,
-                                   TrayPicture::tiBusy};
+        const TrayPicture all[] = {TrayPicture::Default, TrayPicture::Recording, TrayPicture::Playing,
+                                   TrayPicture::Busy};
         for (TrayPicture a : all)
             for (TrayPicture b : all)
                 if (a != b)
@@ -146,7 +146,7 @@ private Q_SLOTS:
             QVERIFY(strip.save(qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS") + "/tray-pictures-16px.png"));
         }
         for (TrayPicture a : all) {
-            if (a != TrayPicture::tiRecord) {
+            if (a != TrayPicture::Recording) {
                 int redHere = 0;
                 const QImage other = drawTrayPicture(a, 16);
                 for (int y = 0; y < 16; ++y)
@@ -186,9 +186,9 @@ private Q_SLOTS:
         v.setTrayShown([trayShown] { return trayShown; });
         for (int i = 0; i < 2; ++i) {
             if (command == "minimize")
-                v.aMinimizeToTrayExecute();
+                v.minimizeToTray();
             else if (command == "toggle")
-                v.aToggleMainWindowExecute();
+                v.toggleMainWindow();
             else
                 v.showMainWindow();
             if (command != "toggle")
@@ -206,11 +206,11 @@ private Q_SLOTS:
         FakeWindow fake;
         RecordingStatusLine status;
         WindowVisibility v(fake, status);
-        QCOMPARE(v.aToggleMainWindowExecute(), WindowVisibility::Done::Hidden);
-        QCOMPARE(v.aToggleMainWindowExecute(), WindowVisibility::Done::Shown);
+        QCOMPARE(v.toggleMainWindow(), WindowVisibility::Done::Hidden);
+        QCOMPARE(v.toggleMainWindow(), WindowVisibility::Done::Shown);
         // A minimized but visible window is hidden, not restored.
         fake.minimized = true;
-        QCOMPARE(v.aToggleMainWindowExecute(), WindowVisibility::Done::Hidden);
+        QCOMPARE(v.toggleMainWindow(), WindowVisibility::Done::Hidden);
         QCOMPARE(fake.calls, (QStringList{"hide", "show", "hide"}));
     }
 
@@ -250,8 +250,8 @@ private Q_SLOTS:
         widgets().setPlayChecked(false);
         QVERIFY(!play->isChecked());
 
-        std::unique_ptr<QSignalSpy> toggledRecord(detachedSpy(Action::aToggleRecordNew));
-        std::unique_ptr<QSignalSpy> toggledPlay(detachedSpy(Action::aTogglePlayLast));
+        std::unique_ptr<QSignalSpy> toggledRecord(detachedSpy(Action::toggleRecording));
+        std::unique_ptr<QSignalSpy> toggledPlay(detachedSpy(Action::togglePlayLast));
         record->trigger();
         QCOMPARE(toggledRecord->count(), 1);
         QVERIFY(!record->isChecked());
@@ -282,13 +282,13 @@ private Q_SLOTS:
         QVERIFY(!icon->isVisible());
         QCOMPARE(iconImage(icon->icon()), iconImage(programIcon()));
         window->show();
-        window->formActivate();
+        window->firstActivation();
         QVERIFY(icon->isVisible());
-        widgets().setTrayIcon(TrayPicture::tiRecord);
-        QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::tiRecord, 16));
-        widgets().setTrayIcon(TrayPicture::tiBusy);
-        QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::tiBusy, 16));
-        widgets().setTrayIcon(TrayPicture::tiDefault);
+        widgets().setTrayIcon(TrayPicture::Recording);
+        QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::Recording, 16));
+        widgets().setTrayIcon(TrayPicture::Busy);
+        QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::Busy, 16));
+        widgets().setTrayIcon(TrayPicture::Default);
         QCOMPARE(iconImage(icon->icon()), iconImage(programIcon()));
         window->controller().settings().setValue(MainEntry::mmAskQuit, false);
         QVERIFY(window->close());
@@ -300,7 +300,7 @@ private Q_SLOTS:
     {
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         openWindow();
-        QVERIFY(action(Action::aMinimizeToTray)->isEnabled());
+        QVERIFY(action(Action::minimizeToTray)->isEnabled());
         QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
         QTRY_VERIFY(window->isMinimized());
         QVERIFY(window->isVisible());
@@ -331,13 +331,13 @@ private Q_SLOTS:
         QTRY_VERIFY(window->isVisible());
         QVERIFY(!window->isMinimized());
 
-        action(Action::aToggleMainWindow)->trigger();
+        action(Action::toggleMainWindow)->trigger();
         QVERIFY(!window->isVisible());
-        action(Action::aToggleMainWindow)->trigger();
+        action(Action::toggleMainWindow)->trigger();
         QVERIFY(window->isVisible());
         window->showMinimized();
         QTRY_VERIFY(window->isMinimized());
-        action(Action::aToggleMainWindow)->trigger();
+        action(Action::toggleMainWindow)->trigger();
         QVERIFY(!window->isVisible());
         trayItem("tmOpen")->trigger();
         QVERIFY(window->isVisible());
@@ -356,8 +356,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(commands.receive("show"));
         QTRY_VERIFY(window->isVisible());
-        std::unique_ptr<QSignalSpy> toggledRecord(detachedSpy(Action::aToggleRecordNew));
-        std::unique_ptr<QSignalSpy> toggledPlay(detachedSpy(Action::aTogglePlayLast));
+        std::unique_ptr<QSignalSpy> toggledRecord(detachedSpy(Action::toggleRecording));
+        std::unique_ptr<QSignalSpy> toggledPlay(detachedSpy(Action::togglePlayLast));
         QVERIFY(commands.receive("toggle-record"));
         QVERIFY(commands.receive("toggle-play"));
         QTRY_COMPARE(toggledRecord->count(), 1);
@@ -396,7 +396,7 @@ private Q_SLOTS:
             }
         });
         watchdog.start(50);
-        action(Action::aMinimizeToTray)->trigger();
+        action(Action::minimizeToTray)->trigger();
         QVERIFY(!window->isVisible());
         trayItem("tmQuit")->trigger();
         QVERIFY(window->controller().isClosing());

@@ -17,7 +17,7 @@ inline void openMainWindow(MainWindow *&window, const QString &programFolder, bo
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    window->formActivate();
+    window->firstActivation();
     QVERIFY(window->controller().hasStarted());
     // The warm-up window took the activation for a while; the main window
     // has asked for it back.
