@@ -137,8 +137,16 @@ void MainActions::buildActionList()
 void MainActions::buildMainMenu(QMenuBar *bar)
 {
     bar->setObjectName(QStringLiteral("mainMenu"));
-    QAction *a = nullptr;
+    QMenu *file = buildFileMenu(bar);
+    QMenu *notes = buildNotesMenu(bar);
+    QMenu *settings = buildSettingsMenu(bar);
+    QMenu *help = buildHelpMenu(bar);
+    m_topMenus = {file, notes, settings, help};
+    setTopMenusEnabled(false);
+}
 
+QMenu *MainActions::buildFileMenu(QMenuBar *bar)
+{
     QMenu *file = submenu(nullptr, bar, Action::mmFile, QStringLiteral("File"));
     link(item(file, Action::mmOpenNoteBank, QStringLiteral("&Open note bank"), QKeySequence(Qt::CTRL | Qt::Key_O)),
          m_actions[Action::aChangeStoreFolder]);
@@ -161,9 +169,13 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     link(item(file, Action::mmTray, QStringLiteral("&Minimize to tray"), QKeySequence(Qt::CTRL | Qt::Key_M)),
          m_actions[Action::aMinimizeToTray]);
     item(file, Action::mmQuit, QStringLiteral("&Quit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    return file;
+}
 
+QMenu *MainActions::buildNotesMenu(QMenuBar *bar)
+{
     QMenu *notes = submenu(nullptr, bar, Action::mmNotes, QStringLiteral("Notes"));
-    a = item(notes, Action::mmRecordNew, QStringLiteral("Record new"));
+    QAction *a = item(notes, Action::mmRecordNew, QStringLiteral("Record new"));
     showKeyOnly(a, numStar); // the key is aRecordNew's
     link(a, m_actions[Action::aRecordNew]);
     a = item(notes, Action::mmSaveRecording, QStringLiteral("Finish && save"));
@@ -178,7 +190,11 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     a->setEnabled(false);
     separator(notes);
     check(notes, Action::mmShowMediaControls, QStringLiteral("Show media controls"));
+    return notes;
+}
 
+QMenu *MainActions::buildSettingsMenu(QMenuBar *bar)
+{
     QMenu *settings = submenu(nullptr, bar, Action::mmSettings, QStringLiteral("Settings"));
     QMenu *automatics = submenu(settings, nullptr, Action::mmAutomatics, QStringLiteral("&Automatics"));
     check(automatics, Action::mmAutoRightClick, QStringLiteral("&Right click moves selection"));
@@ -197,7 +213,7 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     check(confirmations, Action::mmAskQuit, QStringLiteral("Ask on &quit"));
     QMenu *tweaks = submenu(settings, nullptr, Action::mmTweaks, QStringLiteral("&Tweaks"));
     check(tweaks, Action::mmEscToTray, QStringLiteral("&Esc minimizes to tray"));
-    a = check(tweaks, Action::mmAllowMulti, QStringLiteral("&Multiple instances"));
+    QAction *a = check(tweaks, Action::mmAllowMulti, QStringLiteral("&Multiple instances"));
     a->setToolTip(QStringLiteral("It's just totally pointless."));
     a->setStatusTip(a->toolTip());
     check(tweaks, Action::mmStrikeThru, QStringLiteral("&Strike-thru hidden folders"));
@@ -208,7 +224,11 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     item(settings, Action::mmEditImportList, QStringLiteral("&Folders to import from ..."))->setEnabled(false);
     item(settings, Action::mmLameParameters, QStringLiteral("&Lame parameters ..."))->setEnabled(false);
     item(settings, Action::mmHotkeySettings, QStringLiteral("&Hotkey settings ..."))->setEnabled(false);
+    return settings;
+}
 
+QMenu *MainActions::buildHelpMenu(QMenuBar *bar)
+{
     QMenu *help = submenu(nullptr, bar, Action::mmHelp, QStringLiteral("Help"));
     item(help, Action::mmHelpKey, QStringLiteral("Keyboard shortcuts"), QKeySequence(Qt::Key_F1))->setEnabled(false);
     item(help, Action::mmHelpNutshell, QStringLiteral("Murmelbox in a nutshell"))->setEnabled(false);
@@ -219,9 +239,7 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     item(help, Action::mmAbout, QStringLiteral("About"))->setEnabled(false);
     separator(help);
     item(help, Action::mmCoffee, QStringLiteral("Buy me a coffee"))->setEnabled(false);
-
-    m_topMenus = {file, notes, settings, help};
-    setTopMenusEnabled(false);
+    return help;
 }
 
 void MainActions::buildNoteMenu()
