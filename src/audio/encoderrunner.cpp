@@ -13,7 +13,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <cstdio>
 #include <future>
 #include <limits>
 
@@ -33,9 +32,10 @@ bool finishLiveEncoding(LiveEncoder &live, const EncoderRunner &encoder, const Q
         return false;
     }
     result = live.finish(EncoderRunner::timeoutMsForWav(wavPath));
-    const bool usable = encodedCompletely(result, live.mp3Path()) &&
-                        std::rename(QFile::encodeName(live.mp3Path()).constData(),
-                                    QFile::encodeName(mp3Path).constData()) == 0;
+    // Not flushed here: the caller flushes the note while it files it.
+    const bool usable =
+        encodedCompletely(result, live.mp3Path()) &&
+        moveFileSafely(live.mp3Path(), mp3Path, ExistingTarget::Replace, MoveDurability::Unflushed);
     live.abandon();
     return usable || result.outcome == EncoderOutcome::TimedOut || result.outcome == EncoderOutcome::Interrupted;
 }
@@ -175,10 +175,7 @@ WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &par
     }
     QFile::remove(mp3Path);
     const QString kept = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
-    if (QFile::rename(wavPath, kept)) {
+    if (moveFileSafely(wavPath, kept, ExistingTarget::Keep, MoveDurability::Flushed))
         filing.keptWav = kept;
-        syncFile(kept);
-        syncFolder(QFileInfo(kept).absolutePath());
-    }
     return filing;
 }

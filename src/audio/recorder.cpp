@@ -9,6 +9,7 @@
 #include "audio/mediacommand.h"
 #include "audio/mediacommands.h"
 #include "audio/player.h"
+#include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/shortpause.h"
 #include "general/statusline.h"
@@ -195,38 +196,15 @@ bool Recorder::saveRecording()
     processMessages();
     m_view.setSaveRecordingEnabled(false);
 
-    QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
-    // A WAV that is still there was saved by a recording a kill or a power
-    // loss kept from being encoded: it is a recording too, never saved over.
-    if (QFileInfo(wavPath).isFile() && keepUnencodedRecording(wavPath).isEmpty())
-        wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.") +
-                                        formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz")) + QStringLiteral(".wav"));
+    const QString wavPath = wavPathForSaving();
     const QString mp3Path = newNotePath();
-    const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
     m_lastNotePath = mp3Path;
     const QString capture = m_engine.captureFileName();
     const QString saved = m_engine.mciCommand(QStringLiteral("save rec ") + quoted(wavPath));
     m_engine.mciCommand(QStringLiteral("close rec"));
 
     if (isError(saved)) {
-        if (m_live)
-            m_live->abandon();
-        // There is no complete WAV to encode. Whatever was written is kept:
-        // a WAV in place under the name of a failed conversion, a capture
-        // file where it is (the next start recovers it).
-        const QFileInfo wav(wavPath);
-        if (wav.isFile() && wav.size() > 0)
-            QFile::rename(wavPath, failedWavPath);
-        QString text = QStringLiteral("The recording could not be saved.|") + errorReason(saved);
-        if (QFileInfo::exists(failedWavPath))
-            text += QStringLiteral("||What was recorded was kept as|") + QDir::toNativeSeparators(failedWavPath);
-        else if (!capture.isEmpty() && QFileInfo::exists(capture))
-            text += QStringLiteral("||What was recorded stays in|") + QDir::toNativeSeparators(capture) +
-                    QStringLiteral("|and becomes a note at the next start.");
-        leaveFinishSequence();
-        m_prompter.showError(text);
-        Q_EMIT recordingFinished(mp3Path, false);
-        Q_EMIT busyChanged(false);
+        keepUnsavedRecording(errorReason(saved), wavPath, mp3Path, capture);
         return false;
     }
 
@@ -235,49 +213,102 @@ bool Recorder::saveRecording()
     m_view.setRecordingStatus(QStringLiteral("COMPRESSING"));
     processMessages();
 
+    const NoteDetails record{bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
+                             filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)};
+    bool filed = false;
+    const WavFiling filing = encodeIntoNote(wavPath, mp3Path, record, &filed);
+    if (filing.run.outcome == EncoderOutcome::NotFound || filing.run.outcome == EncoderOutcome::FailedToStart) {
+        reportEncoderNotStarted(filing, wavPath, mp3Path);
+        return false;
+    }
+    completeFinish(filing.encoded, filed ? nullptr : &record, mp3Path);
+    return true;
+}
+
+QString Recorder::wavPathForSaving()
+{
+    const QString wavPath = m_bank.notePathInBank(QStringLiteral("newRecording.wav"));
+    // A WAV that is still there was saved by a recording a kill or a power
+    // loss kept from being encoded: it is a recording too, never saved over.
+    if (QFileInfo(wavPath).isFile() && keepUnencodedRecording(wavPath).isEmpty())
+        return m_bank.notePathInBank(QStringLiteral("newRecording.") +
+                                     formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz")) + QStringLiteral(".wav"));
+    return wavPath;
+}
+
+void Recorder::keepUnsavedRecording(const QString &reason, const QString &wavPath, const QString &mp3Path,
+                                    const QString &capture)
+{
+    if (m_live)
+        m_live->abandon();
+    // There is no complete WAV to encode. Whatever was written is kept:
+    // a WAV in place under the name of a failed conversion, a capture
+    // file where it is (the next start recovers it).
+    const QString failedWavPath = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
+    const QFileInfo wav(wavPath);
+    if (wav.isFile() && wav.size() > 0)
+        moveFileSafely(wavPath, failedWavPath, ExistingTarget::Keep, MoveDurability::Flushed);
+    QString text = QStringLiteral("The recording could not be saved.|") + reason;
+    if (QFileInfo::exists(failedWavPath))
+        text += QStringLiteral("||What was recorded was kept as|") + QDir::toNativeSeparators(failedWavPath);
+    else if (!capture.isEmpty() && QFileInfo::exists(capture))
+        text += QStringLiteral("||What was recorded stays in|") + QDir::toNativeSeparators(capture) +
+                QStringLiteral("|and becomes a note at the next start.");
+    leaveFinishSequence();
+    m_prompter.showError(text);
+    Q_EMIT recordingFinished(mp3Path, false);
+    Q_EMIT busyChanged(false);
+}
+
+WavFiling Recorder::encodeIntoNote(const QString &wavPath, const QString &mp3Path, const NoteDetails &record,
+                                   bool *filed)
+{
     // The note is filed (the list shows it) once the encoder has made a
     // complete MP3, while the MP3 goes to the disk. A failed append has told
     // the user already; the MP3 stays and is listed without a caption, and
     // the recorder goes back to stopped as usual.
-    const NoteDetails record{bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
-                             filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)};
-    bool filed = false;
-    auto fileNote = [&] {
-        // The list update takes a moment; the window is not repainted for it.
-        m_status.setStatusText(QStringLiteral("Updating list ..."));
-        m_isRecording = false;
-        m_view.showRecordingIndicator(false);
-        // The one new note joins the lists without the bank being read again.
-        m_bank.addNewNote(record);
-        filed = true;
+    const auto fileNote = [&] {
+        fileNewNote(record);
+        *filed = true;
     };
-    const WavFiling filing = encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path, fileNote,
-                                              m_live.get());
+    return encodeFinishedWav(m_encoder, m_lame.buildLameParameters(), wavPath, mp3Path, fileNote, m_live.get());
+}
+
+void Recorder::fileNewNote(const NoteDetails &record)
+{
+    // The list update takes a moment; the window is not repainted for it.
+    m_status.setStatusText(QStringLiteral("Updating list ..."));
+    m_isRecording = false;
+    m_view.showRecordingIndicator(false);
+    // The one new note joins the lists without the bank being read again.
+    m_bank.addNewNote(record);
+}
+
+void Recorder::reportEncoderNotStarted(const WavFiling &filing, const QString &wavPath, const QString &mp3Path)
+{
+    // Nothing was encoded; the sound is kept and the recorder stays usable.
     const EncoderResult &run = filing.run;
+    leaveFinishSequence();
+    const QString reason = run.outcome == EncoderOutcome::NotFound
+                               ? QStringLiteral("It was found neither beside Murmelbox nor on the PATH.")
+                               : run.errorText;
+    m_prompter.showError(QStringLiteral("The MP3 encoder \"lame\" could not be started.|%1|%2||"
+                                        "The recording was kept as|%3")
+                             .arg(QDir::toNativeSeparators(run.program), reason,
+                                  QDir::toNativeSeparators(filing.keptWav.isEmpty() ? wavPath : filing.keptWav)));
+    Q_EMIT recordingFinished(mp3Path, false);
+    Q_EMIT busyChanged(false);
+}
 
-    if (run.outcome == EncoderOutcome::NotFound || run.outcome == EncoderOutcome::FailedToStart) {
-        // Nothing was encoded; the sound is kept and the recorder stays usable.
-        leaveFinishSequence();
-        const QString reason = run.outcome == EncoderOutcome::NotFound
-                                   ? QStringLiteral("It was found neither beside Murmelbox nor on the PATH.")
-                                   : run.errorText;
-        m_prompter.showError(QStringLiteral("The MP3 encoder \"lame\" could not be started.|%1|%2||"
-                                            "The recording was kept as|%3")
-                                 .arg(QDir::toNativeSeparators(run.program), reason,
-                                      QDir::toNativeSeparators(filing.keptWav.isEmpty() ? wavPath : filing.keptWav)));
-        Q_EMIT recordingFinished(mp3Path, false);
-        Q_EMIT busyChanged(false);
-        return false;
-    }
-
+void Recorder::completeFinish(bool converted, const NoteDetails *unfiled, const QString &mp3Path)
+{
     // An encoder that crashed, failed, was stopped or left an empty file has
     // made no note, whatever it wrote: the WAV is the recording. (Neither has
     // one whose MP3 could not be flushed: it was listed, and is taken back.)
-    const bool converted = filing.encoded;
     if (!converted)
         m_prompter.showError(conversionFailedText);
-    if (!filed)
-        fileNote();
+    if (unfiled)
+        fileNewNote(*unfiled);
     else if (!converted)
         m_bank.reloadNotes();
     m_bank.setCurrentNoteRow(0);
@@ -287,7 +318,6 @@ bool Recorder::saveRecording()
     backToStopped();
     Q_EMIT recordingFinished(mp3Path, converted);
     Q_EMIT busyChanged(false);
-    return true;
 }
 
 void Recorder::leaveFinishSequence()

@@ -18,6 +18,8 @@ class Prompter;
 class RecorderView;
 class StatusLine;
 class TransportView;
+struct NoteDetails;
+struct WavFiling;
 
 class Recorder : public QObject
 {
@@ -81,6 +83,22 @@ private:
     // Starts encoding the capture while it is recorded; without it the
     // finish encodes the saved WAV.
     void startLiveEncoding();
+    // The steps of saveRecording.
+    // newRecording.wav in the bank, or a new name while that one is kept aside.
+    QString wavPathForSaving();
+    // The WAV could not be saved (reason): what was captured is kept and the
+    // user told where.
+    void keepUnsavedRecording(const QString &reason, const QString &wavPath, const QString &mp3Path,
+                              const QString &capture);
+    // Encodes the saved WAV into the note's MP3; record is filed (and
+    // *filed set) as soon as the MP3 is complete.
+    WavFiling encodeIntoNote(const QString &wavPath, const QString &mp3Path, const NoteDetails &record, bool *filed);
+    // The new note joins the bank and its lists.
+    void fileNewNote(const NoteDetails &record);
+    void reportEncoderNotStarted(const WavFiling &filing, const QString &wavPath, const QString &mp3Path);
+    // The encoder has run: a note, or the kept WAV; unfiled is the record
+    // still to be filed, null once it was.
+    void completeFinish(bool converted, const NoteDetails *unfiled, const QString &mp3Path);
 
     MediaCommands &m_engine;
     NoteBank &m_bank;

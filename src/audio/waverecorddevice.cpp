@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cstdio>
-
 CaptureFile::CaptureFile(QObject *parent)
     : QIODevice(parent)
 {
@@ -76,7 +74,10 @@ bool CaptureFile::finish()
     if (!m_file.isOpen())
         return !m_failed;
     writeHeader();
+    // The close is the last word on the writes the system took.
     m_file.close();
+    if (m_file.error() != QFileDevice::NoError)
+        m_failed = true;
     close();
     return !m_failed;
 }
@@ -149,27 +150,14 @@ int WaveRecordDevice::save(const QString &path)
     m_capture.reset();
 
     // The capture file lives in the target's folder as a rule, so a rename
-    // is enough and finishing a long recording costs no copy. The capture
-    // is removed only once the WAV stands in its place; until then it is
-    // the recording (and an old file at path stays as it was).
-    if (!putInPlace(captured, path))
+    // is enough and finishing a long recording costs no copy (nor a wait for
+    // the disk: the WAV is read back by the encoder at once, and flushed
+    // where it is kept). The capture is removed only once the WAV stands in
+    // its place; until then it is the recording (and an old file at path
+    // stays as it was).
+    if (!moveFileSafely(captured, path, ExistingTarget::Replace, MoveDurability::Unflushed))
         return mciErrCannotWrite;
     return complete ? 0 : mciErrCannotWrite;
-}
-
-bool WaveRecordDevice::putInPlace(const QString &captured, const QString &path)
-{
-    // rename(2) replaces an existing target in one step: there is never a
-    // moment without either file.
-    if (std::rename(QFile::encodeName(captured).constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-
-    // Another file system: a complete copy beside the target first, then
-    // the same one-step replacement.
-    if (!copyFileSafely(captured, path))
-        return false;
-    QFile::remove(captured);
-    return true;
 }
 
 qint64 WaveRecordDevice::lengthMs() const

@@ -76,8 +76,6 @@ Q_SIGNALS:
 
 private:
     void discardCapture();
-    // Moves the finished capture file to path; false leaves both as they were.
-    static bool putInPlace(const QString &captured, const QString &path);
 
     QAudioDevice m_input;
     QString m_captureFolder;

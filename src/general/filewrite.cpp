@@ -109,58 +109,85 @@ mode_t newFileMode(const QByteArray &target)
     return 0666 & ~mask;
 }
 
-// Writes a temporary file beside target with whatever fill puts into it and
-// flushes it; *temporary is its name. Nothing is left behind on failure.
+// Fills the open file fd with whatever fill puts into it, flushes it to the
+// disk and closes it: every write, the flush and the close are checked.
+// False with errno set; fd is closed either way.
 template<typename Fill>
-bool writeTemporaryBeside(const QByteArray &target, QString *error, Fill fill, QByteArray *temporary)
+bool fillAndFlush(int fd, Fill fill)
 {
-    *temporary = target + ".XXXXXX";
-    const int fd = ::mkostemp(temporary->data(), O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, QFile::decodeName(folderOf(target)), errno);
-        temporary->clear();
-        return false;
-    }
-    auto fail = [&](int code, bool open) {
-        if (open)
-            ::close(fd);
-        ::unlink(temporary->constData());
-        temporary->clear();
-        setError(error, QString(), code);
-        return false;
-    };
-    ::fchmod(fd, newFileMode(target)); // a file that keeps other rights is still written
-    if (!fill(fd))
-        return fail(errno, true);
-    if (::fsync(fd) != 0)
-        return fail(errno, true);
-    if (!closeChecked(fd))
-        return fail(errno, false);
-    return true;
-}
-
-// Renames a flushed temporary file over target.
-bool putInPlace(const QByteArray &temporary, const QByteArray &target, QString *error)
-{
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    if (!fill(fd) || ::fsync(fd) != 0) {
         const int code = errno;
-        ::unlink(temporary.constData());
-        setError(error, QString(), code);
+        ::close(fd);
+        errno = code;
         return false;
     }
-    // The new content is in place: from here on the write has happened. The
-    // folder is flushed as well as it can be, so that the new name survives a
-    // power loss; a caller that must know it succeeded calls syncFolder.
-    int code = 0;
-    syncFolderBytes(folderOf(target), &code);
-    return true;
+    return closeChecked(fd);
 }
 
-template<typename Fill>
-bool replaceThroughTemporary(const QByteArray &target, QString *error, Fill fill)
+bool fillWithBytes(int fd, const QByteArray &bytes)
 {
-    QByteArray temporary;
-    return writeTemporaryBeside(target, error, fill, &temporary) && putInPlace(temporary, target, error);
+    return writeAll(fd, bytes.constData(), bytes.size());
+}
+
+// Every byte that can still be read from source, into fd.
+bool fillFromFile(int fd, int source)
+{
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(source, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        if (!writeAll(fd, block, n))
+            return false;
+    }
+}
+
+// Opens the temporary file for target: named when a name is given, else a
+// new one beside target (its name followed by "." and six characters);
+// *temporary is its name. -1 with error set when it cannot be made.
+int openTemporary(const QByteArray &target, const QString &named, QByteArray *temporary, QString *error)
+{
+    int fd = -1;
+    if (!named.isEmpty()) {
+        // A fresh file, whatever an earlier run left under the name: never a
+        // link that would carry the write elsewhere.
+        *temporary = QFile::encodeName(named);
+        ::unlink(temporary->constData());
+        fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            setError(error, QString(), errno);
+    } else {
+        *temporary = target + ".XXXXXX";
+        fd = ::mkostemp(temporary->data(), O_CLOEXEC);
+        if (fd < 0)
+            setError(error, QFile::decodeName(folderOf(target)), errno);
+    }
+    if (fd < 0)
+        temporary->clear();
+    else
+        ::fchmod(fd, newFileMode(target)); // a file that keeps other rights is still written
+    return fd;
+}
+
+// The target's current content under a second name: a hard link costs
+// nothing to write; a copy serves where links are not possible.
+bool keepAs(const QByteArray &target, const QString &keepOldAs, QString *error)
+{
+    if (::link(target.constData(), QFile::encodeName(keepOldAs).constData()) == 0)
+        return true;
+    return copyFileSafely(QFile::decodeName(target), keepOldAs, error);
+}
+
+bool renameOnto(const QByteArray &from, const QByteArray &to, bool replace)
+{
+    if (replace)
+        return ::rename(from.constData(), to.constData()) == 0;
+    return renameWithoutReplacing(QFile::decodeName(from), QFile::decodeName(to));
 }
 }
 
@@ -169,22 +196,81 @@ StagedFileReplacement::~StagedFileReplacement()
     discard();
 }
 
-bool StagedFileReplacement::stage(const QString &path, const QByteArray &bytes, QString *error)
+template<typename Fill>
+bool StagedFileReplacement::stageWith(const QString &path, QString *error, Fill fill)
 {
     discard();
+    m_failed = Step::None;
     m_target = writeTarget(path);
-    return writeTemporaryBeside(
-        m_target, error, [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); }, &m_temporary);
+    const int fd = openTemporary(m_target, m_namedTemporary, &m_temporary, error);
+    if (fd >= 0 && fillAndFlush(fd, fill))
+        return true;
+    // Nothing is left behind.
+    if (fd >= 0) {
+        const int code = errno;
+        discard();
+        setError(error, QString(), code);
+    }
+    m_failed = Step::Writing;
+    return false;
+}
+
+bool StagedFileReplacement::stage(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return stageWith(path, error, [&bytes](int fd) { return fillWithBytes(fd, bytes); });
+}
+
+bool StagedFileReplacement::stageCopy(const QString &from, const QString &path, QString *error)
+{
+    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) {
+        discard();
+        setError(error, from, errno);
+        m_failed = Step::Writing;
+        return false;
+    }
+    const bool staged = stageWith(path, error, [source](int fd) { return fillFromFile(fd, source); });
+    ::close(source);
+    return staged;
 }
 
 bool StagedFileReplacement::commit(QString *error)
 {
-    if (m_temporary.isEmpty()) {
-        setError(error, QString(), ENOENT);
-        return false;
-    }
+    return commit(Commit(), error);
+}
+
+bool StagedFileReplacement::commit(const Commit &how, QString *error)
+{
     const QByteArray temporary = std::exchange(m_temporary, QByteArray());
-    return putInPlace(temporary, m_target, error);
+    const auto fail = [&](Step step, int code) {
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
+        m_failed = step;
+        if (code)
+            setError(error, QString(), code);
+        return false;
+    };
+    if (temporary.isEmpty())
+        return fail(Step::Renaming, ENOENT);
+    const bool keeping = !how.keepOldAs.isEmpty() && ::access(m_target.constData(), F_OK) == 0;
+    if (keeping && !keepAs(m_target, how.keepOldAs, error))
+        return fail(Step::KeepingOld, 0);
+    if (!renameOnto(temporary, m_target, how.replace)) {
+        const int code = errno;
+        if (keeping)
+            ::unlink(QFile::encodeName(how.keepOldAs).constData()); // a name of the file that stays in use
+        return fail(Step::Renaming, code);
+    }
+    // The new content is in place: from here on the write has happened. The
+    // folder is flushed so that the new name survives a power loss; only a
+    // durable commit fails when it cannot be.
+    m_failed = Step::None;
+    int code = 0;
+    if (syncFolderBytes(folderOf(m_target), &code) || !how.durable)
+        return true;
+    m_failed = Step::FlushingFolder;
+    setError(error, QFile::decodeName(folderOf(m_target)), code);
+    return false;
 }
 
 void StagedFileReplacement::discard()
@@ -266,21 +352,14 @@ std::optional<QByteArray> readFileBytesExpecting(const QString &path, const QByt
 
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return replaceThroughTemporary(writeTarget(path), error,
-                                   [&bytes](int fd) { return writeAll(fd, bytes.constData(), bytes.size()); });
+    StagedFileReplacement replacement;
+    return replacement.stage(path, bytes, error) && replacement.commit(error);
 }
 
 bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        setError(error, QString(), errno);
-        return false;
-    }
-    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
-        return closeAfterFailure(fd, error);
-    }
-    if (!closeChecked(fd)) {
+    if (fd < 0 || !fillAndFlush(fd, [&bytes](int to) { return fillWithBytes(to, bytes); })) {
         setError(error, QString(), errno);
         return false;
     }
@@ -327,28 +406,36 @@ bool appendToFile(const QString &path, const QByteArray &bytes, QString *error)
 
 bool copyFileSafely(const QString &from, const QString &to, QString *error)
 {
-    const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) {
-        setError(error, from, errno);
+    StagedFileReplacement replacement;
+    return replacement.stageCopy(from, to, error) && replacement.commit(error);
+}
+
+bool moveFileSafely(const QString &from, const QString &to, ExistingTarget existing, MoveDurability durability,
+                    QString *error)
+{
+    const bool replace = existing == ExistingTarget::Replace;
+    const bool flushed = durability == MoveDurability::Flushed;
+    if (flushed)
+        syncFile(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (renameOnto(QFile::encodeName(from), target, replace)) {
+        int code = 0;
+        if (flushed)
+            syncFolderBytes(folderOf(target), &code);
+        return true;
+    }
+    if (!replace && errno == EEXIST) {
+        setError(error, QString(), EEXIST);
         return false;
     }
-    const bool ok = replaceThroughTemporary(writeTarget(to), error, [source](int fd) {
-        char block[65536];
-        for (;;) {
-            const ssize_t n = ::read(source, block, sizeof block);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            if (n == 0)
-                return true;
-            if (!writeAll(fd, block, n))
-                return false;
-        }
-    });
-    ::close(source);
-    return ok;
+    // Another file system, as a rule: a complete copy takes the name.
+    StagedFileReplacement copy;
+    StagedFileReplacement::Commit how;
+    how.replace = replace;
+    if (!copy.stageCopy(from, to, error) || !copy.commit(how, error))
+        return false;
+    QFile::remove(from);
+    return true;
 }
 
 bool syncFile(const QString &path, QString *error)

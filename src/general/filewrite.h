@@ -29,23 +29,60 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 // other work but need not wait for the disk then: stage() writes and flushes
 // the new content to a temporary file beside the target, commit() renames it
 // over the target. A replacement never committed leaves the target as it was
-// and removes its temporary file. stage() may run on another thread.
+// and removes its temporary file. stage() may run on another thread. The
+// one piece behind every replacement of a whole file: writeFileSafely,
+// copyFileSafely and moveFileSafely are made of it.
 class StagedFileReplacement
 {
 public:
+    // Where a stage or a commit stopped; None after one that succeeded.
+    enum class Step { None, Writing, KeepingOld, Renaming, FlushingFolder };
+
+    // How commit puts the new content in place.
+    struct Commit
+    {
+        // The target's current content is first kept under this name as
+        // well (a hard link; a copy where links cannot be made), and the
+        // name goes again when the rename fails. Empty, or no target yet:
+        // nothing is kept.
+        QString keepOldAs;
+        // False: a file that has the target's name stays as it is, and the
+        // commit fails with EEXIST.
+        bool replace = true;
+        // True: a folder that cannot be flushed fails the commit, although
+        // the new content is in place (failedStep() says FlushingFolder).
+        // False: it is flushed as well as it can be.
+        bool durable = false;
+    };
+
     StagedFileReplacement() = default;
     ~StagedFileReplacement();
     StagedFileReplacement(const StagedFileReplacement &) = delete;
     StagedFileReplacement &operator=(const StagedFileReplacement &) = delete;
 
+    // The next stage writes its temporary file under this name (one a
+    // recovery knows to look for) rather than a new unique name beside the
+    // target; a file or link of that name is replaced.
+    void setTemporaryPath(const QString &path) { m_namedTemporary = path; }
+
     bool stage(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // As stage, with the content of the file from; when from cannot be read,
+    // error names it.
+    bool stageCopy(const QString &from, const QString &path, QString *error = nullptr);
     bool isStaged() const { return !m_temporary.isEmpty(); }
     bool commit(QString *error = nullptr);
+    bool commit(const Commit &how, QString *error = nullptr);
+    Step failedStep() const { return m_failed; }
     void discard();
 
 private:
+    template<typename Fill>
+    bool stageWith(const QString &path, QString *error, Fill fill);
+
     QByteArray m_target;
     QByteArray m_temporary;
+    QString m_namedTemporary;
+    Step m_failed = Step::None;
 };
 
 // Writes the file in place and flushes it to the disk before returning.
@@ -59,6 +96,21 @@ bool appendToFile(const QString &path, const QByteArray &bytes, QString *error =
 // Copies a file the way writeFileSafely writes one: the target is the old
 // file or a complete copy.
 bool copyFileSafely(const QString &from, const QString &to, QString *error = nullptr);
+
+// What moveFileSafely does where a file has the new name already.
+enum class ExistingTarget { Replace, Keep };
+// Whether moveFileSafely waits for the disk: Flushed moves flush the file
+// and its new folder (as well as they can be), so that they survive a
+// power loss.
+enum class MoveDurability { Unflushed, Flushed };
+
+// Gives a finished file (written piece by piece, or by another program) the
+// name to in one step. On another file system a complete copy takes the
+// name the way copyFileSafely puts one, and from goes. With
+// ExistingTarget::Keep a file already called to stays, and the move fails
+// (errno EEXIST); from stays where it is whenever the move fails.
+bool moveFileSafely(const QString &from, const QString &to, ExistingTarget existing, MoveDurability durability,
+                    QString *error = nullptr);
 
 // Flushes a file's content (written by another program, for example) to the disk.
 bool syncFile(const QString &path, QString *error = nullptr);

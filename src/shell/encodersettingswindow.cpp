@@ -60,7 +60,13 @@ void EncoderSettingsWindow::build()
     auto *right = new QVBoxLayout;
     right->setContentsMargins(12, 12, 12, 12);
     body->addLayout(right, 1);
+    buildEasyWay(right);
+    buildGeekWay(right);
+    connectControls(buildBottomBar(outer));
+}
 
+void EncoderSettingsWindow::buildEasyWay(QVBoxLayout *right)
+{
     m_easy = new QCheckBox(QStringLiteral(" Easy way"), this);
     m_easy->setObjectName(QStringLiteral("cbEasy"));
     right->addWidget(m_easy);
@@ -90,7 +96,10 @@ void EncoderSettingsWindow::build()
     m_slower->setObjectName(QStringLiteral("cbSlower"));
     easy->addWidget(m_slower);
     right->addWidget(easyBox);
+}
 
+void EncoderSettingsWindow::buildGeekWay(QVBoxLayout *right)
+{
     m_geek = new QCheckBox(QStringLiteral(" Geek way"), this);
     m_geek->setObjectName(QStringLiteral("cbGeek"));
     right->addWidget(m_geek);
@@ -107,7 +116,10 @@ void EncoderSettingsWindow::build()
     m_help->setMinimumWidth(120);
     m_help->setToolTip(m_help->text());
     right->addWidget(m_help);
+}
 
+QPushButton *EncoderSettingsWindow::buildBottomBar(QVBoxLayout *outer)
+{
     m_bottomBar = new QWidget(this);
     m_bottomBar->setObjectName(QStringLiteral("Panel1"));
     m_bottomBar->setAttribute(Qt::WA_StyledBackground);
@@ -126,7 +138,11 @@ void EncoderSettingsWindow::build()
     outer->addWidget(m_bottomBar);
     m_bottomBar->installEventFilter(this);
     m_preview->installEventFilter(this);
+    return done;
+}
 
+void EncoderSettingsWindow::connectControls(QPushButton *done)
+{
     auto changed = [this] { rethinkLameLine(); };
     connect(m_easy, &QCheckBox::toggled, this, changed);
     connect(m_geek, &QCheckBox::toggled, this, changed);

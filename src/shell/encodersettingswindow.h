@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 class EncoderSettingsWindow : public QDialog
 {
@@ -40,6 +41,11 @@ protected:
 
 private:
     void build();
+    // The parts build puts together, top to bottom, and what their controls do.
+    void buildEasyWay(QVBoxLayout *right);
+    void buildGeekWay(QVBoxLayout *right);
+    QPushButton *buildBottomBar(QVBoxLayout *outer);
+    void connectControls(QPushButton *done);
     void loadControls();
     void controlsToSettings();
 

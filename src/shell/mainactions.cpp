@@ -137,8 +137,16 @@ void MainActions::buildActionList()
 void MainActions::buildMainMenu(QMenuBar *bar)
 {
     bar->setObjectName(QStringLiteral("mainMenu"));
-    QAction *a = nullptr;
+    QMenu *file = buildFileMenu(bar);
+    QMenu *notes = buildNotesMenu(bar);
+    QMenu *settings = buildSettingsMenu(bar);
+    QMenu *help = buildHelpMenu(bar);
+    m_topMenus = {file, notes, settings, help};
+    setTopMenusEnabled(false);
+}
 
+QMenu *MainActions::buildFileMenu(QMenuBar *bar)
+{
     QMenu *file = submenu(nullptr, bar, MainMenu::file, QStringLiteral("File"));
     link(item(file, MainMenu::openNoteBank, QStringLiteral("&Open note bank"), QKeySequence(Qt::CTRL | Qt::Key_O)),
          m_actions[Action::changeStoreFolder]);
@@ -161,9 +169,13 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     link(item(file, MainMenu::minimizeToTray, QStringLiteral("&Minimize to tray"), QKeySequence(Qt::CTRL | Qt::Key_M)),
          m_actions[Action::minimizeToTray]);
     item(file, MainMenu::quit, QStringLiteral("&Quit"), QKeySequence(Qt::ALT | Qt::Key_F4));
+    return file;
+}
 
+QMenu *MainActions::buildNotesMenu(QMenuBar *bar)
+{
     QMenu *notes = submenu(nullptr, bar, MainMenu::notes, QStringLiteral("Notes"));
-    a = item(notes, MainMenu::recordNew, QStringLiteral("Record new"));
+    QAction *a = item(notes, MainMenu::recordNew, QStringLiteral("Record new"));
     showKeyOnly(a, numStar); // the key is aRecordNew's
     link(a, m_actions[Action::recordNew]);
     a = item(notes, MainMenu::saveRecording, QStringLiteral("Finish && save"));
@@ -178,7 +190,11 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     a->setEnabled(false);
     separator(notes);
     check(notes, MainMenu::showMediaControls, QStringLiteral("Show media controls"));
+    return notes;
+}
 
+QMenu *MainActions::buildSettingsMenu(QMenuBar *bar)
+{
     QMenu *settings = submenu(nullptr, bar, MainMenu::settings, QStringLiteral("Settings"));
     QMenu *automatics = submenu(settings, nullptr, MainMenu::automatics, QStringLiteral("&Automatics"));
     check(automatics, MainMenu::rightClickMovesSelection, QStringLiteral("&Right click moves selection"));
@@ -197,7 +213,7 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     check(confirmations, MainMenu::askOnQuit, QStringLiteral("Ask on &quit"));
     QMenu *tweaks = submenu(settings, nullptr, MainMenu::tweaks, QStringLiteral("&Tweaks"));
     check(tweaks, MainMenu::escMinimizesToTray, QStringLiteral("&Esc minimizes to tray"));
-    a = check(tweaks, MainMenu::allowMultipleCopies, QStringLiteral("&Multiple instances"));
+    QAction *a = check(tweaks, MainMenu::allowMultipleCopies, QStringLiteral("&Multiple instances"));
     a->setToolTip(QStringLiteral("It's just totally pointless."));
     a->setStatusTip(a->toolTip());
     check(tweaks, MainMenu::strikeThroughHidden, QStringLiteral("&Strike-thru hidden folders"));
@@ -208,7 +224,11 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     item(settings, MainMenu::importFolders, QStringLiteral("&Folders to import from ..."))->setEnabled(false);
     item(settings, MainMenu::lameParameters, QStringLiteral("&Lame parameters ..."))->setEnabled(false);
     item(settings, MainMenu::hotkeySettings, QStringLiteral("&Hotkey settings ..."))->setEnabled(false);
+    return settings;
+}
 
+QMenu *MainActions::buildHelpMenu(QMenuBar *bar)
+{
     QMenu *help = submenu(nullptr, bar, MainMenu::help, QStringLiteral("Help"));
     item(help, MainMenu::keyboardShortcuts, QStringLiteral("Keyboard shortcuts"), QKeySequence(Qt::Key_F1))->setEnabled(false);
     item(help, MainMenu::inANutshell, QStringLiteral("Murmelbox in a nutshell"))->setEnabled(false);
@@ -219,9 +239,7 @@ void MainActions::buildMainMenu(QMenuBar *bar)
     item(help, MainMenu::about, QStringLiteral("About"))->setEnabled(false);
     separator(help);
     item(help, MainMenu::coffee, QStringLiteral("Buy me a coffee"))->setEnabled(false);
-
-    m_topMenus = {file, notes, settings, help};
-    setTopMenusEnabled(false);
+    return help;
 }
 
 void MainActions::buildNoteMenu()

@@ -43,6 +43,11 @@ private:
     void link(QAction *item, QAction *action);
     void buildActionList();
     void buildMainMenu(QMenuBar *bar);
+    // The main menu's four top menus, each added to bar.
+    QMenu *buildFileMenu(QMenuBar *bar);
+    QMenu *buildNotesMenu(QMenuBar *bar);
+    QMenu *buildSettingsMenu(QMenuBar *bar);
+    QMenu *buildHelpMenu(QMenuBar *bar);
     void buildNoteMenu();
     void buildFolderMenu();
 

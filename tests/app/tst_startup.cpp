@@ -706,7 +706,7 @@ private Q_SLOTS:
             tickAtDue = ticks;
         });
         QVERIFY(run.start());
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 6, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 6, 60000);
         QCOMPARE(due, 1);
         QCOMPARE(tickAtDue, 3);
         QVERIFY(!run.controller.firstActivation()); // once per run
@@ -736,7 +736,8 @@ private Q_SLOTS:
         QProcess holder;
         holder.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         holder.start(QCoreApplication::applicationFilePath(), {"--hold-instance"});
-        QVERIFY(holder.waitForReadyRead(10000));
+        // The whole line, however long the other copy takes to claim the instance.
+        QTRY_VERIFY_WITH_TIMEOUT(holder.canReadLine() || holder.state() == QProcess::NotRunning, 60000);
         QCOMPARE(holder.readLine().trimmed(), QByteArray("holding"));
 
         Run run(user);

@@ -17,6 +17,10 @@
 #include <functional>
 #include <QtTest>
 
+// How long a whole-program test waits for something the program does: far
+// beyond what it takes, so that a loaded machine only makes the test slower.
+constexpr int patientMs = 60000;
+
 // The standard output of a helper program, trimmed.
 inline QString run(const QString &program, const QStringList &arguments)
 {
@@ -24,6 +28,18 @@ inline QString run(const QString &program, const QStringList &arguments)
     p.start(program, arguments);
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The virtual display that scripts/test starts is there.
+inline bool haveDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+// So are the private sound server and the speech it is fed.
+inline bool haveSoundServer()
+{
+    return !qEnvironmentVariableIsEmpty("PULSE_SERVER") && !qEnvironmentVariableIsEmpty("MURMELBOX_TEST_SPEECH_WAV");
 }
 
 // Polls until done() holds or the deadline passes; true when it held.
@@ -51,6 +67,35 @@ inline QString findWindow(const QString &title, int timeoutMs)
     return {};
 }
 
+// A visible top-level window with exactly this title is on the screen.
+inline bool windowVisible(const QString &title)
+{
+    return !run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
+}
+
+// An X window id as xdotool (decimal) or xwininfo ("0x" and hex) writes it.
+inline unsigned long windowId(const QString &id)
+{
+    return id.startsWith("0x") ? id.mid(2).toULong(nullptr, 16) : id.toULong();
+}
+
+// A window of the program on the screen other than the main window and
+// except: a menu that popped up, for one. Its id, or "".
+inline QString popupWindow(const QString &except = {})
+{
+    for (const QString &id : run("xdotool", {"search", "--onlyvisible", "--class", "murmelbox"}).split('\n'))
+        if (!id.isEmpty() && windowId(id) != windowId(except)
+            && run("xdotool", {"getwindowname", id}) != "Murmelbox 1.0")
+            return id;
+    return {};
+}
+
+// Presses the key (an xdotool key name) wherever the keyboard is.
+inline void pressKey(const QString &name)
+{
+    run("xdotool", {"key", name});
+}
+
 // Activates the window, then presses the key (an xdotool key name).
 inline void key(const QString &window, const QString &name)
 {
@@ -58,9 +103,72 @@ inline void key(const QString &window, const QString &name)
     run("xdotool", {"key", "--clearmodifiers", name});
 }
 
+// Activates the window and waits until it has the keyboard, so that what is
+// typed next goes to it.
+inline bool focusWindow(const QString &window, int timeoutMs = patientMs)
+{
+    return waitUntil(
+        [&] {
+            run("xdotool", {"windowactivate", "--sync", window});
+            return windowId(run("xdotool", {"getwindowfocus"})) == windowId(window);
+        },
+        timeoutMs);
+}
+
+// Presses the key until done() holds within perPressMs: a press made before
+// the program is ready for it is lost, a later one works. window "" presses
+// the key wherever the keyboard is.
+inline bool pressUntil(const QString &window, const QString &keyName, const std::function<bool()> &done,
+                       int perPressMs = 3000, int totalMs = patientMs)
+{
+    return waitUntil(
+        [&] {
+            if (window.isEmpty())
+                pressKey(keyName);
+            else
+                key(window, keyName);
+            return waitUntil(done, perPressMs);
+        },
+        totalMs);
+}
+
+// Presses the key in window until a window titled title opens; its id, or "".
+inline QString openWithKey(const QString &window, const QString &keyName, const QString &title,
+                           int totalMs = patientMs)
+{
+    QString opened;
+    pressUntil(window, keyName, [&] { return !(opened = findWindow(title, 300)).isEmpty(); }, 3000, totalMs);
+    return opened;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray fileContent(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Waits until the file's bytes satisfy holds(); *last (when given) is what
+// it held last.
+inline bool waitForFile(const QString &path, const std::function<bool(const QByteArray &)> &holds,
+                        int timeoutMs = patientMs, QByteArray *last = nullptr)
+{
+    QByteArray content;
+    const bool held = waitUntil(
+        [&] {
+            content = fileContent(path);
+            return holds(content);
+        },
+        timeoutMs);
+    if (last)
+        *last = content;
+    return held;
+}
+
 // Asks the window to close until the quit question shows (a busy program may
 // still be finishing a step); the question's window id, or "" when none came.
-inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
+// With program given, a program that ends without asking ends the wait too.
+inline QString quitQuestion(const QString &window, int timeoutMs = patientMs, const QProcess *program = nullptr)
 {
     QString question;
     waitUntil(
@@ -69,7 +177,7 @@ inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
             return waitUntil(
                 [&] {
                     question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-                    return !question.isEmpty();
+                    return !question.isEmpty() || (program && program->state() == QProcess::NotRunning);
                 },
                 5000);
         },
@@ -81,9 +189,7 @@ inline QString quitQuestion(const QString &window, int timeoutMs = 60000)
 // looked for during appearWithinMs; a program that shows none is done).
 inline bool waitForWarmUp(int appearWithinMs, int goneWithinMs)
 {
-    const auto shown = [] {
-        return !run("xdotool", {"search", "--onlyvisible", "--name", "^Just a moment$"}).isEmpty();
-    };
+    const auto shown = [] { return windowVisible("Just a moment"); };
     waitUntil(shown, appearWithinMs);
     return waitUntil([&] { return !shown(); }, goneWithinMs);
 }
@@ -111,6 +217,52 @@ public:
     }
 
     QString bank() const { return home + "/Documents/Murmelbox recordings"; }
+
+    // Waits for the bank the first activation makes (which may come well
+    // after the window appears): folders.txt and a note for every sample.
+    bool waitForBank(int timeoutMs = patientMs) const
+    {
+        const QStringList samples = QDir(QCoreApplication::applicationDirPath() + "/samples").entryList(QDir::Files);
+        return waitUntil(
+            [&] {
+                if (!QFileInfo::exists(bank() + "/folders.txt"))
+                    return false;
+                for (QString name : samples)
+                    if (!QFileInfo::exists(bank() + "/" + name.replace("sample.", "recording.")))
+                        return false;
+                return true;
+            },
+            timeoutMs);
+    }
+
+    // The main window's id once it is on the screen, or "".
+    QString mainWindow(int timeoutMs = patientMs) const { return findWindow("Murmelbox 1.0", timeoutMs); }
+
+    // Starts the program and waits until its main window is on the screen
+    // and the warm-up of the first activation is over: the window's id, or
+    // "" when either did not come.
+    QString startToMainWindow()
+    {
+        if (!start())
+            return {};
+        const QString window = mainWindow();
+        return !window.isEmpty() && waitForWarmUp(10000, patientMs) ? window : QString();
+    }
+
+    // The program started a second time with one option, as a user's command
+    // reaching the running copy: its exit code (-1 when it did not end), and
+    // what it said on the error output.
+    int command(const QString &option, QString *errors = nullptr) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(user.environment());
+        p.start(QCoreApplication::applicationDirPath() + "/murmelbox", {option});
+        if (!p.waitForFinished(patientMs))
+            return -1;
+        if (errors)
+            *errors = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
 
     // "Show splash screen" off in the settings file, added to whatever the
     // test has put there (an entry of its own stays).

@@ -18,15 +18,6 @@ namespace {
 constexpr int notes = 10000;
 constexpr int trashed = 1000;
 
-void keep(const QImage &image, const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    const QString path = artifacts + "/" + name;
-    QVERIFY(image.save(path));
-    qInfo("screenshot: %s", qPrintable(path));
-}
-
 QString noteName(int i)
 {
     // One note a second from midnight.
@@ -105,7 +96,7 @@ class TestE2eBigBank : public QObject
 private Q_SLOTS:
     void startAndEmptyTheTrash()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!haveDisplay())
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
         const QString bank = fresh.home + "/bank";
@@ -137,7 +128,7 @@ private Q_SLOTS:
         c.close();
 
         QVERIFY(fresh.start());
-        const QString window = findWindow("Murmelbox 1.0", 20000);
+        const QString window = fresh.mainWindow();
         QVERIFY2(!window.isEmpty(), "no main window");
         const QRect win = geometryOf(window);
         QVERIFY(win.width() >= 800);
@@ -149,38 +140,32 @@ private Q_SLOTS:
                 first = screen();
                 return WindowParts(first, win).painted;
             },
-            20000));
-        keep(first, "bigbank-first-frame.png");
+            patientMs));
+        QVERIFY(keep(first, "bigbank-first-frame.png"));
         const WindowParts parts(first, win);
         const bool listsShown = darkPixels(first, parts.noteRows) > 50 && darkPixels(first, parts.folderRows) > 20;
         const bool saysLoading = statusPixels(first, parts.statusLine) > 20;
         QVERIFY2(listsShown || saysLoading, "the first frame shows empty lists and no word of loading");
 
         // Started: the warm-up window has come and gone and left nothing of itself.
-        QVERIFY(waitForWarmUp(3000, 30000));
+        QVERIFY(waitForWarmUp(3000, patientMs));
         QImage started;
         QVERIFY(waitUntil(
             [&] {
                 started = screen();
                 return darkPixels(started, parts.noteRows) > 50 && statusPixels(started, parts.statusLine) == 0;
             },
-            20000));
-        keep(started, "bigbank-started.png");
+            patientMs));
+        QVERIFY(keep(started, "bigbank-started.png"));
         QCOMPARE(warmUpBluePixels(started), 0);
         QVERIFY(darkPixels(started, parts.folderRows) > 20);
 
         // File > "Empty tras&h" (the File menu opened with the mouse), and Yes.
-        const auto menuShown = [&] {
-            for (const QString &id : run("xdotool", {"search", "--onlyvisible", "--class", "murmelbox"}).split('\n'))
-                if (!id.isEmpty() && run("xdotool", {"getwindowname", id}) != "Murmelbox 1.0")
-                    return true;
-            return false;
-        };
         run("xdotool", {"windowactivate", "--sync", window});
         run("xdotool", {"mousemove", "--window", window, "18", "10", "click", "1"});
-        QVERIFY2(waitUntil(menuShown, 10000), "the File menu did not open");
+        QVERIFY2(waitUntil([] { return !popupWindow().isEmpty(); }, patientMs), "the File menu did not open");
         run("xdotool", {"key", "h"});
-        const QString question = findWindow("Confirm", 10000);
+        const QString question = findWindow("Confirm", patientMs);
         QVERIFY2(!question.isEmpty(), "no question before emptying the Trash");
         key(question, "Return");
         QVERIFY(waitUntil(
@@ -190,21 +175,21 @@ private Q_SLOTS:
                         return false;
                 return true;
             },
-            60000));
+            patientMs));
         QImage emptied;
         QVERIFY(waitUntil(
             [&] {
                 emptied = screen();
                 return darkPixels(emptied, parts.noteRows) == 0 && statusPixels(emptied, parts.statusLine) == 0;
             },
-            30000));
-        keep(emptied, "bigbank-trash-emptied.png");
+            patientMs));
+        QVERIFY(keep(emptied, "bigbank-trash-emptied.png"));
         QVERIFY(darkPixels(emptied, parts.folderRows) > 20); // the folders stay listed
         QVERIFY(QFileInfo::exists(bank + "/" + noteName(1)));
-        QFile after(bank + "/details.txt");
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        const QByteArray records = after.readAll();
-        QVERIFY(!records.contains("[ Trash ]"));
+        // The records of the erased notes go in a rewrite of their own.
+        QByteArray records;
+        QVERIFY(waitForFile(bank + "/details.txt", [](const QByteArray &r) { return !r.contains("[ Trash ]"); },
+                            patientMs, &records));
         QCOMPARE(records.count('\n'), notes - trashed);
     }
 };

@@ -5,6 +5,7 @@
 // each for a person to look at.
 
 #include "freshprogram.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,31 +13,10 @@
 #include <QtTest>
 
 namespace {
-void shoot(const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    const QString shot = artifacts + "/" + name;
-    QProcess::execute("import", {"-window", "root", shot});
-    QVERIFY(QFileInfo(shot).size() > 0);
-    qInfo("screenshot: %s", qPrintable(shot));
-}
-
 // Presses keyName in window until a window titled title has come (or gone).
 bool pressUntil(const QString &window, const QString &keyName, const QString &title, bool shown)
 {
-    return waitUntil(
-        [&] {
-            key(window, keyName);
-            return waitUntil([&] { return findWindow(title, 300).isEmpty() != shown; }, 3000);
-        },
-        30000);
-}
-
-// Lets the window paint its last change before a picture is taken.
-void settle()
-{
-    QTest::qWait(700);
+    return pressUntil(window, keyName, [&] { return windowVisible(title) == shown; });
 }
 } // namespace
 
@@ -47,41 +27,36 @@ class TestE2eHelp : public QObject
 private Q_SLOTS:
     void helpWelcomeAndFeedback()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!haveDisplay())
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
         fresh.welcome = true;
-        QVERIFY(fresh.start());
-        const QString main = findWindow("Murmelbox 1.0", 20000);
+        const QString main = fresh.startToMainWindow();
         QVERIFY(!main.isEmpty());
-        QVERIFY(waitForWarmUp(10000, 30000));
 
-        const QString welcome = findWindow("Welcome to Murmelbox!", 30000);
+        const QString welcome = findWindow("Welcome to Murmelbox!", patientMs);
         QVERIFY2(!welcome.isEmpty(), "no welcome window after start");
-        settle();
-        shoot("welcome-window.png");
+        QVERIFY(shoot("welcome-window.png"));
 
         // "Let's do this!" has the focus; the button above is "Tell me about it".
-        run("xdotool", {"windowactivate", "--sync", welcome});
-        run("xdotool", {"key", "--clearmodifiers", "shift+Tab"});
+        key(welcome, "shift+Tab");
         QVERIFY(pressUntil(welcome, "space", "Help", true));
-        const QString help = findWindow("Help", 5000);
-        QVERIFY(findWindow("Welcome to Murmelbox!", 300).isEmpty());
-        settle();
-        shoot("help-nutshell.png");
-        key(help, "Right");
-        settle();
-        shoot("help-keys.png");
-        key(help, "Right");
-        settle();
-        shoot("help-under-the-hood.png");
+        const QString help = findWindow("Help", patientMs);
+        QVERIFY(waitUntil([] { return !windowVisible("Welcome to Murmelbox!"); }, patientMs));
+        QVERIFY(shoot("help-nutshell.png"));
+        // Each page once the window shows it instead of the one before.
+        for (const char *page : {"help-keys.png", "help-under-the-hood.png"}) {
+            const QImage before = settledPicture();
+            QVERIFY(!before.isNull());
+            key(help, "Right");
+            QVERIFY(shoot(page, "root", before));
+        }
         QVERIFY(pressUntil(help, "Escape", "Help", false));
 
         // F1 in the main window: the keys page.
         QVERIFY(pressUntil(main, "F1", "Help", true));
-        settle();
-        shoot("help-f1.png");
-        QVERIFY(pressUntil(findWindow("Help", 5000), "Escape", "Help", false));
+        QVERIFY(shoot("help-f1.png"));
+        QVERIFY(pressUntil(findWindow("Help", patientMs), "Escape", "Help", false));
 
         // The Help menu: open File with the mouse, Left wraps round to Help,
         // then down to "Feedback", the fourth item below the first (the
@@ -94,9 +69,12 @@ private Q_SLOTS:
                      [&] {
                          run("xdotool", {"windowactivate", "--sync", main});
                          run("xdotool", {"mousemove", "--window", main, "18", "10", "click", "1"});
-                         QTest::qWait(400);
-                         run("xdotool", {"key", "Left"});
-                         QTest::qWait(200);
+                         QString menu;
+                         if (waitUntil([&] { return !(menu = popupWindow()).isEmpty(); }, 5000)) {
+                             // The File menu gives way to the Help menu's own window.
+                             run("xdotool", {"key", "Left"});
+                             waitUntil([&] { return !popupWindow(menu).isEmpty(); }, 5000);
+                         }
                          for (int i = 0; i < 4 + attempt++ % 2; ++i)
                              run("xdotool", {"key", "Down"});
                          run("xdotool", {"key", "Return"});
@@ -108,12 +86,11 @@ private Q_SLOTS:
                      },
                      90000),
                  "the Help menu did not open the feedback window");
-        run("xdotool", {"windowactivate", "--sync", feedback});
+        QVERIFY(focusWindow(feedback));
         run("xdotool", {"type", "--delay", "20", "Recording by one key is just right."});
         run("xdotool", {"key", "Tab"});
         run("xdotool", {"type", "--delay", "20", "Ann"});
-        settle();
-        shoot("feedback-window.png");
+        QVERIFY(shoot("feedback-window.png"));
         QVERIFY(fresh.program.state() == QProcess::Running);
     }
 };

@@ -6,6 +6,7 @@
 // from the settings file as the hotkey window stores them.
 
 #include "freshprogram.h"
+#include "screenshots.h"
 #include "x11close.h"
 
 #include <QDir>
@@ -17,36 +18,6 @@
 #include <QtTest>
 
 namespace {
-bool visible(const QString &title)
-{
-    return !run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
-}
-
-void press(const QString &keys)
-{
-    QProcess::execute("xdotool", {"key", keys});
-}
-
-// Presses keys until done() holds within perPressMs: a press made before the
-// hotkeys are registered is lost, one made after it works.
-bool pressUntil(const QString &keys, const std::function<bool()> &done, int perPressMs, int totalMs)
-{
-    return waitUntil(
-        [&] {
-            press(keys);
-            return waitUntil(done, perPressMs);
-        },
-        totalMs);
-}
-
-void shoot(const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    QProcess::execute("import", {"-window", "root", artifacts + "/" + name});
-    qInfo("screenshot: %s/%s", qPrintable(artifacts), qPrintable(name));
-}
-
 QJsonObject checked(bool on)
 {
     return QJsonObject{{"Checked", on ? "1" : "0"}};
@@ -60,8 +31,7 @@ class TestE2eHotkeys : public QObject
 private Q_SLOTS:
     void hotkeysWithTheWindowHidden()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("PULSE_SERVER")
-            || qEnvironmentVariableIsEmpty("MURMELBOX_TEST_SPEECH_WAV"))
+        if (!haveDisplay() || !haveSoundServer())
             QSKIP("needs the virtual display and the sound server that scripts/test starts");
         FreshProgram fresh;
         // Show/hide on Ctrl+Shift+F9 (item 8), record on Ctrl+Shift+F10 (item 9).
@@ -80,112 +50,105 @@ private Q_SLOTS:
         file.close();
         fresh.welcome = true; // keeps the file as written here
 
-        QVERIFY(fresh.start());
         const QString title = "Murmelbox 1.0";
-        QVERIFY(!findWindow(title, 20000).isEmpty());
-        QVERIFY(waitForWarmUp(10000, 30000));
+        QVERIFY(!fresh.startToMainWindow().isEmpty());
 
         // Another program has the focus: it never sees the grabbed keys.
         QProcess other;
         other.setProcessChannelMode(QProcess::MergedChannels);
         other.start("xev", {"-name", "otherClient", "-event", "keyboard"});
         QVERIFY(other.waitForStarted());
-        const QString otherWindow = findWindow("otherClient", 10000);
+        const QString otherWindow = findWindow("otherClient", patientMs);
         QVERIFY(!otherWindow.isEmpty());
         run("xdotool", {"windowactivate", "--sync", otherWindow});
 
         // Hide, then show with the same hotkey.
-        QVERIFY2(pressUntil("ctrl+shift+F9", [&] { return !visible(title); }, 4000, 60000),
+        QVERIFY2(pressUntil({}, "ctrl+shift+F9", [&] { return !windowVisible(title); }, 4000),
                  qPrintable("Ctrl+Shift+F9 did not hide the window; shown: "
                             + run("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"})));
         run("xdotool", {"windowactivate", "--sync", otherWindow});
-        press("ctrl+shift+F9");
-        QVERIFY2(waitUntil([&] { return visible(title); }, 10000), "Ctrl+Shift+F9 did not show the window");
-        press("ctrl+shift+F9");
-        QVERIFY(waitUntil([&] { return !visible(title); }, 10000));
+        pressKey("ctrl+shift+F9");
+        QVERIFY2(waitUntil([&] { return windowVisible(title); }, patientMs),
+                 "Ctrl+Shift+F9 did not show the window");
+        pressKey("ctrl+shift+F9");
+        QVERIFY(waitUntil([&] { return !windowVisible(title); }, patientMs));
         run("xdotool", {"windowactivate", "--sync", otherWindow});
 
         // Record with the window hidden.
         const QString bank = fresh.bank();
+        QVERIFY(fresh.waitForBank());
         const QStringList before = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
         const auto captures = [&] { return QDir(bank).entryList({"capture-*.wav.part"}); };
-        press("ctrl+shift+F10");
-        QVERIFY2(waitUntil([&] { return !captures().isEmpty(); }, 10000), "Ctrl+Shift+F10 started no recording");
+        pressKey("ctrl+shift+F10");
+        QVERIFY2(waitUntil([&] { return !captures().isEmpty(); }, patientMs),
+                 "Ctrl+Shift+F10 started no recording");
         const QString capture = bank + "/" + captures().first();
         QProcess feed;
         feed.start("paplay", {"-d", "micfeed", qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV")});
-        QVERIFY(feed.waitForFinished(30000));
-        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > 176400; }, 20000));
-        press("ctrl+shift+F10");
+        QVERIFY(feed.waitForFinished(patientMs));
+        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > 176400; }, patientMs));
+        pressKey("ctrl+shift+F10");
         QStringList after;
         QVERIFY2(waitUntil(
                      [&] {
                          after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
                          return after.size() > before.size();
                      },
-                     60000),
+                     patientMs),
                  "the second Ctrl+Shift+F10 filed no note");
-        QVERIFY(!visible(title));
-        QVERIFY(QFileInfo(bank + "/" + after.last()).size() > 1000);
+        QVERIFY(!windowVisible(title));
+        // The encoder may still be writing the note it has begun.
+        QVERIFY(waitUntil([&] { return QFileInfo(bank + "/" + after.last()).size() > 1000; }, patientMs));
 
         // The focused program got ordinary keys but none of the hotkeys.
         run("xdotool", {"windowactivate", "--sync", otherWindow});
-        press("x");
+        pressKey("x");
         QByteArray otherSaw;
         QVERIFY(waitUntil(
             [&] {
                 otherSaw += other.readAll();
                 return otherSaw.contains("(keysym 0x78, x)");
             },
-            10000));
+            patientMs));
         QVERIFY2(!otherSaw.contains("F9") && !otherSaw.contains("F10"), otherSaw.constData());
         other.terminate();
         other.waitForFinished(5000);
 
         // Shown again; the hotkey window from the Settings menu, pictured,
         // and closed with Esc, which applies what it shows.
-        press("ctrl+shift+F9");
-        const QString window = findWindow(title, 10000);
+        pressKey("ctrl+shift+F9");
+        const QString window = findWindow(title, patientMs);
         QVERIFY(!window.isEmpty());
         QString hotkeyWindow;
         for (int x = 80; x <= 200 && hotkeyWindow.isEmpty(); x += 20) {
             run("xdotool", {"windowactivate", "--sync", window});
             run("xdotool", {"mousemove", "--window", window, QString::number(x), "12", "click", "1"});
-            QTest::qWait(300);
-            press("h");
+            // Where the click opened a menu, "h" once it is up.
+            waitUntil([] { return !popupWindow().isEmpty(); }, 3000);
+            pressKey("h");
             hotkeyWindow = findWindow("Set global hotkeys", 2000);
             if (hotkeyWindow.isEmpty())
-                press("Escape");
+                pressKey("Escape");
         }
         QVERIFY2(!hotkeyWindow.isEmpty(), "the Settings menu did not open the hotkey window");
-        shoot("hotkey-window-x11.png");
+        QVERIFY(shoot("hotkey-window-x11.png"));
         run("xdotool", {"windowactivate", "--sync", hotkeyWindow});
-        press("Escape");
-        QVERIFY(waitUntil([&] { return !visible("Set global hotkeys"); }, 10000));
+        pressKey("Escape");
+        QVERIFY(waitUntil([&] { return !windowVisible("Set global hotkeys"); }, patientMs));
         run("xdotool", {"windowactivate", "--sync", window});
-        press("ctrl+shift+F9");
-        QVERIFY2(waitUntil([&] { return !visible(title); }, 10000), "the hotkeys were lost on closing");
-        press("ctrl+shift+F9");
-        QVERIFY(waitUntil([&] { return visible(title); }, 10000));
+        pressKey("ctrl+shift+F9");
+        QVERIFY2(waitUntil([&] { return !windowVisible(title); }, patientMs), "the hotkeys were lost on closing");
+        pressKey("ctrl+shift+F9");
+        QVERIFY(waitUntil([&] { return windowVisible(title); }, patientMs));
 
         // Closed: the settings file still holds the rows.
-        QString question;
-        QVERIFY(waitUntil(
-            [&] {
-                requestWindowClose(window.toULong());
-                return waitUntil(
-                    [&] {
-                        question = run("xdotool", {"search", "--onlyvisible", "--name", "^Confirm$"});
-                        return !question.isEmpty() || fresh.program.state() == QProcess::NotRunning;
-                    },
-                    5000);
-            },
-            60000));
+        const QString question = quitQuestion(window, patientMs, &fresh.program);
+        QVERIFY(!question.isEmpty() || fresh.program.state() == QProcess::NotRunning);
         if (!question.isEmpty()) {
-            run("xdotool", {"windowactivate", "--sync", question.split('\n').first()});
-            press("Return");
+            run("xdotool", {"windowactivate", "--sync", question});
+            pressKey("Return");
         }
-        QVERIFY(fresh.program.waitForFinished(30000));
+        QVERIFY(fresh.program.waitForFinished(patientMs));
         QCOMPARE(fresh.program.exitCode(), 0);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject stored =

@@ -5,6 +5,7 @@
 // Screenshots of the window before and after the folder was added.
 
 #include "freshprogram.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +14,9 @@
 #include <QtTest>
 
 namespace {
-void shoot(const QString &window, const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    const QString shot = artifacts + "/" + name;
-    QProcess::execute("import", {"-window", window, shot});
-    QVERIFY(QFileInfo(shot).size() > 0);
-    qInfo("screenshot: %s", qPrintable(shot));
-}
-
 QString configText(const FreshProgram &fresh)
 {
-    QFile f(fresh.user.configFile("appconfig.json"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(fileContent(fresh.user.configFile("appconfig.json")));
 }
 }
 
@@ -37,7 +27,7 @@ class TestE2eImportFolders : public QObject
 private Q_SLOTS:
     void addFolderInTheWindowAndImport()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!haveDisplay())
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
         const QString inbox = fresh.user.filePath("Phone sync");
@@ -47,70 +37,55 @@ private Q_SLOTS:
             QVERIFY(memo.open(QIODevice::WriteOnly));
             memo.write("ID3");
         }
-        QVERIFY(fresh.start());
-        const QString window = findWindow("Murmelbox 1.0", 20000);
+        const QString window = fresh.startToMainWindow();
         QVERIFY(!window.isEmpty());
-        QVERIFY(waitForWarmUp(10000, 30000));
 
         // Alt alone walks into the menu bar: File, Notes, Settings; F is
         // the access letter of "&Folders to import from ...".
+        // The access letter once the Settings menu has popped up.
         QString form;
         QVERIFY2(waitUntil(
                      [&] {
-                         for (const char *k : {"alt", "Right", "Right", "Down", "f"}) {
+                         for (const char *k : {"alt", "Right", "Right", "Down"})
                              key(window, k);
-                             QTest::qWait(300);
-                         }
+                         waitUntil([] { return !popupWindow().isEmpty(); }, 3000);
+                         key(window, "f");
                          form = findWindow("Folders to import from", 3000);
                          if (form.isEmpty())
                              key(window, "Escape");
                          return !form.isEmpty();
                      },
-                     60000),
+                     patientMs),
                  "the import folders window did not open from the menu");
-        QTest::qWait(500);
-        shoot(form, "import-folders-window.png");
+        QVERIFY(shoot("import-folders-window.png", form));
 
         // Insert asks for the folder; the path is typed into the dialog.
-        QString dialog;
-        QVERIFY(waitUntil(
-            [&] {
-                key(form, "Insert");
-                dialog = findWindow("Add folder", 3000);
-                return !dialog.isEmpty();
-            },
-            30000));
-        run("xdotool", {"windowactivate", "--sync", dialog});
-        QTest::qWait(300);
+        const QImage withoutFolder = settledPicture(form);
+        QVERIFY(!withoutFolder.isNull());
+        const QString dialog = openWithKey(form, "Insert", "Add folder");
+        QVERIFY(!dialog.isEmpty());
+        QVERIFY(focusWindow(dialog));
         run("xdotool", {"key", "ctrl+a"});
         run("xdotool", {"type", "--delay", "20", inbox});
-        QTest::qWait(300);
+        // Return once the dialog has taken in the path (and whatever it offers to complete it).
+        QVERIFY(!settledPicture().isNull());
         run("xdotool", {"key", "Return"});
-        QVERIFY(waitUntil([&] { return run("xdotool", {"search", "--onlyvisible", "--name", "^Add folder$"}).isEmpty(); },
-                          20000));
-        QTest::qWait(500);
-        shoot(form, "import-folders-window-with-folder.png");
+        QVERIFY(waitUntil([&] { return !windowVisible("Add folder"); }, patientMs));
+        QVERIFY(shoot("import-folders-window-with-folder.png", form, withoutFolder));
 
         // Esc closes it; the list is written at once.
         key(form, "Escape");
-        QVERIFY(waitUntil([&] { return configText(fresh).contains("  " + inbox + "=  no"); }, 20000));
-        QVERIFY(run("xdotool", {"search", "--onlyvisible", "--name", "^Folders to import from$"}).isEmpty());
+        QVERIFY(waitUntil([&] { return configText(fresh).contains("  " + inbox + "=  no"); }, patientMs));
+        QVERIFY(waitUntil([] { return !windowVisible("Folders to import from"); }, patientMs));
 
         // F5 on the note list: the recording comes in and the notice says so.
-        QString notice;
-        QVERIFY2(waitUntil(
-                     [&] {
-                         key(window, "F5");
-                         notice = findWindow("Information", 3000);
-                         return !notice.isEmpty();
-                     },
-                     30000),
-                 "no import notice");
-        QVERIFY(!QFileInfo::exists(inbox + "/voice memo.mp3"));
-        QFile details(fresh.bank() + "/details.txt");
-        QVERIFY(details.open(QIODevice::ReadOnly));
-        QVERIFY(details.readAll().contains("\timported: voice memo.mp3\t\t[ Unfiled ]"));
-        shoot("root", "import-notice.png");
+        const QString notice = openWithKey(window, "F5", "Information");
+        QVERIFY2(!notice.isEmpty(), "no import notice");
+        QVERIFY(waitUntil([&] { return !QFileInfo::exists(inbox + "/voice memo.mp3"); }, patientMs));
+        QVERIFY(waitForFile(fresh.bank() + "/details.txt", [](const QByteArray &details) {
+            return details.contains("\timported: voice memo.mp3\t\t[ Unfiled ]");
+        }));
+        QVERIFY(shoot("import-notice.png"));
         key(notice, "Return");
     }
 };

@@ -6,6 +6,8 @@
 
 #include "audio/mp3decoder.h"
 #include "freshprogram.h"
+#include "pcmpeak.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -45,14 +46,6 @@ Ran runIn(const QString &program, const QStringList &arguments, const QProcessEn
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
-}
-
-int peakOf(const QByteArray &pcm)
-{
-    int peak = 0;
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
-        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + i))));
-    return peak;
 }
 
 int peakOfMp3(const QString &path)
@@ -306,7 +299,7 @@ private Q_SLOTS:
     // from the installed data folder. Its picture is the AppStream screenshot.
     void window()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!haveDisplay())
             QSKIP("needs the virtual display that scripts/with-services starts");
         m_user.clear();
         QProcessEnvironment env = userEnvironment();
@@ -324,7 +317,7 @@ private Q_SLOTS:
             p.waitForFinished();
         });
 
-        const QString window = findWindow("Murmelbox 1.0", 30000);
+        const QString window = findWindow("Murmelbox 1.0", patientMs);
         QVERIFY2(!window.isEmpty(), "no window titled Murmelbox 1.0");
 
         // The whole property: xprop cuts long ones short by default.
@@ -347,29 +340,24 @@ private Q_SLOTS:
         QVERIFY2(wmClass.endsWith(", \"" + startupClass + "\""), qPrintable(wmClass));
 
         const QString bank = m_user.documents() + "/Murmelbox recordings";
-        QVERIFY(waitUntil([&] { return QFileInfo::exists(bank + "/recording.20240101.090000.000.mp3"); }, 20000));
+        QVERIFY(waitUntil([&] { return QFileInfo::exists(bank + "/recording.20240101.090000.000.mp3"); }, patientMs));
         QVERIFY(QDir(elsewhere.path()).isEmpty());
 
-        QVERIFY(waitForWarmUp(10000, 30000));
-        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-        QDir().mkpath(artifacts);
-        const QString shot = artifacts + "/screenshot-main-window.png";
-        const auto picture = [&] {
-            QFile::remove(shot);
-            QProcess::execute("import", {"-window", window, shot});
-            QFile f(shot);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
+        QVERIFY(waitForWarmUp(10000, patientMs));
+        const QString shot = "screenshot-main-window.png";
         // The folder pane's first entry, "[ All notes ]", shows the sample notes.
-        const QByteArray before = picture();
-        QVERIFY(!before.isEmpty());
+        const QImage before = settledPicture(window);
+        QVERIFY(keep(before, shot));
         key(window, "Left");
         key(window, "ctrl+Home");
         // Only the picture's content depends on it (another window, such as
         // the welcome, may hold the keys): the window is there either way.
-        if (!waitUntil([&] { return picture() != before; }, 10000))
+        const QImage after = settledPicture(window, before, 10000);
+        if (after.isNull())
             qInfo("the folder pane kept its row; the picture shows the first folder");
-        qInfo("screenshot for the AppStream description: %s", qPrintable(shot));
+        else
+            QVERIFY(keep(after, shot));
+        qInfo("screenshot for the AppStream description: %s", qPrintable(artifactPath(shot)));
     }
 
     // The package: its name, control fields and the installed tree under /usr.

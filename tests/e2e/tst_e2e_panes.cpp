@@ -20,21 +20,6 @@ void type(const QString &text)
     run("xdotool", {"type", "--delay", "40", text});
 }
 
-QString artifact(const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    return artifacts + "/" + name;
-}
-
-void shoot(const QString &name)
-{
-    const QString shot = artifact(name);
-    QProcess::execute("import", {"-window", "root", shot});
-    QVERIFY(QFileInfo(shot).size() > 0);
-    qInfo("screenshot: %s", qPrintable(shot));
-}
-
 // The first screen row, from top down, where column x shows colour.
 int firstRowOf(const QImage &image, int x, int top, int bottom, QRgb colour)
 {
@@ -44,9 +29,25 @@ int firstRowOf(const QImage &image, int x, int top, int bottom, QRgb colour)
     return -1;
 }
 
+// Moves the pointer to p and waits until it is there (xdotool's own wait
+// never ends for a pointer that is there already).
 void mouseTo(QPoint p)
 {
-    run("xdotool", {"mousemove", "--sync", QString::number(p.x()), QString::number(p.y())});
+    const QString x = QString::number(p.x());
+    const QString y = QString::number(p.y());
+    run("xdotool", {"mousemove", x, y});
+    waitUntil(
+        [&] {
+            const QStringList at = run("xdotool", {"getmouselocation", "--shell"}).split('\n');
+            return at.contains("X=" + x) && at.contains("Y=" + y);
+        },
+        patientMs);
+}
+
+void clickAt(QPoint p)
+{
+    mouseTo(p);
+    run("xdotool", {"click", "1"});
 }
 
 // Button 1 down at from, moved in steps to to; the button stays down.
@@ -58,16 +59,10 @@ void pressAndMove(QPoint from, QPoint to)
         mouseTo(from + (to - from) * i / 6);
 }
 
-QByteArray fileText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The folder field of a note's record in details.txt.
 QString folderOf(const QString &details, const QString &note)
 {
-    for (const QByteArray &line : fileText(details).split('\n'))
+    for (const QByteArray &line : fileContent(details).split('\n'))
         if (line.startsWith(note.toUtf8() + '\t'))
             return QString::fromUtf8(line.split('\t').value(3)).trimmed();
     return {};
@@ -81,113 +76,109 @@ class TestE2ePanes : public QObject
 private Q_SLOTS:
     void organiseNotesAndFolders()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!haveDisplay())
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
-        QVERIFY(fresh.start());
-        const QString window = findWindow("Murmelbox 1.0", 20000);
+        const QString window = fresh.startToMainWindow();
         QVERIFY(!window.isEmpty());
         const QString bank = fresh.bank();
         const QString details = bank + "/details.txt";
         const QString folders = bank + "/folders.txt";
-        QVERIFY(waitForWarmUp(10000, 30000));
-        run("xdotool", {"windowactivate", "--sync", window});
-        QTest::qWait(500);
+        QVERIFY(focusWindow(window));
 
         // Where the rows are: the system folders' light grey marks the folder
-        // grid's first rows, the grey title row the note grid's top.
+        // grid's first rows, the grey title row the note grid's top. They are
+        // looked for until the window has painted them.
         const QRect win = geometryOf(window);
         QVERIFY(win.width() >= 800);
-        const QImage first = screen();
-        QVERIFY(!first.isNull());
         const int folderX = win.left() + 100;
-        const int folderTop = firstRowOf(first, folderX, win.top(), win.top() + 300, qRgb(0xDD, 0xDD, 0xDD));
+        const int noteX = win.left() + 270 + 6 + 300;
+        int folderTop = -1;
+        int titlesTop = -1;
+        QVERIFY(waitUntil(
+            [&] {
+                const QImage first = screen();
+                if (first.isNull())
+                    return false;
+                folderTop = firstRowOf(first, folderX, win.top(), win.top() + 300, qRgb(0xDD, 0xDD, 0xDD));
+                titlesTop = firstRowOf(first, noteX, win.top(), win.top() + 300, qRgb(0xC9, 0xC9, 0xC9));
+                return folderTop > 0 && titlesTop > 0;
+            },
+            patientMs));
         QVERIFY2(folderTop > 0, "no system folder rows on the screen");
         const auto folderRow = [&](int row, int dy = 0) { return QPoint(folderX, folderTop + 28 * row + 14 + dy); };
-        const int noteX = win.left() + 270 + 6 + 300;
-        const int titlesTop = firstRowOf(first, noteX, win.top(), win.top() + 300, qRgb(0xC9, 0xC9, 0xC9));
         QVERIFY2(titlesTop > 0, "no note grid title row on the screen");
         const auto noteRow = [&](int row) { return QPoint(noteX, titlesTop + 30 + 30 * row + 15); };
 
         // "[ Unfiled ]" holds the three samples; the newest gets a title. The
         // samples come without records: an empty records file is where the
         // first title is written.
+        QVERIFY(fresh.waitForBank());
+        const QStringList notes = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name | QDir::Reversed);
+        QCOMPARE(notes.size(), 3);
         if (!QFileInfo::exists(details)) {
             QFile empty(details);
             QVERIFY(empty.open(QIODevice::WriteOnly));
         }
-        mouseTo(folderRow(1));
-        run("xdotool", {"click", "1"});
-        mouseTo(noteRow(0));
-        run("xdotool", {"click", "1"});
-        const QStringList notes = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name | QDir::Reversed);
-        QCOMPARE(notes.size(), 3);
-        QString box;
-        QVERIFY(waitUntil(
-            [&] {
-                key(window, "F2");
-                box = findWindow("Edit title", 3000);
-                return !box.isEmpty();
-            },
-            20000));
-        run("xdotool", {"windowactivate", "--sync", box});
-        QTest::qWait(300);
+        clickAt(folderRow(1));
+        clickAt(noteRow(0));
+        const QString box = openWithKey(window, "F2", "Edit title");
+        QVERIFY(!box.isEmpty());
+        QVERIFY(focusWindow(box));
         type("Shopping list");
         key(box, "Return");
-        QVERIFY(waitUntil([&] { return fileText(details).contains("\tShopping list\t"); }, 20000));
+        QVERIFY(waitForFile(details, [](const QByteArray &d) { return d.contains("\tShopping list\t"); }));
 
         // Typing on the list finds it: the search box opens with the letter.
-        mouseTo(noteRow(2));
-        run("xdotool", {"click", "1"});
+        clickAt(noteRow(2));
+        QImage before = settledPicture();
         type("sho");
-        QTest::qWait(800);
-        shoot("panes-search-box.png");
+        QVERIFY(shoot("panes-search-box.png", "root", before));
         key(window, "Escape"); // the box closes, the list stays filtered
 
         // The one row left is dragged onto "Later" (row 5).
+        before = settledPicture();
         pressAndMove(noteRow(0), folderRow(5));
-        QTest::qWait(500);
-        shoot("panes-note-drag.png");
+        QVERIFY(shoot("panes-note-drag.png", "root", before));
         run("xdotool", {"mouseup", "1"});
-        QVERIFY2(waitUntil([&] { return folderOf(details, notes.first()) == "Later"; }, 20000),
+        QVERIFY2(waitUntil([&] { return folderOf(details, notes.first()) == "Later"; }, patientMs),
                  qPrintable(folderOf(details, notes.first())));
         QCOMPARE(folderOf(details, notes.at(1)), QString()); // filtered out, so not moved
         key(window, "Escape"); // drops the filter
 
-        // "Later" renamed in place.
-        mouseTo(folderRow(5));
-        run("xdotool", {"click", "1"});
+        // "Later" renamed in place, in the editor laid over its row.
+        clickAt(folderRow(5));
+        before = settledPicture();
         key(window, "F2");
-        QTest::qWait(300);
+        QVERIFY(!settledPicture("root", before).isNull());
         run("xdotool", {"key", "ctrl+a"});
         type("Someday");
         run("xdotool", {"key", "Return"});
-        QVERIFY(waitUntil([&] { return fileText(folders).contains("Someday"); }, 20000));
-        QVERIFY(!fileText(folders).contains("Later"));
-        QVERIFY(waitUntil([&] { return folderOf(details, notes.first()) == "Someday"; }, 20000));
+        QVERIFY(waitForFile(folders, [](const QByteArray &f) { return f.contains("Someday"); }));
+        QVERIFY(!fileContent(folders).contains("Later"));
+        QVERIFY(waitUntil([&] { return folderOf(details, notes.first()) == "Someday"; }, patientMs));
 
         // "Someday" dragged into the upper half of "Important" (row 3).
+        before = settledPicture();
         pressAndMove(folderRow(5), folderRow(3, -8));
-        QTest::qWait(500);
-        shoot("panes-folder-drag.png");
+        QVERIFY(shoot("panes-folder-drag.png", "root", before));
         run("xdotool", {"mouseup", "1"});
-        QVERIFY2(waitUntil([&] { return fileText(folders).startsWith("Someday\r\nImportant"); }, 20000),
-                 fileText(folders).constData());
+        QVERIFY2(waitUntil([&] { return fileContent(folders).startsWith("Someday\r\nImportant"); }, patientMs),
+                 fileContent(folders).constData());
 
         // The two other samples go to "Important" with the move-to-folder panel.
-        mouseTo(folderRow(1));
-        run("xdotool", {"click", "1"});
-        mouseTo(noteRow(0));
-        run("xdotool", {"click", "1"});
+        clickAt(folderRow(1));
+        clickAt(noteRow(0));
         mouseTo(noteRow(1));
         run("xdotool", {"keydown", "shift", "click", "1", "keyup", "shift"});
+        before = settledPicture();
         key(window, "F6");
-        QTest::qWait(300);
+        const QImage panel = settledPicture("root", before);
+        QVERIFY2(!panel.isNull(), "F6 showed no move-to-folder panel");
         type("Imp");
-        QTest::qWait(500);
-        shoot("panes-move-to-folder.png");
+        QVERIFY(shoot("panes-move-to-folder.png", "root", panel));
         run("xdotool", {"key", "Return"});
-        QVERIFY(waitUntil([&] { return folderOf(details, notes.at(1)) == "Important"; }, 20000));
+        QVERIFY(waitUntil([&] { return folderOf(details, notes.at(1)) == "Important"; }, patientMs));
         QCOMPARE(folderOf(details, notes.at(2)), QStringLiteral("Important"));
         QCOMPARE(folderOf(details, notes.first()), QStringLiteral("Someday"));
         QVERIFY(fresh.program.state() == QProcess::Running);

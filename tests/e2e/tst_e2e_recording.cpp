@@ -4,25 +4,17 @@
 // virtual speaker; Esc stops. Screenshots of recording and playback.
 
 #include "freshprogram.h"
+#include "pcmpeak.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
-// Peak of raw 16-bit PCM.
-int peakOf(const QByteArray &pcm)
-{
-    int peak = 0;
-    for (qsizetype i = 0; i + 1 < pcm.size(); i += 2)
-        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(pcm.constData() + i))));
-    return peak;
-}
-
 // The data chunk of a canonical WAV file.
 QByteArray wavData(const QString &path)
 {
@@ -45,16 +37,6 @@ QByteArray speakerFor(int ms)
     rec.waitForFinished(5000);
     return rec.readAllStandardOutput();
 }
-
-void shoot(const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    const QString shot = artifacts + "/" + name;
-    QProcess::execute("import", {"-window", "root", shot});
-    QVERIFY(QFileInfo(shot).size() > 0);
-    qInfo("screenshot: %s", qPrintable(shot));
-}
 }
 
 class TestE2eRecording : public QObject
@@ -64,41 +46,35 @@ class TestE2eRecording : public QObject
 private Q_SLOTS:
     void recordPlayStop()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("PULSE_SERVER")
-            || qEnvironmentVariableIsEmpty("MURMELBOX_TEST_SPEECH_WAV"))
+        if (!haveDisplay() || !haveSoundServer())
             QSKIP("needs the virtual display and the sound server that scripts/test starts");
         FreshProgram fresh;
         QVERIFY(fresh.start());
-        const QString &home = fresh.home;
         QProcess &program = fresh.program;
-        const QString window = findWindow("Murmelbox 1.0", 20000);
+        const QString window = fresh.mainWindow();
         QVERIFY(!window.isEmpty());
 
-        const QString bank = home + "/Documents/Murmelbox recordings";
+        const QString bank = fresh.bank();
         // The bank is filled at the first activation, before the warm-up.
-        QVERIFY(waitUntil([&] { return QFileInfo::exists(bank + "/folders.txt"); }, 30000));
+        QVERIFY(fresh.waitForBank());
         const QStringList before = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
 
         // Num * is refused while the warm-up window is up, so it is pressed
         // again until a capture file shows that recording has begun.
         const auto captures = [&] { return QDir(bank).entryList({"capture-*.wav.part"}); };
-        QVERIFY2(waitUntil(
-                     [&] {
-                         key(window, "KP_Multiply");
-                         return waitUntil([&] { return !captures().isEmpty(); }, 3000);
-                     },
-                     60000),
+        QVERIFY2(pressUntil(window, "KP_Multiply", [&] { return !captures().isEmpty(); }),
                  "Num * started no recording");
         const QString capture = bank + "/" + captures().first();
         const qint64 speechBytes = wavData(qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV")).size();
         QProcess feed;
         feed.start("paplay", {"-d", "micfeed", qEnvironmentVariable("MURMELBOX_TEST_SPEECH_WAV")});
         // Half a second of sound captured (44100 Hz, 16 bit, stereo).
-        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > 88200; }, 20000));
-        shoot("recording-indicator.png");
-        QVERIFY(feed.waitForFinished(30000));
+        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > 88200; }, patientMs));
+        // The clock keeps changing the screen: the picture is taken as it is.
+        QVERIFY(keep(screen(), "recording-indicator.png"));
+        QVERIFY(feed.waitForFinished(patientMs));
         // The speech's tail is in the capture before the recording is finished.
-        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > speechBytes + 52920; }, 20000));
+        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > speechBytes + 52920; }, patientMs));
         key(window, "Return");
 
         QStringList after;
@@ -107,18 +83,13 @@ private Q_SLOTS:
                 after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
                 return after.size() > before.size();
             },
-            60000));
+            patientMs));
         QCOMPARE(after.size(), before.size() + 1);
         const QString note = after.last(); // newest name: the top row
         QVERIFY(!before.contains(note));
-        QByteArray detailsText;
-        QVERIFY(waitUntil(
-            [&] {
-                QFile details(bank + "/details.txt");
-                detailsText = details.open(QIODevice::ReadOnly) ? details.readAll() : QByteArray();
-                return detailsText.contains((note + "\t(new recording)\t").toUtf8());
-            },
-            30000));
+        QVERIFY(waitForFile(bank + "/details.txt", [&](const QByteArray &details) {
+            return details.contains((note + "\t(new recording)\t").toUtf8());
+        }));
 
         // The MP3 holds the speech: decoded, it is loud and about as long.
         const QString decoded = fresh.user.filePath("decoded.wav");
@@ -136,9 +107,9 @@ private Q_SLOTS:
                          heard = speakerFor(400);
                          return peakOf(heard) > 1000;
                      },
-                     20000),
+                     patientMs),
                  qPrintable(QString::number(peakOf(heard))));
-        shoot("playback.png");
+        QVERIFY(keep(screen(), "playback.png"));
 
         // Esc stops it: the speaker falls silent.
         key(window, "Escape");
@@ -148,7 +119,7 @@ private Q_SLOTS:
                          silence = speakerFor(400);
                          return peakOf(silence) < 200;
                      },
-                     20000),
+                     patientMs),
                  qPrintable(QString::number(peakOf(silence))));
         QVERIFY(program.state() == QProcess::Running);
 
@@ -156,7 +127,7 @@ private Q_SLOTS:
         const QString question = quitQuestion(window);
         QVERIFY2(!question.isEmpty(), "the quit question was not asked");
         key(question, "Return");
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(patientMs));
         QCOMPARE(program.exitCode(), 0);
     }
 };

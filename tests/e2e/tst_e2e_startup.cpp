@@ -1,4 +1,5 @@
 #include "freshprogram.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ class TestE2eStartup : public QObject
 private Q_SLOTS:
     void freshStartAndQuit()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        if (!haveDisplay())
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
         fresh.welcome = true;
@@ -24,15 +25,16 @@ private Q_SLOTS:
         const QString &home = fresh.home;
         QProcess &program = fresh.program;
 
-        const QString window = findWindow("Murmelbox 1.0", 20000);
+        const QString window = fresh.mainWindow();
         QVERIFY2(!window.isEmpty(), "no window titled Murmelbox 1.0");
         QCOMPARE(run("xdotool", {"getwindowname", window}), QStringLiteral("Murmelbox 1.0"));
 
-        const QString bank = home + "/Documents/Murmelbox recordings";
+        // The bank is made at the first activation, which may come well after
+        // the window appears.
+        const QString bank = fresh.bank();
+        QVERIFY2(fresh.waitForBank(), "no bank with the samples");
         QVERIFY(QFileInfo(bank).isDir());
-        QFile folders(bank + "/folders.txt");
-        QVERIFY(folders.open(QIODevice::ReadOnly));
-        QCOMPARE(folders.readAll(), QByteArray("Important\r\nActionable\r\nLater\r\nWhatever else"));
+        QCOMPARE(fileContent(bank + "/folders.txt"), QByteArray("Important\r\nActionable\r\nLater\r\nWhatever else"));
         const QStringList samples = QDir(QCoreApplication::applicationDirPath() + "/samples").entryList(QDir::Files);
         QVERIFY(!samples.isEmpty());
         for (QString name : samples)
@@ -40,29 +42,18 @@ private Q_SLOTS:
 
         // Let the first activation fill the panes; the welcome window follows
         // and Esc sends it away for good. Then keep a picture.
-        QVERIFY(waitForWarmUp(10000, 30000));
-        const QString welcome = findWindow("Welcome to Murmelbox!", 30000);
+        QVERIFY(waitForWarmUp(10000, patientMs));
+        const QString welcome = findWindow("Welcome to Murmelbox!", patientMs);
         QVERIFY2(!welcome.isEmpty(), "no welcome window");
-        QVERIFY(waitUntil(
-            [&] {
-                run("xdotool", {"windowactivate", "--sync", welcome});
-                run("xdotool", {"key", "Escape"});
-                return waitUntil([&] { return findWindow("Welcome to Murmelbox!", 500).isEmpty(); }, 3000);
-            },
-            30000));
-        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-        QDir().mkpath(artifacts);
-        const QString shot = artifacts + "/main-window.png";
-        QProcess::execute("import", {"-window", "root", shot});
-        QVERIFY(QFileInfo(shot).size() > 0);
-        qInfo("screenshot of the main window: %s", qPrintable(shot));
+        QVERIFY(pressUntil(welcome, "Escape", [] { return !windowVisible("Welcome to Murmelbox!"); }));
+        QVERIFY(shoot("main-window.png"));
 
         // The close button, then Yes to "Quit Murmelbox|Are you sure?".
         const QString question = quitQuestion(window);
         QVERIFY2(!question.isEmpty(), "the quit question was not asked");
         QVERIFY(program.state() == QProcess::Running);
         key(question, "Return");
-        QVERIFY(program.waitForFinished(30000));
+        QVERIFY(program.waitForFinished(patientMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
 

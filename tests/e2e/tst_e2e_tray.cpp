@@ -8,6 +8,7 @@
 // question, writes the settings and leaves no icon behind.
 
 #include "freshprogram.h"
+#include "screenshots.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +21,6 @@
 #include <QtTest>
 
 namespace {
-QString artifact(const QString &name)
-{
-    const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(artifacts);
-    return artifacts + "/" + name;
-}
-
 // The tray host, ended by its process when the test ends.
 class TrayHost
 {
@@ -37,7 +31,7 @@ public:
         process.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
                                  "--SetDockType", "true"});
         return process.waitForStarted()
-               && waitUntil([] { return run("xwininfo", {"-root", "-tree"}).contains("\"panel\""); }, 10000);
+               && waitUntil([] { return run("xwininfo", {"-root", "-tree"}).contains("\"panel\""); }, patientMs);
     }
     ~TrayHost()
     {
@@ -89,10 +83,7 @@ QString iconWindow(int timeoutMs)
 // (the tray host may give the window the panel's whole length).
 QImage iconPixels(const QString &id)
 {
-    QProcess grab;
-    grab.start("import", {"-window", id, "png:-"});
-    grab.waitForFinished(10000);
-    const QImage all = QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage all = picture(id).convertToFormat(QImage::Format_RGB32);
     if (all.isNull())
         return all;
     const int side = std::min(all.width(), all.height());
@@ -138,46 +129,22 @@ void clickIcon(const QString &id, int button)
 // program that is neither the tray icon nor the main window.
 bool menuShown(const QString &icon)
 {
-    const QStringList ids = run("xdotool", {"search", "--onlyvisible", "--class", "murmelbox"}).split('\n');
-    for (const QString &id : ids) {
-        if (id.isEmpty() || id.toULong() == icon.toULong(nullptr, 16))
-            continue;
-        if (run("xdotool", {"getwindowname", id}) != "Murmelbox 1.0")
-            return true;
-    }
-    return false;
+    return !popupWindow(icon).isEmpty();
 }
 
 // Opens the tray menu and picks the n-th item (separators do not count).
 bool chooseFromTrayMenu(const QString &icon, int n, const QString &screenshot = {})
 {
     clickIcon(icon, 3);
-    if (!waitUntil([&] { return menuShown(icon); }, 10000))
+    if (!waitUntil([&] { return menuShown(icon); }, patientMs))
         return false;
-    if (!screenshot.isEmpty())
-        QProcess::execute("import", {"-window", "root", artifact(screenshot)});
+    if (!screenshot.isEmpty() && !shoot(screenshot))
+        return false;
     QStringList keys;
     for (int i = 0; i < n; ++i)
         keys << "Down";
     run("xdotool", QStringList{"key", "--delay", "80"} + keys + QStringList{n > 0 ? "Return" : "Escape"});
-    return waitUntil([&] { return !menuShown(icon); }, 10000);
-}
-
-bool windowShown(const QString &title)
-{
-    return !run("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"}).isEmpty();
-}
-
-int sendCommand(const FreshProgram &fresh, const QString &option, QString *errors = nullptr)
-{
-    QProcess p;
-    p.setProcessEnvironment(fresh.user.environment());
-    p.start(QCoreApplication::applicationDirPath() + "/murmelbox", {option});
-    if (!p.waitForFinished(15000))
-        return -1;
-    if (errors)
-        *errors = QString::fromUtf8(p.readAllStandardError());
-    return p.exitCode();
+    return waitUntil([&] { return !menuShown(icon); }, patientMs);
 }
 }
 
@@ -197,11 +164,9 @@ private Q_SLOTS:
         QVERIFY(iconWindows().isEmpty());
 
         FreshProgram fresh;
-        QVERIFY(fresh.start());
-        const QString window = findWindow("Murmelbox 1.0", 20000);
+        const QString window = fresh.startToMainWindow();
         QVERIFY(!window.isEmpty());
-        QVERIFY(waitForWarmUp(10000, 30000));
-        const QString icon = iconWindow(20000);
+        const QString icon = iconWindow(patientMs);
         QVERIFY2(!icon.isEmpty(), "no tray icon docked in the tray host");
 
         QImage idle;
@@ -210,77 +175,78 @@ private Q_SLOTS:
                 idle = iconPixels(icon);
                 return !idle.isNull();
             },
-            10000));
+            patientMs));
         // The idle picture is the program's icon: hardly any of the recording red.
         QVERIFY2(redShare(idle) < 0.05, qPrintable(QString::number(redShare(idle))));
-        idle.save(artifact("tray-icon-idle.png"));
+        QVERIFY(keep(idle, "tray-icon-idle.png"));
 
         // Ctrl+M hides the window (no taskbar entry); a click on the icon brings it back.
         run("xdotool", {"windowactivate", "--sync", window});
         run("xdotool", {"key", "ctrl+m"});
-        QVERIFY(waitUntil([] { return !windowShown("Murmelbox 1.0"); }, 10000));
+        QVERIFY(waitUntil([] { return !windowVisible("Murmelbox 1.0"); }, patientMs));
         clickIcon(icon, 1);
-        QVERIFY(waitUntil([] { return windowShown("Murmelbox 1.0"); }, 10000));
+        QVERIFY(waitUntil([] { return windowVisible("Murmelbox 1.0"); }, patientMs));
 
         // Hidden again, "Record new note" from the tray menu records.
         run("xdotool", {"windowactivate", "--sync", window});
         run("xdotool", {"key", "ctrl+m"});
-        QVERIFY(waitUntil([] { return !windowShown("Murmelbox 1.0"); }, 10000));
+        QVERIFY(waitUntil([] { return !windowVisible("Murmelbox 1.0"); }, patientMs));
         const QString bank = fresh.bank();
         const auto captures = [&] { return QDir(bank).entryList({"capture-*.wav.part"}); };
         const auto notes = [&] { return QDir(bank).entryList({"recording.*.mp3"}, QDir::Files).size(); };
+        QVERIFY(fresh.waitForBank());
         const qsizetype notesBefore = notes();
         QVERIFY(chooseFromTrayMenu(icon, 3));
-        QVERIFY2(waitUntil([&] { return !captures().isEmpty(); }, 20000), "the tray menu started no recording");
+        QVERIFY2(waitUntil([&] { return !captures().isEmpty(); }, patientMs), "the tray menu started no recording");
         QImage recording;
         QVERIFY2(waitUntil(
                      [&] {
                          recording = iconPixels(icon);
                          return redShare(recording) > 0.3;
                      },
-                     10000),
+                     patientMs),
                  qPrintable(QString::number(redShare(recording))));
         QVERIFY(differingPixels(idle, recording) > idle.width() * idle.height() / 3);
-        recording.save(artifact("tray-icon-recording.png"));
-        QVERIFY(!windowShown("Murmelbox 1.0"));
+        QVERIFY(keep(recording, "tray-icon-recording.png"));
+        QVERIFY(!windowVisible("Murmelbox 1.0"));
         // The menu while recording, its record item checked.
         QVERIFY(chooseFromTrayMenu(icon, 0, "tray-menu.png"));
 
         // A second process finishes the recording, and starts another.
         QString errors;
-        QCOMPARE(sendCommand(fresh, "--toggle-record", &errors), 0);
+        QCOMPARE(fresh.command("--toggle-record", &errors), 0);
         QCOMPARE(errors, QString());
-        QVERIFY(waitUntil([&] { return notes() == notesBefore + 1 && captures().isEmpty(); }, 60000));
-        QVERIFY(waitUntil([&] { return differingPixels(iconPixels(icon), idle) == 0; }, 20000));
-        QCOMPARE(sendCommand(fresh, "--toggle-record"), 0);
-        QVERIFY(waitUntil([&] { return !captures().isEmpty(); }, 20000));
-        QVERIFY(waitUntil([&] { return redShare(iconPixels(icon)) > 0.3; }, 10000));
-        QCOMPARE(sendCommand(fresh, "--toggle-record"), 0);
-        QVERIFY(waitUntil([&] { return notes() == notesBefore + 2 && captures().isEmpty(); }, 60000));
+        QVERIFY(waitUntil([&] { return notes() == notesBefore + 1 && captures().isEmpty(); }, patientMs));
+        QVERIFY(waitUntil([&] { return differingPixels(iconPixels(icon), idle) == 0; }, patientMs));
+        QCOMPARE(fresh.command("--toggle-record"), 0);
+        QVERIFY(waitUntil([&] { return !captures().isEmpty(); }, patientMs));
+        QVERIFY(waitUntil([&] { return redShare(iconPixels(icon)) > 0.3; }, patientMs));
+        QCOMPARE(fresh.command("--toggle-record"), 0);
+        QVERIFY(waitUntil([&] { return notes() == notesBefore + 2 && captures().isEmpty(); }, patientMs));
         // --show brings the hidden window forward.
-        QCOMPARE(sendCommand(fresh, "--show"), 0);
-        QVERIFY(waitUntil([] { return windowShown("Murmelbox 1.0"); }, 10000));
+        QCOMPARE(fresh.command("--show"), 0);
+        QVERIFY(waitUntil([] { return windowVisible("Murmelbox 1.0"); }, patientMs));
         // --toggle-window hides it again; the quit below comes from the tray
         // with no window on screen.
-        QCOMPARE(sendCommand(fresh, "--toggle-window"), 0);
-        QVERIFY(waitUntil([] { return !windowShown("Murmelbox 1.0"); }, 10000));
+        QCOMPARE(fresh.command("--toggle-window"), 0);
+        QVERIFY(waitUntil([] { return !windowVisible("Murmelbox 1.0"); }, patientMs));
 
         // "Quit Murmelbox": no quit question although "Ask on quit" is on;
         // the settings are written and the icon goes.
         const QString config = fresh.user.configFile("appconfig.json");
         QFile::remove(config);
         QVERIFY(chooseFromTrayMenu(icon, 5));
-        QVERIFY2(fresh.program.waitForFinished(30000), "the program did not end (a question?)");
+        QVERIFY2(fresh.program.waitForFinished(patientMs), "the program did not end (a question?)");
         QCOMPARE(fresh.program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(fresh.program.exitCode(), 0);
         QFile written(config);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QJsonObject form1 = QJsonDocument::fromJson(written.readAll())["TApplication"]["Form1"].toObject();
         QCOMPARE(form1["mmAskQuit"]["Checked"].toString(), QStringLiteral("1"));
-        QVERIFY(waitUntil([] { return iconWindows().isEmpty(); }, 10000));
+        QVERIFY(waitUntil([] { return iconWindows().isEmpty(); }, patientMs));
 
         // With no copy running, the command says so.
-        QCOMPARE(sendCommand(fresh, "--toggle-record", &errors), 1);
+        QCOMPARE(fresh.command("--toggle-record", &errors), 1);
         QVERIFY(errors.contains("Murmelbox is not running"));
     }
 };

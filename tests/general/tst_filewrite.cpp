@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +128,164 @@ private Q_SLOTS:
         }
         QCOMPARE(fileBytes(path), target);
         QCOMPARE(leftovers(dir.path(), QStringLiteral("details.txt")), QStringList());
+    }
+
+    // A staged replacement under a name a recovery looks for: the content is
+    // there before the commit, and the name is gone after it either way.
+    void namedTemporary_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("leftLink"); // an earlier run left a link under the name, else a file
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("written and committed") << 20 << false << true;
+        QTest::newRow("over a link, written and committed") << 20 << true << true;
+        QTest::newRow("disk full while staging") << 5000 << false << false;
+    }
+    void namedTemporary()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, leftLink);
+        QFETCH(bool, staged);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.txt"));
+        const QString pending = dir.filePath(QStringLiteral("details.new.txt"));
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+        QVERIFY(writeFileSafely(elsewhere, "not to be touched"));
+        QVERIFY(writeFileSafely(path, "old\r\n"));
+        if (leftLink)
+            QVERIFY(QFile::link(elsewhere, pending));
+        else
+            QVERIFY(writeFileSafely(pending, "left by an earlier run"));
+        const QByteArray bytes(size, 'n');
+        StagedFileReplacement replacement;
+        replacement.setTemporaryPath(pending);
+        QString error;
+        {
+            FileSizeLimit limit(1000);
+            QCOMPARE(replacement.stage(path, bytes, &error), staged);
+        }
+        QCOMPARE(replacement.failedStep(), staged ? StagedFileReplacement::Step::None
+                                                  : StagedFileReplacement::Step::Writing);
+        QCOMPARE(fileBytes(path), QByteArray("old\r\n"));
+        if (staged) {
+            QCOMPARE(fileBytes(pending), bytes);
+            QVERIFY(replacement.commit(&error));
+            QCOMPARE(fileBytes(path), bytes);
+        } else {
+            QVERIFY2(!error.isEmpty() && !error.contains(QLatin1String("Unknown")), qPrintable(error));
+        }
+        QVERIFY(!QFileInfo(pending).isSymLink() && !QFileInfo::exists(pending));
+        QCOMPARE(fileBytes(elsewhere), QByteArray("not to be touched"));
+        QCOMPARE(leftovers(dir.path(), QStringLiteral("details.txt")), QStringList());
+    }
+
+    // A commit that keeps the old content under a second name: both names
+    // or neither, and the step that failed is told.
+    void commitKeepingTheOldFile_data()
+    {
+        QTest::addColumn<bool>("oldExists");
+        QTest::addColumn<QString>("backupFolder");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<int>("failedStep");
+        using Step = StagedFileReplacement::Step;
+        QTest::newRow("old file kept") << true << "backup" << true << int(Step::None);
+        QTest::newRow("no old file to keep") << false << "backup" << true << int(Step::None);
+        QTest::newRow("backup folder missing") << true << "missing" << true << int(Step::KeepingOld);
+        QTest::newRow("existing file not replaced") << true << "backup" << false << int(Step::Renaming);
+        QTest::newRow("new name, not replacing") << false << "backup" << false << int(Step::None);
+    }
+    void commitKeepingTheOldFile()
+    {
+        QFETCH(bool, oldExists);
+        QFETCH(QString, backupFolder);
+        QFETCH(bool, replace);
+        QFETCH(int, failedStep);
+        const bool committed = failedStep == int(StagedFileReplacement::Step::None);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backup")));
+        const QString path = dir.filePath(QStringLiteral("details.txt"));
+        const QString backup = dir.filePath(backupFolder + QStringLiteral("/details.1.txt"));
+        if (oldExists)
+            QVERIFY(writeFileSafely(path, "old\r\n"));
+
+        StagedFileReplacement replacement;
+        QString error;
+        QVERIFY(replacement.stage(path, "new\r\n", &error));
+        QCOMPARE(replacement.commit({.keepOldAs = backup, .replace = replace, .durable = true}, &error), committed);
+        QCOMPARE(int(replacement.failedStep()), failedStep);
+        QCOMPARE(error.isEmpty(), committed);
+        QCOMPARE(fileBytes(path), committed ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+        // The second name holds the old content only where the new one took its place.
+        QCOMPARE(QFileInfo::exists(backup), committed && oldExists);
+        if (committed && oldExists)
+            QCOMPARE(fileBytes(backup), QByteArray("old\r\n"));
+        QVERIFY(!replacement.isStaged());
+        QCOMPARE(leftovers(dir.path(), QStringLiteral("details.txt")), QStringList());
+        const QStringList backups = QDir(dir.filePath(QStringLiteral("backup"))).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(backups, committed && oldExists ? QStringList{QStringLiteral("details.1.txt")} : QStringList());
+    }
+
+    // A finished file takes its new name, or both stay as they were.
+    void moveFile_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("flushed");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("over an older file") << "old.wav" << true << true << false << true;
+        QTest::newRow("over an older file, flushed") << "old.wav" << true << true << true << true;
+        QTest::newRow("older file kept") << "old.wav" << true << false << true << false;
+        QTest::newRow("new name, older files kept") << "new.wav" << false << false << true << true;
+        QTest::newRow("into a missing folder") << "missing/new.wav" << false << true << false << false;
+    }
+    void moveFile()
+    {
+        QFETCH(QString, to);
+        QFETCH(bool, targetExists);
+        QFETCH(bool, replace);
+        QFETCH(bool, flushed);
+        QFETCH(bool, moved);
+        QTemporaryDir dir;
+        const QString from = dir.filePath(QStringLiteral("capture.wav.part"));
+        const QString target = dir.filePath(to);
+        QVERIFY(writeFileSafely(from, "captured"));
+        if (targetExists)
+            QVERIFY(writeFileSafely(target, "older"));
+        QString error;
+        QCOMPARE(moveFileSafely(from, target, replace ? ExistingTarget::Replace : ExistingTarget::Keep,
+                                flushed ? MoveDurability::Flushed : MoveDurability::Unflushed, &error),
+                 moved);
+        QCOMPARE(error.isEmpty(), moved);
+        QCOMPARE(QFileInfo::exists(from), !moved);
+        if (!moved)
+            QCOMPARE(fileBytes(from), QByteArray("captured"));
+        QCOMPARE(fileBytes(target), moved ? QByteArray("captured")
+                                    : targetExists ? QByteArray("older") : QByteArray("<unreadable>"));
+    }
+
+    // From another file system a rename cannot serve: a complete copy takes
+    // the name, and only then the file goes.
+    void moveAcrossFileSystemsCopies()
+    {
+        QTemporaryDir here;
+        QTemporaryDir there(QStringLiteral("/dev/shm/filewrite-XXXXXX"));
+        struct stat a {}, b {};
+        if (!there.isValid() || ::stat(QFile::encodeName(here.path()).constData(), &a) != 0
+            || ::stat(QFile::encodeName(there.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+            QSKIP("needs a second file system in /dev/shm");
+        const QString from = there.filePath(QStringLiteral("capture.wav.part"));
+        const QString target = here.filePath(QStringLiteral("old.wav"));
+        QVERIFY(writeFileSafely(from, QByteArray(100000, 'c')));
+        QVERIFY(writeFileSafely(target, "older"));
+        QVERIFY(!moveFileSafely(from, target, ExistingTarget::Keep, MoveDurability::Flushed));
+        QCOMPARE(fileBytes(target), QByteArray("older"));
+        QVERIFY(QFileInfo::exists(from));
+        QVERIFY(moveFileSafely(from, target, ExistingTarget::Replace, MoveDurability::Unflushed));
+        QCOMPARE(fileBytes(target), QByteArray(100000, 'c'));
+        QVERIFY(!QFileInfo::exists(from));
+        QCOMPARE(leftovers(here.path(), QStringLiteral("old.wav")), QStringList());
     }
 
     void failedDurableWriteSaysWhy()

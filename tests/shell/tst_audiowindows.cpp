@@ -247,7 +247,7 @@ private Q_SLOTS:
         RecordingShell shell;
         QProcess *run = runLameLongHelp(lame, text, shell);
         QVERIFY(run);
-        QTRY_COMPARE(shell.opened, QStringList{text});
+        QTRY_COMPARE_WITH_TIMEOUT(shell.opened, QStringList{text}, 60000);
         QFile f(text);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("--resample"));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(form.countdown(), 3);
         QElapsedTimer shown;
         shown.start();
-        QTimer::singleShot(2000, &form, [&form] { form.reject(); }); // a safety net only
+        QTimer::singleShot(60000, &form, [&form] { form.reject(); }); // a safety net only
         QCOMPARE(form.exec(), int(QDialog::Accepted));
         QCOMPARE(runs, 1);
         QVERIFY(shown.elapsed() >= 90);

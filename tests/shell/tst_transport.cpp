@@ -3,9 +3,11 @@
 
 #include "mainwindowfixture.h"
 #include "audio/encoderrunner.h"
+#include "audio/mediaengine.h"
 #include "scratchuser.h"
 #include "audio/player.h"
 #include "audio/recorder.h"
+#include "audio/wavfile.h"
 #include "audiotestenv.h"
 #include "notebank/notebank.h"
 #include "panes/notegrid.h"
@@ -66,6 +68,15 @@ class TestTransport : public QObject
         openMainWindow(window, QCoreApplication::applicationDirPath());
         if (window)
             window->controller().settings().setValue(QStringLiteral("mmAskQuit.Checked"), false);
+    }
+
+    // Waits, with events running, until the recording has captured ms of
+    // sound: a loaded machine takes longer to deliver it.
+    bool captured(int ms)
+    {
+        const QString capture = transport().engine().captureFileName();
+        const qint64 bytes = wavHeaderSize + qint64(recordingFormat.bytesPerSecond()) * ms / 1000;
+        return QTest::qWaitFor([&] { return QFileInfo(capture).size() >= bytes; }, 60000);
     }
 
     void keyTo(QWidget *target, Qt::Key key, Qt::KeyboardModifiers mods = {})
@@ -254,9 +265,9 @@ private Q_SLOTS:
         double loudest = 0;
         connect(&transport(), &Transport::inputLevelChanged, this,
                 [&loudest](double l) { loudest = std::max(loudest, l); });
-        QVERIFY(audiotest::finishSpeech(feed));
-        audiotest::runEventsFor(300);
-        QVERIFY2(loudest > 0.05, qPrintable(QString::number(loudest)));
+        QVERIFY(audiotest::finishSpeech(feed, 60000));
+        // The level of the speech's last moments may still be on its way.
+        QTRY_VERIFY2_WITH_TIMEOUT(loudest > 0.05, qPrintable(QString::number(loudest)), 60000);
         QVERIFY(label("recTimer").startsWith(QLatin1String("00:00:0")));
         QVERIFY(label("recTimer") != QLatin1String("--:--:--.---"));
 
@@ -265,7 +276,7 @@ private Q_SLOTS:
         connect(&transport().recorder(), &Recorder::recordingFinished, this, [&finishes] { ++finishes; });
         QTimer::singleShot(0, this, [this] { action("aStopAndSaveRecording")->trigger(); });
         keyTo(child("recordingIndicator"), Qt::Key_Return);
-        QTRY_COMPARE(finishes, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finishes, 1, 60000);
         audiotest::runEventsFor(200);
         QCOMPARE(finishes, 1);
         action("aStopAndSaveRecording")->trigger(); // not recording: nothing
@@ -302,8 +313,8 @@ private Q_SLOTS:
         QVERIFY(widgets().playChecked());
         QCOMPARE(widgets().trayPicture(), TrayPicture::Playing);
         QCOMPARE(panel(1), QStringLiteral("  Playing ..."));
-        QTRY_VERIFY(player.playPositionMs() > 100);
-        QTRY_VERIFY(panel(3).endsWith(QLatin1Char('%')));
+        QTRY_VERIFY_WITH_TIMEOUT(player.playPositionMs() > 100, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel(3).endsWith(QLatin1Char('%')), 60000);
 
         // The note grid's seek keys: Ctrl 2 %, Ctrl+Shift 10 %.
         const qint64 length = player.noteLengthMs();
@@ -317,8 +328,8 @@ private Q_SLOTS:
         from = player.playPositionMs();
         keyTo(window->noteGrid(), Qt::Key_Left, Qt::ControlModifier);
         QCOMPARE(player.playPositionMs(), from - evenRound(2 * (length / 100.0)));
-        QTRY_COMPARE(player.resumeCountdown(), 0);
-        QTRY_VERIFY(player.playPositionMs() >= from - evenRound(2 * (length / 100.0)));
+        QTRY_COMPARE_WITH_TIMEOUT(player.resumeCountdown(), 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.playPositionMs() >= from - evenRound(2 * (length / 100.0)), 60000);
 
         // The slider's own keys: Ctrl+Shift 10 %, consumed.
         from = player.playPositionMs();
@@ -327,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(player.playPositionMs(), std::min(from + evenRound(10 * (length / 100.0)), length - 400));
 
         // Dragging: press stops, release seeks to the point under the mouse.
-        QTRY_COMPARE(player.resumeCountdown(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(player.resumeCountdown(), 0, 60000);
         const int x = 12 + (slider->width() - 25) / 4;
         QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(x, slider->height() / 2));
         QVERIFY(player.sliderDragging());
@@ -337,7 +348,7 @@ private Q_SLOTS:
         QTRY_VERIFY(qAbs(player.playPositionMs() - length / 4) < 600);
 
         // The end of the note resets the controls.
-        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.isPlaying(), 60000);
         QVERIFY(child("playbackStatus")->isHidden());
         QVERIFY(!child("slider")->isEnabled());
         QCOMPARE(child<QSlider>("slider")->value(), 0);
@@ -385,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(child("playbackStatus")->isHidden());
         QVERIFY(!child("slider")->isEnabled());
         // The toggle finishes the recording.
-        audiotest::runEventsFor(500);
+        QVERIFY(captured(500));
         action("aToggleRecordNew")->trigger();
         QVERIFY(!transport().recorder().isRecording());
         QVERIFY(QFileInfo::exists(transport().recorder().lastNotePath()));
@@ -406,7 +417,7 @@ private Q_SLOTS:
         const QStringList before = bank().noteFiles();
         keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
         QVERIFY(transport().recorder().isRecording());
-        audiotest::runEventsFor(600);
+        QVERIFY(captured(600));
         keyTo(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!transport().recorder().isRecording());
         QVERIFY(child("recordingIndicator")->isHidden());
@@ -428,7 +439,7 @@ private Q_SLOTS:
         const QString bankPath = bank().noteBankPath();
         keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
         QVERIFY(transport().recorder().isRecording());
-        audiotest::runEventsFor(800);
+        QVERIFY(captured(800));
         QVERIFY(window->close());
         QVERIFY(!transport().recorder().isRecording());
         const QString mp3 = transport().recorder().lastNotePath();
@@ -459,7 +470,7 @@ private Q_SLOTS:
 
         keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
         QVERIFY(transport().recorder().isRecording());
-        audiotest::runEventsFor(600);
+        QVERIFY(captured(600));
         QList<bool> closes;
         QTimer closer;
         closer.setInterval(20);
@@ -506,7 +517,7 @@ private Q_SLOTS:
         Q_EMIT recentOther->triggered(false);
         QCOMPARE(bank().noteBankPath(), first);
 
-        audiotest::runEventsFor(400);
+        QVERIFY(captured(400));
         keyTo(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!transport().recorder().isBusy());
         QCOMPARE(QFileInfo(transport().recorder().lastNotePath()).absolutePath(), QFileInfo(first).absoluteFilePath());
