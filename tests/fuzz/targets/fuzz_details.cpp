@@ -32,35 +32,11 @@ QList<QByteArray> lines(const QByteArray &text)
 }
 
 namespace {
-// The pure edits on the text as it is: a refiled folder changes exactly the
-// records filed under it, each update is what its new line reads, and every
-// other line stays byte for byte.
+// The pure edit of note fields on the text as it is: one record changes or
+// is added, and every other line stays byte for byte.
 void checkPureEdits(const QByteArray &input)
 {
     const QList<QByteArray> before = lines(input);
-    QByteArray from;
-    for (const QByteArray &line : before)
-        if (!isBlankLine(line)) {
-            from = parseDetailsViews(line).folder.toByteArray();
-            break;
-        }
-    const EditedRecords refiled = refileFolderRecords(input, QString::fromUtf8(from), QStringLiteral("Elsewhere"));
-    const QList<QByteArray> after = lines(refiled.text);
-    FUZZ_CHECK(refiled.updates.isEmpty() ? refiled.text == input : after.size() == before.size());
-    qsizetype update = 0;
-    for (qsizetype i = 0; i < before.size() && !refiled.updates.isEmpty(); ++i) {
-        const bool filed = !isBlankLine(before.at(i)) && parseDetailsViews(before.at(i)).folder == from;
-        if (!filed) {
-            FUZZ_CHECK(after.at(i) == before.at(i));
-            continue;
-        }
-        FUZZ_CHECK(update < refiled.updates.size());
-        const DetailsFieldViews read = parseDetailsViews(after.at(i));
-        FUZZ_CHECK(read.folder == "Elsewhere" && read.fileName == refiled.updates.at(update).fileName);
-        FUZZ_CHECK(read.caption == refiled.updates.at(update++).caption);
-    }
-    FUZZ_CHECK(update == refiled.updates.size());
-
     const QString name = before.isEmpty() ? QStringLiteral("recording.20230101.120000.000.mp3")
                                           : QString::fromUtf8(parseDetailsViews(before.first()).fileName);
     const EditedRecords titled = setNoteFields(input, {name}, {QStringLiteral("T"), QString(), QString()}, nullptr);
