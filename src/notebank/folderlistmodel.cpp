@@ -3,6 +3,7 @@
 #include "general/text.h"
 #include "notebank/foldercatalogue.h"
 #include "notebank/notedetails.h"
+#include "notebank/rowselection.h"
 
 namespace {
 const QString zeroCount = QStringLiteral("  0");
@@ -19,22 +20,6 @@ int countValue(const QString &value)
     return ok ? n : 0;
 }
 } // namespace
-
-int currentRowOf(const QItemSelectionModel &selection)
-{
-    const QModelIndex current = selection.currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-void selectOnlyRow(QItemSelectionModel &selection, int row)
-{
-    const QAbstractItemModel *model = selection.model();
-    if (row < 0 || row >= model->rowCount()) {
-        selection.clear();
-        return;
-    }
-    selection.setCurrentIndex(model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
 
 FolderListModel::FolderListModel(FolderCatalogue &catalogue, QObject *parent)
     : QObject(parent)

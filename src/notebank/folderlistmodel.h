@@ -57,8 +57,3 @@ private:
     int m_savedRow = 0;
     int m_savedTopRow = 0;
 };
-
-// The current row of a selection, -1 without one; a row made current and
-// selected alone (none when row is out of range).
-int currentRowOf(const QItemSelectionModel &selection);
-void selectOnlyRow(QItemSelectionModel &selection, int row);

@@ -336,15 +336,8 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
         return notes;
     };
     const EditedRecords edited = setNoteFields(*current, names, {caption, description, folder}, notesByFolded);
-    const NoteStore::Commit commit = m_store.commitDetails(edited.text);
-    if (!commit.failure.isEmpty())
-        reportError(commit.failure);
-    if (!commit.replaced)
-        return false;
     // The tables can take the changes in place only while they still match the file.
-    followCommit(*current == m_records.committedText() ? &edited.updates : nullptr);
-    m_records.setCommittedText(edited.text);
-    return commit.failure.isEmpty();
+    return commitDetails(edited.text, *current == m_records.committedText() ? &edited.updates : nullptr);
 }
 
 bool NoteBank::writeOneNoteDetails(const QString &nameOrPath, const QString &caption, const QString &description,
@@ -374,13 +367,18 @@ bool NoteBank::setNoteField(const QString &path, const QString &fieldKey, const 
 
 bool NoteBank::commitDetailsText(const QByteArray &newText)
 {
+    return commitDetails(newText, nullptr);
+}
+
+bool NoteBank::commitDetails(const QByteArray &newText, const QList<RecordUpdate> *updates)
+{
     const NoteStore::Commit commit = m_store.commitDetails(newText);
     if (!commit.failure.isEmpty())
         reportError(commit.failure);
     if (!commit.replaced)
         return false;
-    followCommit(nullptr);
     m_records.setCommittedText(newText);
+    followCommit(updates);
     return commit.failure.isEmpty();
 }
 
@@ -752,14 +750,7 @@ bool NoteBank::addFolder(const QString &name)
         reportError(failure);
         return false;
     }
-    // Only the folder list changed: the notes and their records stay as they are.
-    if (m_folderList) {
-        reloadFolderList();
-        recountFolders();
-        selectFolderRow(name);
-    }
-    if (m_noteList)
-        m_noteList->refresh();
+    showFolderNamesChanged(name);
     return true;
 }
 
@@ -772,14 +763,20 @@ bool NoteBank::moveFolder(const QString &name, const QString &before)
             reportError(failure);
         return false;
     }
+    showFolderNamesChanged(name);
+    return true;
+}
+
+void NoteBank::showFolderNamesChanged(const QString &current)
+{
+    // Only the folder list changed: the notes and their records stay as they are.
     if (m_folderList) {
         reloadFolderList();
         recountFolders();
-        selectFolderRow(name);
+        selectFolderRow(current);
     }
     if (m_noteList)
         m_noteList->refresh();
-    return true;
 }
 
 bool NoteBank::unhideAllFolders()

@@ -240,6 +240,8 @@ private:
     void announceNoteCount();
     // Whether the tables were loaded, so that changes are taken into them.
     bool tablesHeld() const { return m_tablesLoaded; }
+    // Replaces details.txt with newText, then brings the tables up to date.
+    bool commitDetails(const QByteArray &newText, const QList<RecordUpdate> *updates);
     // The tables after records were written: taken in place from the
     // updates where they held the file as it was (updates given), else read again.
     void followCommit(const QList<RecordUpdate> *updates);
@@ -255,6 +257,8 @@ private:
     // shown rows cannot follow them one by one.
     bool changeFolder(const FolderChangeNote &change, QByteArrayList *refiled);
     bool changeFolderInTables(const FolderChangeNote &change);
+    // The lists after folders.txt alone changed, with current the folder row made current.
+    void showFolderNamesChanged(const QString &current);
     bool refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled);
     void finishInterruptedFolderChange();
     // What a cleanup did: the names whose records went; whether the tables

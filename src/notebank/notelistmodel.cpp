@@ -2,13 +2,12 @@
 
 #include "general/statusline.h"
 #include "general/text.h"
-#include "notebank/folderlistmodel.h"
+#include "notebank/rowselection.h"
 #include "notebank/notestore.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
@@ -39,18 +38,6 @@ QString pathOfRowKey(const QString &key)
 {
     const qsizetype tab = key.indexOf(QLatin1Char('\t'));
     return tab < 0 ? QString() : key.mid(tab + 1);
-}
-
-// Selected rows in row order, each row once.
-QList<int> selectedRows(const QItemSelectionModel &selection)
-{
-    QList<int> rows;
-    for (const QItemSelectionRange &range : selection.selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.append(r);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
 }
 } // namespace
 
@@ -499,16 +486,9 @@ QString NoteListModel::selectedNotePath() const
     return pathOfRowKey(m_rows.keyAt(currentRow()));
 }
 
-
 bool NoteListModel::hasMultiSelection() const
 {
-    int top = INT_MAX;
-    int bottom = -1;
-    for (const QItemSelectionRange &range : m_selection.selection()) {
-        top = std::min(top, range.top());
-        bottom = std::max(bottom, range.bottom());
-    }
-    return bottom > top;
+    return selectionSpansRows(m_selection);
 }
 
 QStringList NoteListModel::selectedNotePaths() const

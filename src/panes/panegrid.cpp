@@ -1,6 +1,7 @@
 #include "panes/panegrid.h"
 
 #include "notebank/keyvaluemodel.h"
+#include "notebank/rowselection.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QScrollBar>
 
-#include <climits>
 #include <cstdlib>
 
 PaneGrid::PaneGrid(const Setup &setup, PaneNavigation &navigation, QWidget *parent)
@@ -62,21 +62,6 @@ void PaneGrid::focusInEvent(QFocusEvent *event)
     m_navigation.gridEntered(m_grid);
 }
 
-namespace {
-// Whether the selection covers more than one row (without listing its rows:
-// all of a long list may be selected).
-bool spansRows(const QItemSelectionModel &selection)
-{
-    int top = INT_MAX;
-    int bottom = -1;
-    for (const QItemSelectionRange &range : selection.selection()) {
-        top = std::min(top, range.top());
-        bottom = std::max(bottom, range.bottom());
-    }
-    return bottom > top;
-}
-}
-
 void PaneGrid::makeCurrent(const QModelIndex &index)
 {
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -111,7 +96,7 @@ void PaneGrid::mousePressEvent(QMouseEvent *event)
     m_leftHeld = under.isValid();
     m_pressPos = pos;
     if (under.isValid() && event->modifiers() == Qt::NoModifier && selectionModel()->isSelected(under)
-        && spansRows(*selectionModel())) {
+        && selectionSpansRows(*selectionModel())) {
         // One of several selected rows: they stay selected, so that all of
         // them can be dragged; without a drag the release selects it alone.
         m_deferred = under;
