@@ -279,8 +279,8 @@ void TestRecorderPlayer::abortWhileIdleDoesNothing()
 void TestRecorderPlayer::conversionFailureKeepsTheWav()
 {
     Rig rig(trashFolder);
-    rig.lame.setCbGeekChecked(true);
-    rig.lame.setGeekTextLines({"--no-such-option-here 5"});
+    rig.lame.setGeek(true);
+    rig.lame.setGeekLines({"--no-such-option-here 5"});
     rig.recorder.recordNew();
     runEventsFor(500);
     rig.recorder.stopAndSaveRecording();

@@ -101,7 +101,7 @@ private Q_SLOTS:
         form.rethinkLameLine();
         // The preview drops the leading space of the geek line when it trims.
         QCOMPARE(form.previewText(), line.trimmed());
-        QCOMPARE(lame.lamePreviewCaption(), line.trimmed());
+        QCOMPARE(lame.preview(), line.trimmed());
         QCOMPARE(lame.buildLameParameters().join(QLatin1Char(' ')), line.trimmed());
     }
 
@@ -192,13 +192,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("appconfig.json");
         LameSettings lame;
-        lame.setCbEasyChecked(false);
-        lame.setCbGeekChecked(true);
-        lame.setCbMonoChecked(false);
-        lame.setCbSlowerChecked(true);
-        lame.setCoQualityItemIndex(1);
-        lame.setCoResampleItemIndex(2);
-        lame.setGeekTextLines({QStringLiteral("// mine"), QString(), QStringLiteral("--preset voice")});
+        lame.setEasy(false);
+        lame.setGeek(true);
+        lame.setMono(false);
+        lame.setSlower(true);
+        lame.setQualityIndex(1);
+        lame.setResampleIndex(2);
+        lame.setGeekLines({QStringLiteral("// mine"), QString(), QStringLiteral("--preset voice")});
         lame.rethinkLameLine();
         JsonPropStorage out(lameSettingsWindowName, lameSettingsEntries());
         out.setFileName(file);
@@ -210,14 +210,14 @@ private Q_SLOTS:
         QCOMPARE(in.read(), JsonPropStorage::ReadResult::Read);
         LameSettings back;
         loadLameSettings(in, back);
-        QCOMPARE(back.cbEasyChecked(), false);
-        QCOMPARE(back.cbGeekChecked(), true);
-        QCOMPARE(back.cbMonoChecked(), false);
-        QCOMPARE(back.cbSlowerChecked(), true);
-        QCOMPARE(back.coQualityItemIndex(), 1);
-        QCOMPARE(back.coResampleItemIndex(), 2);
-        QCOMPARE(back.geekTextLines(), lame.geekTextLines());
-        QCOMPARE(back.lamePreviewCaption(), lame.lamePreviewCaption());
+        QCOMPARE(back.easy(), false);
+        QCOMPARE(back.geek(), true);
+        QCOMPARE(back.mono(), false);
+        QCOMPARE(back.slower(), true);
+        QCOMPARE(back.qualityIndex(), 1);
+        QCOMPARE(back.resampleIndex(), 2);
+        QCOMPARE(back.geekLines(), lame.geekLines());
+        QCOMPARE(back.preview(), lame.preview());
         QCOMPARE(back.encoderLine(), lame.encoderLine());
 
         QFile json(file);
