@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 QByteArray pcmOf(std::initializer_list<qint16> samples)
 {
@@ -48,20 +50,24 @@ class TestAudioWindows : public QObject
 private Q_SLOTS:
     void allowedSets_data()
     {
-        QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("set");
-        QTest::newRow("stopped") << "stopped" << "play,record";
-        QTest::newRow("recording") << "recording" << "abort,save";
-        QTest::newRow("playing") << "playing" << "play,record,stop";
-        QTest::newRow("other") << "Stopped" << "";
+        using C = TransportCommand;
+        QTest::addColumn<TransportState>("state");
+        QTest::addColumn<TransportCommands>("set");
+        QTest::newRow("stopped") << TransportState::Stopped << (C::Play | C::Record);
+        QTest::newRow("recording") << TransportState::Recording << (C::Abort | C::Save);
+        QTest::newRow("playing") << TransportState::Playing << (C::Play | C::Record | C::Stop);
+        QTest::newRow("other") << TransportState(3) << TransportCommands();
     }
     void allowedSets()
     {
-        QFETCH(QString, state);
-        QFETCH(QString, set);
+        QFETCH(TransportState, state);
+        QFETCH(TransportCommands, set);
         QCOMPARE(allowedTransportCommands(state), set);
-        QCOMPARE(transportEnabling(state).size(), 12);
-        QVERIFY(!isTransportCommandAllowed(set, QStringLiteral("pla")));
+        const QList<QPair<QString, bool>> enabling = transportEnabling(state);
+        QCOMPARE(enabling.size(), 12);
+        // A state that allows nothing enables no control.
+        const bool anyOn = std::any_of(enabling.cbegin(), enabling.cend(), [](const auto &c) { return c.second; });
+        QCOMPARE(anyOn, set != TransportCommands());
     }
 
     void encoderLine_data()
