@@ -36,18 +36,12 @@ QString HotkeyRowChoice::text() const
 
 QList<StoredEntry> hotkeySettingsEntries()
 {
-    QList<StoredEntry> entries{{QStringLiteral("Height"), EntryKind::Integer, 177}};
+    QList<StoredEntry> entries{DialogEntry::height(177)};
     for (int row = 1; row <= hotkeyRowCount; ++row) {
-        entries << StoredEntry{HotkeyEntry::box(row, 'a'), EntryKind::Flag, false}
-                << StoredEntry{HotkeyEntry::box(row, 'c'), EntryKind::Flag, false}
-                << StoredEntry{HotkeyEntry::key(row), EntryKind::Text, QStringLiteral("-1")}
-                << StoredEntry{HotkeyEntry::box(row, 's'), EntryKind::Flag, false}
-                << StoredEntry{HotkeyEntry::box(row, 'w'), EntryKind::Flag, false};
+        entries << HotkeyEntry::box(row, 'a') << HotkeyEntry::box(row, 'c') << HotkeyEntry::key(row)
+                << HotkeyEntry::box(row, 's') << HotkeyEntry::box(row, 'w');
     }
-    entries << StoredEntry{QStringLiteral("Left"), EntryKind::Integer, 0}
-            << StoredEntry{QStringLiteral("Top"), EntryKind::Integer, 0}
-            << StoredEntry{QStringLiteral("Width"), EntryKind::Integer, 505}
-            << StoredEntry{QStringLiteral("Position"), EntryKind::Placement, QStringLiteral("poMainFormCenter")};
+    entries << DialogEntry::left << DialogEntry::top << DialogEntry::width(505) << DialogEntry::position;
     return entries;
 }
 

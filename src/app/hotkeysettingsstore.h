@@ -11,15 +11,15 @@ inline const QString hotkeySettingsWindowName = QStringLiteral("hotkeySettingsFo
 inline constexpr int hotkeyRowCount = 3;
 
 namespace HotkeyEntry {
-// "k2w.Checked" ... for box 'w', 's', 'c' or 'a' of a row.
-inline QString box(int row, char which)
+// "k2w.Checked" ... for box 'w', 's', 'c' or 'a' of a row; unticked.
+inline StoredEntry box(int row, char which)
 {
-    return QStringLiteral("k%1%2.Checked").arg(row).arg(QLatin1Char(which));
+    return flagEntry(QStringLiteral("k%1%2.Checked").arg(row).arg(QLatin1Char(which)), false);
 }
-// "k2key.ItemIndex"
-inline QString key(int row)
+// "k2key.ItemIndex": the chosen key's index as text, "-1" for none.
+inline StoredEntry key(int row)
 {
-    return QStringLiteral("k%1key.ItemIndex").arg(row);
+    return textEntry(QStringLiteral("k%1key.ItemIndex").arg(row), QStringLiteral("-1"));
 }
 } // namespace HotkeyEntry
 

@@ -8,15 +8,17 @@ class LameSettings;
 
 inline const QString lameSettingsWindowName = QStringLiteral("LameSettingsForm");
 
+// Each declared once with its key, its kind and the value the encoder
+// parameters are designed with (LameSettings' own).
 namespace LameEntry {
-inline const QString cbEasy = QStringLiteral("cbEasy.Checked");
-inline const QString cbGeek = QStringLiteral("cbGeek.Checked");
-inline const QString cbMono = QStringLiteral("cbMono.Checked");
-inline const QString cbSlower = QStringLiteral("cbSlower.Checked");
-inline const QString coQuality = QStringLiteral("coQuality.ItemIndex");
-inline const QString geekText = QStringLiteral("geekText.Lines");
-inline const QString lamePreview = QStringLiteral("lamePreview.Caption");
-inline const QString coResample = QStringLiteral("coResample.ItemIndex");
+extern const StoredEntry easy;
+extern const StoredEntry geek;
+extern const StoredEntry mono;
+extern const StoredEntry slower;
+extern const StoredEntry quality;
+extern const StoredEntry geekText;
+extern const StoredEntry preview;
+extern const StoredEntry resample;
 } // namespace LameEntry
 
 QList<StoredEntry> lameSettingsEntries();

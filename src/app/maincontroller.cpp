@@ -27,12 +27,12 @@ MainController::MainController(StatusLine &status, Prompter &prompter, QObject *
     , m_programFolder(::programFolder())
 {
     connect(&m_ticker, &Ticker::firstTimeDue, this, [this] {
-        if (m_settings.flag(MainEntry::mmShowSplash))
+        if (m_settings.flag(MainEntry::showSplash))
             Q_EMIT firstTimeWindowDue();
     });
-    m_ticker.setImportAlways(m_settings.flag(MainEntry::mmImportAlways));
+    m_ticker.setImportAlways(m_settings.flag(MainEntry::importAlways));
     connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &value) {
-        if (name == QLatin1String("mmImportAlways.Checked"))
+        if (name == MainEntry::importAlways.name)
             m_ticker.setImportAlways(value.toBool());
     });
     bindBankToSettings();
@@ -48,9 +48,9 @@ QString MainController::loadingText()
 NoteOperations &MainController::operations()
 {
     NoteOperationSettings &s = m_operations.settings;
-    s.askNoteDeletion = m_settings.flag(MainEntry::mmAskNoteDeletion);
-    s.askMultiDelete = m_settings.flag(MainEntry::mmAskMultiDelete);
-    s.exportWithTitle = m_settings.flag(MainEntry::mmExportWithTitle);
+    s.askNoteDeletion = m_settings.flag(MainEntry::askOnNoteDeletion);
+    s.askMultiDelete = m_settings.flag(MainEntry::askOnMultipleDeletion);
+    s.exportWithTitle = m_settings.flag(MainEntry::exportWithTitle);
     s.closing = m_isClosing;
     return m_operations;
 }
@@ -72,15 +72,15 @@ void MainController::bindBankToSettings()
     connect(&m_bank, &NoteBank::currentFolderChanged, this,
             [this](const QString &folder) { m_settings.setValue(MainEntry::currentFolder, folder); });
     connect(&m_bank, &NoteBank::folderRowTagReset, this,
-            [this] { m_settings.setValue(MainEntry::folders, 0); });
+            [this] { m_settings.setValue(MainEntry::folderRow, 0); });
     connect(&m_bank, &NoteBank::noteBankOpened, this, [this](const QString &path) {
         m_settings.setValue(MainEntry::storeFolderPath, path);
         m_recent.addRecentNoteBank(path);
     });
     connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
-        if (name == QLatin1String("fmListHiddenFolders.Checked"))
+        if (name == MainEntry::listHiddenFolders.name)
             m_bank.setListHiddenFolders(v.toBool());
-        else if (name == QLatin1String("foldersToHide.Text"))
+        else if (name == MainEntry::foldersToHide.name)
             m_bank.setFoldersToHide(v.toString());
     });
 }
@@ -94,7 +94,7 @@ MainController::Start MainController::start()
     // bank, the settings file and the running copy as they are.
     m_instance = std::make_unique<SingleInstance>();
     if (!m_instance->claim()
-        && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::mmAllowMulti, false)) {
+        && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::allowMultipleCopies)) {
         m_isClosing = true;
         // The running copy comes to the front: a user who hid it without a
         // way back gets it back by starting the program again.
@@ -144,15 +144,15 @@ void MainController::locateNoteBank()
     m_settings.setValue(MainEntry::storeFolderPath, path);
     writeSettings();
     m_bank.setNoteBankPath(path);
-    if (m_settings.flag(MainEntry::cbFreshInstall))
+    if (m_settings.flag(MainEntry::freshInstall))
         installSamplesOnce();
 }
 
 void MainController::installSamplesOnce()
 {
     installSamples(shippedPath(m_programFolder, QStringLiteral("samples")), m_bank.noteBankPath());
-    m_settings.setValue(MainEntry::folders, 3);
-    m_settings.setValue(MainEntry::cbFreshInstall, false);
+    m_settings.setValue(MainEntry::folderRow, 3);
+    m_settings.setValue(MainEntry::freshInstall, false);
     writeSettings();
 }
 
@@ -161,21 +161,21 @@ bool MainController::firstActivation()
     if (!m_created || m_isClosing || !m_runOnce.firstTime(QStringLiteral("activate")))
         return false;
     Q_EMIT activating();
-    m_settings.setValue(MainEntry::Form1Position, QStringLiteral("poDesigned"));
+    m_settings.setValue(MainEntry::windowPosition, QStringLiteral("poDesigned"));
     m_bank.setNoteBankPath(m_settings.text(MainEntry::storeFolderPath));
     m_bank.setFoldersToHide(m_settings.text(MainEntry::foldersToHide));
-    m_bank.setListHiddenFolders(m_settings.flag(MainEntry::fmListHiddenFolders));
+    m_bank.setListHiddenFolders(m_settings.flag(MainEntry::listHiddenFolders));
 
     // Waiting recordings come in before the lists are first built; no notice here.
     m_importSettings.read();
-    if (m_settings.flag(MainEntry::mmImportOnStart))
+    if (m_settings.flag(MainEntry::importOnStart))
         Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
 
     m_status.setStatusText(loadingText()); // again: the import may have used the line
     m_bank.scanNoteFiles();
     m_bank.reloadFolderList();
     m_bank.loadNoteDetails();
-    const int row = m_settings.integer(MainEntry::folders);
+    const int row = m_settings.integer(MainEntry::folderRow);
     if (row >= 0 && row < m_bank.folders().rowCount())
         m_bank.folderSelection().setCurrentIndex(m_bank.folders().index(row, 0),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -184,10 +184,8 @@ bool MainController::firstActivation()
     m_status.clearStatusText();
     Q_EMIT listsFilled();
 
-    for (const char *dialog : {"exportTo.InitialDir", "saveNotes.InitialDir", "fdStorePath.InitialDir"}) {
-        const QString name = QString::fromLatin1(dialog);
-        m_settings.setValue(name, NoteOperations::dialogStartFolder(m_settings.text(name), QStringLiteral("win::desktop")));
-    }
+    for (const StoredEntry &dialog : {MainEntry::exportTo, MainEntry::saveListFolder, MainEntry::noteBankDialogFolder})
+        m_settings.setValue(dialog, NoteOperations::dialogStartFolder(m_settings.text(dialog), QStringLiteral("win::desktop")));
 
     m_started = true;
     Q_EMIT started();
@@ -210,7 +208,7 @@ bool MainController::mayClose()
         return false;
     if (m_isClosing)
         return true;
-    if (m_settings.flag(MainEntry::mmAskQuit))
+    if (m_settings.flag(MainEntry::askOnQuit))
         return m_prompter.askYesNo(messageText(QStringLiteral("confirm.quit")));
     return true;
 }
@@ -225,7 +223,7 @@ void MainController::close()
     m_isClosing = true;
     Q_EMIT aboutToClose();
     // On the way out the Trash is emptied without a question or a pause.
-    if (m_created && m_started && m_settings.flag(MainEntry::mmAutoEmptyTrash))
+    if (m_created && m_started && m_settings.flag(MainEntry::emptyTrashOnExit))
         operations().emptyTrash();
     m_status.setStatusText(QStringLiteral("Closing application ..."));
     m_ticker.stop();

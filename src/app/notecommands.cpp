@@ -47,7 +47,7 @@ int NoteCommands::importAndRefresh()
     // status line still tells of the refresh, as it always has.
     m_controller.statusLine().setStatusText(MainController::loadingText());
     m_controller.statusLine().clearStatusText();
-    if (m_controller.settings().flag(MainEntry::mmNotifyOnImport)) {
+    if (m_controller.settings().flag(MainEntry::notifyOnImport)) {
         m_controller.statusLine().repaintNow();
         const int grown = bank.folderCount(unfiledFolder) - before;
         if (grown > 0)
@@ -60,11 +60,11 @@ int NoteCommands::importAndRefresh()
 void NoteCommands::importAlwaysToggled()
 {
     JsonPropStorage &settings = m_controller.settings();
-    if (!settings.flag(MainEntry::mmImportAlways) || !settings.flag(MainEntry::mmNotifyOnImport))
+    if (!settings.flag(MainEntry::importAlways) || !settings.flag(MainEntry::notifyOnImport))
         return;
     if (m_controller.prompter().askYesNo(messageText(QStringLiteral("confirm.notify.5sec"))))
         return;
-    settings.setValue(MainEntry::mmNotifyOnImport, false);
+    settings.setValue(MainEntry::notifyOnImport, false);
     m_controller.prompter().showInfo(messageText(QStringLiteral("notifications.off")));
 }
 

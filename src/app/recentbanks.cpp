@@ -13,25 +13,20 @@ RecentNoteBanks::RecentNoteBanks(JsonPropStorage &settings)
 {
 }
 
-QString RecentNoteBanks::entryName(int index, const QString &property)
-{
-    return MainEntry::mmRecentNotebank(index + 1, property);
-}
-
 RecentSlot RecentNoteBanks::slot(int index) const
 {
-    return {m_settings.text(entryName(index, QStringLiteral("Caption"))),
-            m_settings.text(entryName(index, QStringLiteral("Hint"))),
-            m_settings.flag(entryName(index, QStringLiteral("Enabled"))),
-            m_settings.flag(entryName(index, QStringLiteral("Visible")))};
+    const int n = index + 1;
+    return {m_settings.text(MainEntry::recentBankCaption(n)), m_settings.text(MainEntry::recentBankHint(n)),
+            m_settings.flag(MainEntry::recentBankEnabled(n)), m_settings.flag(MainEntry::recentBankVisible(n))};
 }
 
 void RecentNoteBanks::setSlot(int index, const RecentSlot &s)
 {
-    m_settings.setValue(entryName(index, QStringLiteral("Caption")), s.caption);
-    m_settings.setValue(entryName(index, QStringLiteral("Hint")), s.hint);
-    m_settings.setValue(entryName(index, QStringLiteral("Enabled")), s.enabled);
-    m_settings.setValue(entryName(index, QStringLiteral("Visible")), s.visible);
+    const int n = index + 1;
+    m_settings.setValue(MainEntry::recentBankCaption(n), s.caption);
+    m_settings.setValue(MainEntry::recentBankHint(n), s.hint);
+    m_settings.setValue(MainEntry::recentBankEnabled(n), s.enabled);
+    m_settings.setValue(MainEntry::recentBankVisible(n), s.visible);
 }
 
 QString RecentNoteBanks::slotCaption(const QString &path)

@@ -23,8 +23,7 @@ public:
 
     explicit RecentNoteBanks(JsonPropStorage &settings);
 
-    // index 0..4 is the menu item mmRecentNotebank1..5.
-    static QString entryName(int index, const QString &property);
+    // index 0..4 is the menu item "mmRecentNotebank1".."mmRecentNotebank5".
     RecentSlot slot(int index) const;
     void setSlot(int index, const RecentSlot &slot);
 

@@ -2,6 +2,7 @@
 
 #include "audio/encoderrunner.h"
 #include "general/filewrite.h"
+#include "general/jsonpropstorage.h"
 #include "general/paths.h"
 #include "general/text.h"
 
@@ -87,21 +88,23 @@ SampleInstall installSamples(const QString &samplesFolder, const QString &bankPa
     return result;
 }
 
-bool peekStoredFlag(const QString &file, const QString &window, const QString &entry, bool fallback)
+bool peekStoredFlag(const QString &file, const QString &window, const StoredEntry &entry)
 {
+    const bool fallback = entry.builtIn.toBool();
+    const QString &name = entry.name;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return fallback;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    const qsizetype dot = entry.indexOf(QLatin1Char('.'));
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
     const QJsonValue v = doc.object()
                              .value(QStringLiteral("TApplication"))
                              .toObject()
                              .value(window)
                              .toObject()
-                             .value(entry.left(dot))
+                             .value(name.left(dot))
                              .toObject()
-                             .value(entry.mid(dot + 1));
+                             .value(name.mid(dot + 1));
     if (!v.isString())
         return fallback;
     return trimControl(v.toString()).toInt() != 0;

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+struct StoredEntry;
+
 // The folder of the running executable.
 QString programFolder();
 // A file shipped with the program: beside the executable, else in the
@@ -29,6 +31,6 @@ struct SampleInstall
 // Never overwrites a note already in the bank.
 SampleInstall installSamples(const QString &samplesFolder, const QString &bankPath);
 
-// A flag read straight from a settings file without changing it; fallback
-// when it is absent or the file is unreadable.
-bool peekStoredFlag(const QString &file, const QString &window, const QString &entry, bool fallback);
+// A flag read straight from a settings file without changing it; the entry's
+// built-in value when it is absent or the file is unreadable.
+bool peekStoredFlag(const QString &file, const QString &window, const StoredEntry &entry);

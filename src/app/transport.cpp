@@ -17,7 +17,6 @@
 #include <QTimer>
 
 namespace {
-const QString &inputEntry = MainEntry::mmRecordingInput;
 // 50 ms of sound: enough for a steady peak, small to read ten times a second.
 constexpr qint64 levelWindowBytes = 44100 * 4 / 20;
 
@@ -46,7 +45,7 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
     , m_lame(std::make_unique<LameSettings>())
     , m_lameStorage(lameSettingsWindowName, lameSettingsEntries())
     // The input choice sits beside the main window's entries in its section.
-    , m_inputStorage(mainWindowName, {{inputEntry, EntryKind::Text, QString()}})
+    , m_inputStorage(mainWindowName, {MainEntry::recordingInput})
 {
     m_recorder = std::make_unique<Recorder>(*m_engine, controller.bank(), *m_lame, *m_encoder, status, prompter,
                                             transport, recorderView);
@@ -86,8 +85,8 @@ bool Transport::ready() const
 void Transport::applyRecorderSettings()
 {
     const JsonPropStorage &s = m_controller.settings();
-    m_recorder->setKeepAbortedRec(s.flag(MainEntry::mmKeepAbortedRec));
-    m_recorder->setRecordToUnfiled(s.flag(MainEntry::mmRecordToUnfiled));
+    m_recorder->setKeepAbortedRec(s.flag(MainEntry::keepAbortedRecording));
+    m_recorder->setRecordToUnfiled(s.flag(MainEntry::recordToUnfiled));
 }
 
 void Transport::startUp()
@@ -98,11 +97,11 @@ void Transport::startUp()
     loadLameSettings(m_lameStorage, *m_lame);
     m_inputStorage.setFileName(file);
     m_inputStorage.read();
-    m_engine->setInputDeviceId(m_inputStorage.text(inputEntry).toUtf8());
+    m_engine->setInputDeviceId(m_inputStorage.text(MainEntry::recordingInput).toUtf8());
     m_encoder->setEncoderPath(m_controller.encoderPath());
 
     applyRecorderSettings();
-    const bool toUnfiled = m_controller.settings().flag(MainEntry::mmRecordToUnfiled);
+    const bool toUnfiled = m_controller.settings().flag(MainEntry::recordToUnfiled);
     const RecoveryResult recovered =
         recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, toUnfiled);
     // Recordings kept by earlier runs are offered once; those this start just
@@ -191,7 +190,7 @@ Transport::EscStep Transport::stopWhatever()
         abortRecording();
         return EscStep::AbortRecording;
     }
-    if (m_controller.settings().flag(MainEntry::mmEscToTray)) {
+    if (m_controller.settings().flag(MainEntry::escMinimizesToTray)) {
         if (m_escape.minimizeToTray)
             m_escape.minimizeToTray();
         return EscStep::MinimizeToTray;
@@ -255,7 +254,7 @@ QByteArray Transport::recordingInput() const
 void Transport::setRecordingInput(const QByteArray &id)
 {
     m_engine->setInputDeviceId(id);
-    m_inputStorage.setValue(inputEntry, QString::fromUtf8(id));
+    m_inputStorage.setValue(MainEntry::recordingInput, QString::fromUtf8(id));
     if (!m_inputStorage.fileName().isEmpty())
         m_inputStorage.write();
 }

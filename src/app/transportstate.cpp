@@ -1,30 +1,27 @@
 #include "app/transportstate.h"
 #include "app/actionnames.h"
 
-QString allowedTransportCommands(const QString &stateWord)
+TransportCommands allowedTransportCommands(TransportState state)
 {
-    if (stateWord == QLatin1String("stopped"))
-        return QStringLiteral("play,record");
-    if (stateWord == QLatin1String("recording"))
-        return QStringLiteral("abort,save");
-    if (stateWord == QLatin1String("playing"))
-        return QStringLiteral("play,record,stop");
+    switch (state) {
+    case TransportState::Stopped:
+        return TransportCommand::Play | TransportCommand::Record;
+    case TransportState::Recording:
+        return TransportCommand::Abort | TransportCommand::Save;
+    case TransportState::Playing:
+        return TransportCommand::Play | TransportCommand::Record | TransportCommand::Stop;
+    }
     return {};
 }
 
-bool isTransportCommandAllowed(const QString &set, const QString &word)
+QList<QPair<QString, bool>> transportEnabling(TransportState state)
 {
-    return (QLatin1Char(',') + set + QLatin1Char(',')).contains(QLatin1Char(',') + word + QLatin1Char(','));
-}
-
-QList<QPair<QString, bool>> transportEnabling(const QString &stateWord)
-{
-    const QString set = allowedTransportCommands(stateWord);
-    const bool play = isTransportCommandAllowed(set, QStringLiteral("play"));
-    const bool record = isTransportCommandAllowed(set, QStringLiteral("record"));
-    const bool abort = isTransportCommandAllowed(set, QStringLiteral("abort"));
-    const bool save = isTransportCommandAllowed(set, QStringLiteral("save"));
-    const bool stop = isTransportCommandAllowed(set, QStringLiteral("stop"));
+    const TransportCommands allowed = allowedTransportCommands(state);
+    const bool play = allowed.testFlag(TransportCommand::Play);
+    const bool record = allowed.testFlag(TransportCommand::Record);
+    const bool abort = allowed.testFlag(TransportCommand::Abort);
+    const bool save = allowed.testFlag(TransportCommand::Save);
+    const bool stop = allowed.testFlag(TransportCommand::Stop);
     return {
         {MainMenu::recordNew, record},     {MainMenu::saveRecording, save},
         {MainMenu::abortRecording, abort}, {MainMenu::startPlaying, play},

@@ -1,15 +1,20 @@
 #pragma once
-// Which transport controls a state word enables. Pure, so the table can be
-// checked without a window.
+// Which transport controls a transport state enables. Pure, so the table can
+// be checked without a window.
 
+#include "audio/audioviews.h"
+
+#include <QFlags>
 #include <QList>
 #include <QPair>
 #include <QString>
 
-// "play,record" for "stopped", "abort,save" for "recording",
-// "play,record,stop" for "playing", empty for any other word.
-QString allowedTransportCommands(const QString &stateWord);
-// True when word occurs in the comma-separated set.
-bool isTransportCommandAllowed(const QString &set, const QString &word);
+enum class TransportCommand { Play = 0x1, Record = 0x2, Abort = 0x4, Save = 0x8, Stop = 0x10 };
+Q_DECLARE_FLAGS(TransportCommands, TransportCommand)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TransportCommands)
+
+// Play and record while stopped; abort and save while recording; play,
+// record and stop while playing; nothing for a value outside the three.
+TransportCommands allowedTransportCommands(TransportState state);
 // The twelve controls in the order they are switched, each with its Enabled value.
-QList<QPair<QString, bool>> transportEnabling(const QString &stateWord);
+QList<QPair<QString, bool>> transportEnabling(TransportState state);

@@ -10,13 +10,19 @@
 // recording, while playing and while a recording is being finished.
 enum class TrayPicture { Default, Recording, Playing, Busy };
 
+// What the transport is doing; it decides which transport controls are enabled.
+enum class TransportState { Stopped, Recording, Playing };
+
+// What the recording indicator says: the device is being opened, the sound
+// is being recorded, the WAV saved, the MP3 encoded.
+enum class RecordingStatus { Wait, Recording, Saving, Compressing };
+
 // Shared by recorder and player.
 class TransportView
 {
 public:
     virtual ~TransportView() = default;
-    // "stopped", "recording" or "playing"; any other word disables every transport control.
-    virtual void setTransportState(const QString &stateWord) { (void)stateWord; }
+    virtual void setTransportState(TransportState state) { (void)state; }
     virtual void setTrayIcon(TrayPicture picture) { (void)picture; }
     // Focus failures are ignored by the callers.
     virtual void focusNoteList() {}
@@ -28,8 +34,8 @@ public:
     virtual ~RecorderView() = default;
     // recordingIndicator; it takes the keyboard focus when shown.
     virtual void showRecordingIndicator(bool visible) { (void)visible; }
-    // recordingStatus: "WAIT", "RECORDING", "SAVING", "COMPRESSING".
-    virtual void setRecordingStatus(const QString &word) { (void)word; }
+    // The words of the label recordingStatus.
+    virtual void setRecordingStatus(RecordingStatus status) { (void)status; }
     // recTimer: "--:--:--.---" while preparing, then the elapsed time.
     virtual void setRecTimer(const QString &text) { (void)text; }
     // nmSaveRecording

@@ -30,23 +30,23 @@ public:
     static QString trimLameText(const QString &text);
 
     // ---- stored entries ----
-    bool cbEasyChecked() const { return m_easy; }
-    void setCbEasyChecked(bool on) { m_easy = on; }
-    bool cbGeekChecked() const { return m_geek; }
-    void setCbGeekChecked(bool on) { m_geek = on; }
-    bool cbMonoChecked() const { return m_mono; }
-    void setCbMonoChecked(bool on) { m_mono = on; }
-    bool cbSlowerChecked() const { return m_slower; }
-    void setCbSlowerChecked(bool on) { m_slower = on; }
+    bool easy() const { return m_easy; }
+    void setEasy(bool on) { m_easy = on; }
+    bool geek() const { return m_geek; }
+    void setGeek(bool on) { m_geek = on; }
+    bool mono() const { return m_mono; }
+    void setMono(bool on) { m_mono = on; }
+    bool slower() const { return m_slower; }
+    void setSlower(bool on) { m_slower = on; }
     // -1 means nothing selected; other values outside the list read the same.
-    int coQualityItemIndex() const { return m_quality; }
-    void setCoQualityItemIndex(int index) { m_quality = index; }
-    int coResampleItemIndex() const { return m_resample; }
-    void setCoResampleItemIndex(int index) { m_resample = index; }
-    QStringList geekTextLines() const { return m_geekLines; }
-    void setGeekTextLines(const QStringList &lines) { m_geekLines = lines; }
-    QString lamePreviewCaption() const { return m_preview; }
-    void setLamePreviewCaption(const QString &caption) { m_preview = caption; }
+    int qualityIndex() const { return m_quality; }
+    void setQualityIndex(int index) { m_quality = index; }
+    int resampleIndex() const { return m_resample; }
+    void setResampleIndex(int index) { m_resample = index; }
+    QStringList geekLines() const { return m_geekLines; }
+    void setGeekLines(const QStringList &lines) { m_geekLines = lines; }
+    QString preview() const { return m_preview; }
+    void setPreview(const QString &caption) { m_preview = caption; }
 
     // Composes the parameter line from the entries into the preview caption.
     void rethinkLameLine();

@@ -94,7 +94,7 @@ void Player::playNote(const QString &requestedPath)
 
     m_transport.setTrayIcon(TrayPicture::Playing);
     m_view.setPlayChecked(true);
-    m_transport.setTransportState(QStringLiteral("playing"));
+    m_transport.setTransportState(TransportState::Playing);
     m_status.setStatusText(QStringLiteral("Playing ..."));
     m_view.showPlaybackStatus(PlaybackStatus::Playing);
 }
@@ -120,7 +120,7 @@ void Player::resetPlayback()
 
     m_transport.setTrayIcon(TrayPicture::Default);
     m_view.setPlayChecked(false);
-    m_transport.setTransportState(QStringLiteral("stopped"));
+    m_transport.setTransportState(TransportState::Stopped);
     m_status.clearStatusText();
 }
 

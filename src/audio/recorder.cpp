@@ -92,7 +92,7 @@ void Recorder::recordNew()
     Q_EMIT busyChanged(true);
     m_status.setStatusText(QStringLiteral("Preparing recorder ..."));
     m_view.setRecTimer(QStringLiteral("--:--:--.---"));
-    m_view.setRecordingStatus(QStringLiteral("WAIT"));
+    m_view.setRecordingStatus(RecordingStatus::Wait);
     m_view.showRecordingIndicator(true);
     processMessages();
 
@@ -120,12 +120,12 @@ void Recorder::recordNew()
     m_isRecording = true;
     m_starting = false;
     m_recordingStarted = QDateTime::currentDateTime();
-    m_view.setRecordingStatus(QStringLiteral("RECORDING"));
+    m_view.setRecordingStatus(RecordingStatus::Recording);
     m_view.setSaveRecordingEnabled(true);
     m_status.setStatusText(QStringLiteral("Recording ..."));
     m_transport.setTrayIcon(TrayPicture::Recording);
     m_view.setRecordChecked(true);
-    m_transport.setTransportState(QStringLiteral("recording"));
+    m_transport.setTransportState(TransportState::Recording);
     // While the user speaks, not when the note is filed; after the window
     // has shown that the recording runs.
     QTimer::singleShot(0, this, [this] {
@@ -179,7 +179,7 @@ void Recorder::backToStopped()
 {
     m_transport.setTrayIcon(TrayPicture::Default);
     m_view.setRecordChecked(false);
-    m_transport.setTransportState(QStringLiteral("stopped"));
+    m_transport.setTransportState(TransportState::Stopped);
     m_status.clearStatusText();
 }
 
@@ -192,7 +192,7 @@ bool Recorder::saveRecording()
     m_finishing = true;
 
     m_status.setStatusText(QStringLiteral("Saving wave file ..."));
-    m_view.setRecordingStatus(QStringLiteral("SAVING"));
+    m_view.setRecordingStatus(RecordingStatus::Saving);
     processMessages();
     m_view.setSaveRecordingEnabled(false);
 
@@ -210,7 +210,7 @@ bool Recorder::saveRecording()
 
     m_transport.setTrayIcon(TrayPicture::Busy);
     m_status.setStatusText(QStringLiteral("Compressing to mp3 ..."));
-    m_view.setRecordingStatus(QStringLiteral("COMPRESSING"));
+    m_view.setRecordingStatus(RecordingStatus::Compressing);
     processMessages();
 
     const NoteDetails record{bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),

@@ -15,12 +15,52 @@
 
 enum class EntryKind { Flag, Integer, Placement, Text, Lines };
 
+// One stored entry: its key, its kind and the value it has until the file
+// gives another. Each is declared once, and the tables and every reader use
+// that declaration.
 struct StoredEntry
 {
     QString name; // "component.Property"; without "." a property of the window itself
     EntryKind kind;
     QVariant builtIn;
 };
+
+inline StoredEntry flagEntry(const QString &name, bool builtIn)
+{
+    return {name, EntryKind::Flag, builtIn};
+}
+inline StoredEntry integerEntry(const QString &name, int builtIn)
+{
+    return {name, EntryKind::Integer, builtIn};
+}
+inline StoredEntry textEntry(const QString &name, const QString &builtIn = QString())
+{
+    return {name, EntryKind::Text, builtIn};
+}
+inline StoredEntry placementEntry(const QString &name, const QString &builtIn)
+{
+    return {name, EntryKind::Placement, builtIn};
+}
+inline StoredEntry linesEntry(const QString &name, const QStringList &builtIn)
+{
+    return {name, EntryKind::Lines, builtIn};
+}
+
+// The placement every dialog window keeps as properties of its own: the
+// same keys and kinds for each, the designed size its own.
+namespace DialogEntry {
+inline const StoredEntry left = integerEntry(QStringLiteral("Left"), 0);
+inline const StoredEntry top = integerEntry(QStringLiteral("Top"), 0);
+inline const StoredEntry position = placementEntry(QStringLiteral("Position"), QStringLiteral("poMainFormCenter"));
+inline StoredEntry width(int designed = 0)
+{
+    return integerEntry(QStringLiteral("Width"), designed);
+}
+inline StoredEntry height(int designed = 0)
+{
+    return integerEntry(QStringLiteral("Height"), designed);
+}
+} // namespace DialogEntry
 
 class JsonPropStorage : public QObject
 {
@@ -50,6 +90,13 @@ public:
     QString text(const QString &name) const { return value(name).toString(); }
     QStringList lines(const QString &name) const { return value(name).toStringList(); }
     void setValue(const QString &name, const QVariant &value);
+    // The same by an entry's declaration.
+    QVariant value(const StoredEntry &entry) const { return value(entry.name); }
+    bool flag(const StoredEntry &entry) const { return flag(entry.name); }
+    int integer(const StoredEntry &entry) const { return integer(entry.name); }
+    QString text(const StoredEntry &entry) const { return text(entry.name); }
+    QStringList lines(const StoredEntry &entry) const { return lines(entry.name); }
+    void setValue(const StoredEntry &entry, const QVariant &value) { setValue(entry.name, value); }
     void resetToBuiltIn();
 
     // The placement names a window can be given.

@@ -37,7 +37,7 @@ protected:
         const QString key = m_bank.folders().keyAt(index.row());
         const FolderCellLook look = folderCellLook(key, m_bank.folders().valueAt(index.row()), index.column(),
                                                    m_bank.isFolderHidden(key),
-                                                   m_settings.flag(MainEntry::mmStrikeThru), highlighted);
+                                                   m_settings.flag(MainEntry::strikeThroughHidden), highlighted);
         opt.text = look.text;
         if (look.background)
             opt.backgroundBrush = *look.background;

@@ -7,8 +7,8 @@
 #include "notebank/notebank.h"
 
 namespace {
-const QString folderTag = MainEntry::folders;
-const QString noteTag = MainEntry::NoteList;
+const StoredEntry &folderTag = MainEntry::folderRow;
+const StoredEntry &noteTag = MainEntry::noteRow;
 
 int currentRow(const QItemSelectionModel &selection)
 {
@@ -43,12 +43,12 @@ PaneNavigation::PaneNavigation(NoteBank &bank, StatusLine &status, JsonPropStora
 
 bool PaneNavigation::rightClickMovesSelection() const
 {
-    return m_settings.flag(MainEntry::mmAutoRightClick);
+    return m_settings.flag(MainEntry::rightClickMovesSelection);
 }
 
 bool PaneNavigation::quickSearchOn() const
 {
-    return m_settings.flag(MainEntry::mmAutoQuicksearch);
+    return m_settings.flag(MainEntry::quickSearchByTyping);
 }
 
 void PaneNavigation::setRowSelectLook(Grid grid, bool on)

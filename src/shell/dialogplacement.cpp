@@ -19,9 +19,9 @@ void restoreDialogPlacement(QWidget &window, const JsonPropStorage *placement, c
 {
     const QRect screen = availableArea(window);
     QSize size = designed;
-    const bool stored = placement && placement->text(QStringLiteral("Position")) == QLatin1String("poDesigned");
+    const bool stored = placement && placement->text(DialogEntry::position) == QLatin1String("poDesigned");
     if (stored) {
-        const QSize kept(placement->integer(QStringLiteral("Width")), placement->integer(QStringLiteral("Height")));
+        const QSize kept(placement->integer(DialogEntry::width()), placement->integer(DialogEntry::height()));
         const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
         if (kept.width() >= least.width() && kept.height() >= least.height()
             && (screen.isEmpty() || (kept.width() <= screen.width() && kept.height() <= screen.height())))
@@ -33,7 +33,7 @@ void restoreDialogPlacement(QWidget &window, const JsonPropStorage *placement, c
 
     QPoint topLeft;
     if (stored) {
-        topLeft = QPoint(placement->integer(QStringLiteral("Left")), placement->integer(QStringLiteral("Top")));
+        topLeft = QPoint(placement->integer(DialogEntry::left), placement->integer(DialogEntry::top));
     } else if (const QWidget *parent = window.parentWidget()) {
         topLeft = parent->window()->geometry().center() - QPoint(size.width() / 2, size.height() / 2);
     } else if (!screen.isEmpty()) {
@@ -50,9 +50,9 @@ void storeDialogPlacement(const QWidget &window, JsonPropStorage *placement)
 {
     if (!placement)
         return;
-    placement->setValue(QStringLiteral("Position"), QStringLiteral("poDesigned"));
-    placement->setValue(QStringLiteral("Left"), window.x());
-    placement->setValue(QStringLiteral("Top"), window.y());
-    placement->setValue(QStringLiteral("Width"), window.width());
-    placement->setValue(QStringLiteral("Height"), window.height());
+    placement->setValue(DialogEntry::position, QStringLiteral("poDesigned"));
+    placement->setValue(DialogEntry::left, window.x());
+    placement->setValue(DialogEntry::top, window.y());
+    placement->setValue(DialogEntry::width(), window.width());
+    placement->setValue(DialogEntry::height(), window.height());
 }

@@ -153,7 +153,7 @@ void EncoderSettingsWindow::connectControls(QPushButton *done)
     // No refresh of the preview here; the next composition includes it.
     connect(m_slower, &QCheckBox::toggled, this, [this] {
         if (!m_loading)
-            m_lame.setCbSlowerChecked(m_slower->isChecked());
+            m_lame.setSlower(m_slower->isChecked());
     });
     connect(m_help, &QPushButton::clicked, this, [this] {
         if (m_longHelp)
@@ -165,27 +165,27 @@ void EncoderSettingsWindow::connectControls(QPushButton *done)
 void EncoderSettingsWindow::loadControls()
 {
     m_loading = true;
-    m_easy->setChecked(m_lame.cbEasyChecked());
-    m_geek->setChecked(m_lame.cbGeekChecked());
-    m_mono->setChecked(m_lame.cbMonoChecked());
-    m_slower->setChecked(m_lame.cbSlowerChecked());
-    m_quality->setCurrentIndex(m_lame.coQualityItemIndex() < m_quality->count() ? m_lame.coQualityItemIndex() : -1);
-    m_resample->setCurrentIndex(m_lame.coResampleItemIndex() < m_resample->count() ? m_lame.coResampleItemIndex()
+    m_easy->setChecked(m_lame.easy());
+    m_geek->setChecked(m_lame.geek());
+    m_mono->setChecked(m_lame.mono());
+    m_slower->setChecked(m_lame.slower());
+    m_quality->setCurrentIndex(m_lame.qualityIndex() < m_quality->count() ? m_lame.qualityIndex() : -1);
+    m_resample->setCurrentIndex(m_lame.resampleIndex() < m_resample->count() ? m_lame.resampleIndex()
                                                                                      : -1);
-    m_geekText->setPlainText(m_lame.geekTextLines().join(QLatin1Char('\n')));
-    m_preview->setText(m_lame.lamePreviewCaption());
+    m_geekText->setPlainText(m_lame.geekLines().join(QLatin1Char('\n')));
+    m_preview->setText(m_lame.preview());
     m_loading = false;
 }
 
 void EncoderSettingsWindow::controlsToSettings()
 {
-    m_lame.setCbEasyChecked(m_easy->isChecked());
-    m_lame.setCbGeekChecked(m_geek->isChecked());
-    m_lame.setCbMonoChecked(m_mono->isChecked());
-    m_lame.setCbSlowerChecked(m_slower->isChecked());
-    m_lame.setCoQualityItemIndex(m_quality->currentIndex());
-    m_lame.setCoResampleItemIndex(m_resample->currentIndex());
-    m_lame.setGeekTextLines(m_geekText->toPlainText().split(QLatin1Char('\n')));
+    m_lame.setEasy(m_easy->isChecked());
+    m_lame.setGeek(m_geek->isChecked());
+    m_lame.setMono(m_mono->isChecked());
+    m_lame.setSlower(m_slower->isChecked());
+    m_lame.setQualityIndex(m_quality->currentIndex());
+    m_lame.setResampleIndex(m_resample->currentIndex());
+    m_lame.setGeekLines(m_geekText->toPlainText().split(QLatin1Char('\n')));
 }
 
 void EncoderSettingsWindow::rethinkLameLine()
@@ -194,7 +194,7 @@ void EncoderSettingsWindow::rethinkLameLine()
         return;
     controlsToSettings();
     m_lame.rethinkLameLine();
-    m_preview->setText(m_lame.lamePreviewCaption());
+    m_preview->setText(m_lame.preview());
 }
 
 QString EncoderSettingsWindow::previewText() const

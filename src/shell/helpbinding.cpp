@@ -90,7 +90,7 @@ void HelpBinding::showFeedback()
 
 void HelpBinding::showFirstTimeWindow()
 {
-    if (!m_window.controller().settings().flag(MainEntry::mmShowSplash))
+    if (!m_window.controller().settings().flag(MainEntry::showSplash))
         return;
     WelcomeWindow &welcome = welcomeWindow();
     // Modal to the main window, without holding up the tick that offered it.
@@ -107,7 +107,7 @@ void HelpBinding::firstTimeWindowClosed(int result)
         break;
     case WelcomeWindow::Close:
         // Written with the other settings when the program ends.
-        m_window.controller().settings().setValue(MainEntry::mmShowSplash, false);
+        m_window.controller().settings().setValue(MainEntry::showSplash, false);
         break;
     default:
         break; // the frame's close button: offered again next time

@@ -97,8 +97,8 @@ void HotkeyBinding::openHotkeySettings()
         },
         &m_window);
     form.exec();
-    m_storage.setValue(QStringLiteral("Left"), form.x());
-    m_storage.setValue(QStringLiteral("Top"), form.y());
+    m_storage.setValue(DialogEntry::left, form.x());
+    m_storage.setValue(DialogEntry::top, form.y());
     // Esc and the close box apply too: there is no cancel.
     applyHotkeySettings(true);
     // Kept at once, so that a program that is killed keeps its hotkeys.

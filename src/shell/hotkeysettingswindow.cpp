@@ -197,12 +197,12 @@ void HotkeySettingsWindow::refreshNotes()
 
 void HotkeySettingsWindow::showEvent(QShowEvent *event)
 {
-    if (m_storage.text(QStringLiteral("Position")) == QLatin1String("poDesigned"))
-        move(m_storage.integer(QStringLiteral("Left")), m_storage.integer(QStringLiteral("Top")));
+    if (m_storage.text(DialogEntry::position) == QLatin1String("poDesigned"))
+        move(m_storage.integer(DialogEntry::left), m_storage.integer(DialogEntry::top));
     else if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     QDialog::showEvent(event);
     // From here on the window keeps the place the user gives it.
-    m_storage.setValue(QStringLiteral("Position"), QStringLiteral("poDesigned"));
+    m_storage.setValue(DialogEntry::position, QStringLiteral("poDesigned"));
 }
 

@@ -154,11 +154,11 @@ void MainWindow::bindSettings()
 {
     JsonPropStorage &settings = m_controller->settings();
     connect(&settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
-        if (name.startsWith(QLatin1String("mmRecentNotebank")))
+        if (MainEntry::isRecentBankEntry(name))
             refreshRecentSlots();
-        else if (name == QLatin1String("mediaControlPanel.Visible"))
+        else if (name == MainEntry::mediaPanelVisible.name)
             m_mediaPanel->setVisible(v.toBool());
-        else if (name == QLatin1String("mmStrikeThru.Checked"))
+        else if (name == MainEntry::strikeThroughHidden.name)
             m_folderGrid->viewport()->update();
     });
     connect(m_controller.get(), &MainController::collectWindowState, this, &MainWindow::collectWindowState);
@@ -184,11 +184,11 @@ void MainWindow::bindCommands()
     connect(a[MainMenu::clearRecentBanks], &QAction::triggered, this, [this] { m_controller->recent().clear(); });
     connect(a[MainMenu::quit], &QAction::triggered, this, &QWidget::close);
     connect(a[MainMenu::showMediaControls], &QAction::triggered, this, [&settings](bool on) {
-        settings.setValue(MainEntry::mediaControlPanel, on);
+        settings.setValue(MainEntry::mediaPanelVisible, on);
     });
     connect(m_mediaPanel, &MediaControlPanel::closeRequested, this, [&settings] {
-        settings.setValue(MainEntry::mediaControlPanel, false);
-        settings.setValue(MainEntry::mmShowMediaControls, false);
+        settings.setValue(MainEntry::mediaPanelVisible, false);
+        settings.setValue(MainEntry::showMediaControls, false);
     });
 
     connect(a[NoteMenu::selectAll], &QAction::triggered, m_navigation, &PaneNavigation::selectAllNotes);
@@ -201,10 +201,10 @@ void MainWindow::bindCommands()
     connect(a[FolderMenu::unhideAll], &QAction::triggered, this, [&bank] { unhideAllFolders(bank); });
     connect(a[FolderMenu::listHiddenFolders], &QAction::triggered, this, [&bank] { hiddenFoldersListingToggled(bank); });
     connect(a[FolderMenu::deleteFolder], &QAction::triggered, this, [this, &bank, &settings] {
-        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), false);
+        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::askOnFolderDeletion), false);
     });
     connect(a[FolderMenu::deleteWithNotes], &QAction::triggered, this, [this, &bank, &settings] {
-        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::mmAskFolderDeletion), true);
+        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::askOnFolderDeletion), true);
     });
 
     connect(m_folderGrid, &FolderGrid::focusNoteGrid, m_noteGrid, [this] { m_noteGrid->setFocus(); });
@@ -226,9 +226,9 @@ bool MainWindow::create()
         return false;
     m_created = true;
     JsonPropStorage &settings = m_controller->settings();
-    m_mediaPanel->setVisible(settings.flag(MainEntry::mediaControlPanel));
-    m_splitter->setSizes({std::max(60, settings.integer(MainEntry::layoutLeftSide)),
-                          std::max(200, width() - settings.integer(MainEntry::layoutLeftSide))});
+    m_mediaPanel->setVisible(settings.flag(MainEntry::mediaPanelVisible));
+    m_splitter->setSizes({std::max(60, settings.integer(MainEntry::leftSideWidth)),
+                          std::max(200, width() - settings.integer(MainEntry::leftSideWidth))});
     applyPlacement();
     // Some window managers never activate a new window; start all the same.
     QTimer::singleShot(1500, this, &MainWindow::firstActivation);
@@ -240,12 +240,12 @@ void MainWindow::applyPlacement()
     const JsonPropStorage &s = m_controller->settings();
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QRect r = placeMainWindow(QRect(s.integer(MainEntry::Form1Left), s.integer(MainEntry::Form1Top),
-                                          s.integer(MainEntry::Form1Width), s.integer(MainEntry::Form1Height)),
-                                    s.text(MainEntry::Form1Position), available);
+    const QRect r = placeMainWindow(QRect(s.integer(MainEntry::windowLeft), s.integer(MainEntry::windowTop),
+                                          s.integer(MainEntry::windowWidth), s.integer(MainEntry::windowHeight)),
+                                    s.text(MainEntry::windowPosition), available);
     resize(r.size());
     move(r.topLeft());
-    const int leftWidth = std::max(60, s.integer(MainEntry::layoutLeftSide));
+    const int leftWidth = std::max(60, s.integer(MainEntry::leftSideWidth));
     m_splitter->setSizes({leftWidth, std::max(200, r.width() - leftWidth - m_splitter->handleWidth())});
 }
 
@@ -255,11 +255,11 @@ void MainWindow::collectWindowState()
     if (!isVisible())
         return; // nothing of the window changed yet
     const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
-    s.setValue(MainEntry::Form1Left, normal.x());
-    s.setValue(MainEntry::Form1Top, normal.y());
-    s.setValue(MainEntry::Form1Width, normal.width());
-    s.setValue(MainEntry::Form1Height, normal.height());
-    s.setValue(MainEntry::layoutLeftSide, m_leftSide->width());
+    s.setValue(MainEntry::windowLeft, normal.x());
+    s.setValue(MainEntry::windowTop, normal.y());
+    s.setValue(MainEntry::windowWidth, normal.width());
+    s.setValue(MainEntry::windowHeight, normal.height());
+    s.setValue(MainEntry::leftSideWidth, m_leftSide->width());
 }
 
 void MainWindow::firstActivation()

@@ -45,11 +45,11 @@ void NoteCommandBinding::exportNotes()
 void NoteCommandBinding::saveList()
 {
     JsonPropStorage &settings = m_window.controller().settings();
-    const QString start = QDir(settings.text(MainEntry::saveNotes)).filePath(QStringLiteral("notes.txt"));
+    const QString start = QDir(settings.text(MainEntry::saveListFolder)).filePath(QStringLiteral("notes.txt"));
     const QString file = QFileDialog::getSaveFileName(&m_window, QStringLiteral("Save list as textfile"), start,
                                                       QStringLiteral("Text files (*.txt);;All files (*)"));
     if (file.isEmpty())
         return;
-    settings.setValue(MainEntry::saveNotes, QFileInfo(file).absolutePath());
+    settings.setValue(MainEntry::saveListFolder, QFileInfo(file).absolutePath());
     m_commands.saveList(file);
 }

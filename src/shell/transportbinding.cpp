@@ -59,7 +59,7 @@ void TransportBinding::bindActions()
     for (const QString &item : {MainMenu::stopPlaying, NoteMenu::abort})
         connect(a[item], &QAction::triggered, stopWhatever, &QAction::trigger);
     // Only the controls follow the state; the actions stay enabled.
-    m_widgets->setTransportState(QStringLiteral("stopped"));
+    m_widgets->setTransportState(TransportState::Stopped);
 
     t.setEscapeHooks({
         [this] {

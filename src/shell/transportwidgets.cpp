@@ -22,6 +22,22 @@
 namespace {
 const QColor openingColour(0, 151, 223);   // $DF9700
 const QColor playingColour(102, 204, 255); // 16764006 ($FFCC66)
+
+// The indicator's words for each recording status.
+QString recordingStatusText(RecordingStatus status)
+{
+    switch (status) {
+    case RecordingStatus::Wait:
+        return QStringLiteral("WAIT");
+    case RecordingStatus::Recording:
+        return QStringLiteral("RECORDING");
+    case RecordingStatus::Saving:
+        return QStringLiteral("SAVING");
+    case RecordingStatus::Compressing:
+        return QStringLiteral("COMPRESSING");
+    }
+    return {};
+}
 }
 
 TransportWidgets::TransportWidgets(MainWindow &window)
@@ -53,7 +69,7 @@ void TransportWidgets::buildIndicators()
     auto *box = new QVBoxLayout(m_indicator);
     box->setContentsMargins(10, 4, 10, 5);
     box->setSpacing(2);
-    m_recordingStatus = new QLabel(QStringLiteral("RECORDING"), m_indicator);
+    m_recordingStatus = new QLabel(recordingStatusText(RecordingStatus::Recording), m_indicator);
     m_recordingStatus->setObjectName(QStringLiteral("recordingStatus"));
     m_recordingStatus->setStyleSheet(QStringLiteral("color: white; font-weight: bold; font-size: 12pt;"));
     m_recTimer = new QLabel(QStringLiteral("00:00:00.000"), m_indicator);
@@ -116,11 +132,11 @@ QIcon TransportWidgets::trayIcon(TrayPicture picture) const
     return m_trayImages[int(picture)]->icon();
 }
 
-void TransportWidgets::setTransportState(const QString &stateWord)
+void TransportWidgets::setTransportState(TransportState state)
 {
-    m_state = stateWord;
+    m_state = state;
     MainActions &actions = m_window.actions();
-    for (const auto &[control, enabled] : transportEnabling(stateWord)) {
+    for (const auto &[control, enabled] : transportEnabling(state)) {
         if (control.startsWith(QLatin1String("sb"))) {
             if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(control))
                 button->setEnabled(enabled);
@@ -150,9 +166,9 @@ void TransportWidgets::showRecordingIndicator(bool visible)
     }
 }
 
-void TransportWidgets::setRecordingStatus(const QString &word)
+void TransportWidgets::setRecordingStatus(RecordingStatus status)
 {
-    m_recordingStatus->setText(word);
+    m_recordingStatus->setText(recordingStatusText(status));
 }
 
 void TransportWidgets::setRecTimer(const QString &text)

@@ -22,12 +22,12 @@ public:
     explicit TransportWidgets(MainWindow &window);
 
     // TransportView
-    void setTransportState(const QString &stateWord) override;
+    void setTransportState(TransportState state) override;
     void setTrayIcon(TrayPicture picture) override;
     void focusNoteList() override;
     // RecorderView
     void showRecordingIndicator(bool visible) override;
-    void setRecordingStatus(const QString &word) override;
+    void setRecordingStatus(RecordingStatus status) override;
     void setRecTimer(const QString &text) override;
     void setSaveRecordingEnabled(bool enabled) override;
     void setRecordChecked(bool checked) override;
@@ -49,8 +49,8 @@ public:
     QIcon trayIcon(TrayPicture picture) const;
     bool recordChecked() const { return m_recordChecked; }
     bool playChecked() const { return m_playChecked; }
-    // The last state word given to setTransportState.
-    QString transportState() const { return m_state; }
+    // The last state given to setTransportState.
+    TransportState transportState() const { return m_state; }
 
 Q_SIGNALS:
     void trayIconChanged(const QIcon &icon);
@@ -77,5 +77,5 @@ private:
     TrayPicture m_trayPicture = TrayPicture::Default;
     bool m_recordChecked = false;
     bool m_playChecked = false;
-    QString m_state = QStringLiteral("stopped");
+    TransportState m_state = TransportState::Stopped;
 };

@@ -225,13 +225,13 @@ struct LameCase
 LameSettings settingsFor(const LameCase &c)
 {
     LameSettings s;
-    s.setCbEasyChecked(c.easy);
-    s.setCbGeekChecked(c.geek);
-    s.setCbMonoChecked(c.mono);
-    s.setCbSlowerChecked(c.slower);
-    s.setCoQualityItemIndex(c.quality);
-    s.setCoResampleItemIndex(c.resample);
-    s.setGeekTextLines(c.geekLines);
+    s.setEasy(c.easy);
+    s.setGeek(c.geek);
+    s.setMono(c.mono);
+    s.setSlower(c.slower);
+    s.setQualityIndex(c.quality);
+    s.setResampleIndex(c.resample);
+    s.setGeekLines(c.geekLines);
     return s;
 }
 
@@ -265,7 +265,7 @@ void TestAudioText::encoderLine()
     QFETCH(QString, line);
     LameSettings s = settingsFor(settings);
     QCOMPARE(s.encoderLine(), line);
-    QCOMPARE(s.lamePreviewCaption(), line);
+    QCOMPARE(s.preview(), line);
 }
 
 void TestAudioText::buildLameParameters_data()
@@ -293,15 +293,15 @@ void TestAudioText::buildLameParameters()
 void TestAudioText::slowerNeedsNoRefreshToCount()
 {
     LameSettings s;
-    QCOMPARE(s.cbEasyChecked(), true);
-    QCOMPARE(s.cbMonoChecked(), true);
-    QCOMPARE(s.cbGeekChecked(), false);
-    QCOMPARE(s.coQualityItemIndex(), 3);
-    QCOMPARE(s.coResampleItemIndex(), 4);
+    QCOMPARE(s.easy(), true);
+    QCOMPARE(s.mono(), true);
+    QCOMPARE(s.geek(), false);
+    QCOMPARE(s.qualityIndex(), 3);
+    QCOMPARE(s.resampleIndex(), 4);
     s.rethinkLameLine();
-    s.setCbSlowerChecked(true);
+    s.setSlower(true);
     // The preview keeps the old line until the next composition.
-    QCOMPARE(s.lamePreviewCaption(), QStringLiteral("--comp 15 --resample 22  -a -mm"));
+    QCOMPARE(s.preview(), QStringLiteral("--comp 15 --resample 22  -a -mm"));
     QCOMPARE(s.encoderLine(), QStringLiteral("--comp 15 --resample 22  -a -mm  -q -1"));
 }
 

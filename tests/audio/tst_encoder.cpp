@@ -138,8 +138,8 @@ void TestEncoder::encoderThatCannotStart()
 void TestEncoder::failingEncoderMakesNoMp3()
 {
     LameSettings settings;
-    settings.setCbGeekChecked(true);
-    settings.setGeekTextLines({"--no-such-option-here 5"});
+    settings.setGeek(true);
+    settings.setGeekLines({"--no-such-option-here 5"});
     const QString mp3 = m_dir.filePath("failed.mp3");
     EncoderRunner runner;
     const EncoderResult r = runner.run(settings.buildLameParameters(), m_wav, mp3);

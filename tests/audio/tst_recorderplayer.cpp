@@ -154,10 +154,10 @@ void TestRecorderPlayer::recordSpeechIntoANote()
     recording.start();
     rig.recorder.recordNew();
     QVERIFY(rig.recorder.isRecording());
-    QCOMPARE(rig.views.recordingStatus, (QStringList{"WAIT", "RECORDING"}));
+    QCOMPARE(rig.views.recordingStatus, (QList<RecordingStatus>{RecordingStatus::Wait, RecordingStatus::Recording}));
     QCOMPARE(rig.views.recTimer.first(), QStringLiteral("--:--:--.---"));
     QCOMPARE(rig.views.indicator, QList<bool>{true});
-    QCOMPARE(rig.views.states, QStringList{"recording"});
+    QCOMPARE(rig.views.states, QList<TransportState>{TransportState::Recording});
     QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::Recording});
     QCOMPARE(rig.views.saveEnabled, QList<bool>{true});
     QCOMPARE(rig.views.recordChecked, QList<bool>{true});
@@ -186,12 +186,13 @@ void TestRecorderPlayer::recordSpeechIntoANote()
     QCOMPARE(nested, QList<bool>{false});
     QVERIFY(!rig.recorder.isRecording());
     QVERIFY(rig.fx.prompter.errors.isEmpty());
-    QCOMPARE(rig.views.recordingStatus, (QStringList{"WAIT", "RECORDING", "SAVING", "COMPRESSING"}));
+    QCOMPARE(rig.views.recordingStatus, (QList<RecordingStatus>{RecordingStatus::Wait, RecordingStatus::Recording,
+                                                                RecordingStatus::Saving, RecordingStatus::Compressing}));
     QCOMPARE(rig.fx.status.statusHistory.mid(statusBefore),
              (QStringList{"Saving wave file ...", "Compressing to mp3 ...", "Updating list ..."}));
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
     QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
-    QCOMPARE(rig.views.states, (QStringList{"recording", "stopped"}));
+    QCOMPARE(rig.views.states, (QList<TransportState>{TransportState::Recording, TransportState::Stopped}));
     QCOMPARE(rig.views.trays, (QList<TrayPicture>{TrayPicture::Recording, TrayPicture::Busy, TrayPicture::Default}));
     QCOMPARE(rig.views.saveEnabled, (QList<bool>{true, false}));
     QCOMPARE(rig.views.recordChecked, (QList<bool>{true, false}));
@@ -246,7 +247,7 @@ void TestRecorderPlayer::abort()
     QVERIFY(!rig.recorder.isRecording());
     QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording aborted!"));
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
-    QCOMPARE(rig.views.states, (QStringList{"recording", "stopped"}));
+    QCOMPARE(rig.views.states, (QList<TransportState>{TransportState::Recording, TransportState::Stopped}));
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
     QCOMPARE(rig.views.saveEnabled, (QList<bool>{true, false}));
@@ -279,8 +280,8 @@ void TestRecorderPlayer::abortWhileIdleDoesNothing()
 void TestRecorderPlayer::conversionFailureKeepsTheWav()
 {
     Rig rig(trashFolder);
-    rig.lame.setCbGeekChecked(true);
-    rig.lame.setGeekTextLines({"--no-such-option-here 5"});
+    rig.lame.setGeek(true);
+    rig.lame.setGeekLines({"--no-such-option-here 5"});
     rig.recorder.recordNew();
     runEventsFor(500);
     rig.recorder.stopAndSaveRecording();
@@ -295,7 +296,7 @@ void TestRecorderPlayer::conversionFailureKeepsTheWav()
     // The record is written all the same; no note is listed for it.
     QCOMPARE(rig.fx.details(), (bareFileName(mp3) + "\t(new recording)\t\t[ Trash ]\n").toUtf8());
     QCOMPARE(rig.fx.bank.noteList().rowCount(), 0);
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
 }
 
@@ -313,7 +314,7 @@ void TestRecorderPlayer::encoderThatCannotStart()
     const QString failed = bareFileName(rig.recorder.lastNotePath()).chopped(4) + ".failed.wav";
     QCOMPARE(rig.files(), (QStringList{"folders.txt", failed}));
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.indicator.last(), false);
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
@@ -342,7 +343,7 @@ void TestRecorderPlayer::failedAppendKeepsTheMp3()
     QVERIFY(QFile::exists(rig.recorder.lastNotePath()));
     QVERIFY(!QFile::exists(rig.fx.path("newRecording.wav")));
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
 }
 
@@ -416,7 +417,7 @@ void TestRecorderPlayer::unfinishedEncodingKeepsTheWav()
     QVERIFY(info);
     QVERIFY2(info->durationMs() >= 300, qPrintable(QString::number(info->durationMs())));
     QCOMPARE(rig.fx.bank.noteList().rowCount(), 0);
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
 }
 
@@ -433,7 +434,7 @@ void TestRecorderPlayer::recorderThatCannotStart()
     QVERIFY2(error.contains("could not be started") && error.contains(mciErrorText(mciErrCannotWrite)),
              qPrintable(error));
     QCOMPARE(rig.views.indicator, (QList<bool>{true, false}));
-    QCOMPARE(rig.views.states, QStringList{"stopped"});
+    QCOMPARE(rig.views.states, QList<TransportState>{TransportState::Stopped});
     QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::Default});
     QVERIFY(rig.views.saveEnabled.isEmpty());
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
@@ -456,7 +457,7 @@ void TestRecorderPlayer::failedSaveSkipsTheEncoder()
     QCOMPARE(rig.fx.prompter.errors.size(), 1);
     const QString error = rig.fx.prompter.errors.first();
     QVERIFY2(error.contains("could not be saved") && error.contains("capture-"), qPrintable(error));
-    QVERIFY(!rig.views.recordingStatus.contains("COMPRESSING"));
+    QVERIFY(!rig.views.recordingStatus.contains(RecordingStatus::Compressing));
     QVERIFY(!QFileInfo::exists(rig.recorder.lastNotePath()));
     // What was captured stays for the next start to recover; no note, no record.
     const QStringList captures = QDir(rig.fx.dir.path()).entryList({"capture-*.wav.part"}, QDir::Files | QDir::Hidden);
@@ -466,7 +467,7 @@ void TestRecorderPlayer::failedSaveSkipsTheEncoder()
     QVERIFY2(info->durationMs() >= 300, qPrintable(QString::number(info->durationMs())));
     QCOMPARE(rig.fx.details(), QByteArray());
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.indicator.last(), false);
 }
@@ -511,7 +512,7 @@ void TestRecorderPlayer::playShowsTheNote()
     QVERIFY(rig.views.sliderEnabled);
     QCOMPARE(rig.views.trays, QList<TrayPicture>{TrayPicture::Playing});
     QCOMPARE(rig.views.playChecked, QList<bool>{true});
-    QCOMPARE(rig.views.states, QStringList{"playing"});
+    QCOMPARE(rig.views.states, QList<TransportState>{TransportState::Playing});
     QCOMPARE(rig.fx.status.statusHistory, (QStringList{"Opening file ...", "Playing ..."}));
 
     rig.ticker.start();
@@ -533,7 +534,7 @@ void TestRecorderPlayer::playShowsTheNote()
     QCOMPARE(rig.fx.status.panels[2], QString());
     QCOMPARE(rig.fx.status.panels[3], QString());
     QCOMPARE(rig.fx.status.panels[1], QStringLiteral("  "));
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QCOMPARE(rig.views.playChecked.last(), false);
     Q_UNUSED(note);
@@ -619,7 +620,7 @@ void TestRecorderPlayer::sliderDrag()
     for (int i = 0; i < 3; ++i)
         rig.tick();
     QCOMPARE(rig.engine.mciMode("currentNote"), QStringLiteral("stopped"));
-    QCOMPARE(rig.views.states, QStringList{"playing"});
+    QCOMPARE(rig.views.states, QList<TransportState>{TransportState::Playing});
 
     rig.player.sliderMouseMove(12 + 200, 425);
     QCOMPARE(rig.player.sliderDragPositionMs(), qint64(std::nearbyint(length / 2.0)));
@@ -647,7 +648,7 @@ void TestRecorderPlayer::endOfNote()
     rig.ticker.start();
     QVERIFY(waitFor([&] { return !rig.player.isPlaying(); }, 3000));
     rig.ticker.stop();
-    QCOMPARE(rig.views.states, (QStringList{"playing", "stopped"}));
+    QCOMPARE(rig.views.states, (QList<TransportState>{TransportState::Playing, TransportState::Stopped}));
     QVERIFY(!rig.views.sliderEnabled);
     QCOMPARE(rig.views.sliderPosition, 0);
     QCOMPARE(rig.views.sliderTexts, (QStringList{"", "", ""}));
@@ -703,7 +704,8 @@ void TestRecorderPlayer::unplayableNoteIsRefused()
 
     QCOMPARE(rig.fx.prompter.errors, QStringList{"Corrupted (zero length) file"});
     QVERIFY(!rig.player.isPlaying());
-    QCOMPARE(rig.views.states, anotherPlaying ? (QStringList{"playing", "stopped"}) : QStringList());
+    QCOMPARE(rig.views.states, anotherPlaying ? (QList<TransportState>{TransportState::Playing, TransportState::Stopped})
+                                              : QList<TransportState>());
     using P = PlaybackStatus;
     QCOMPARE(rig.views.playback, anotherPlaying ? (QList<P>{P::Opening, P::Playing, P::Opening, P::Hidden})
                                                 : (QList<P>{P::Opening, P::Hidden}));
@@ -724,7 +726,7 @@ void TestRecorderPlayer::closedDeviceEndsPlayback()
     rig.engine.mciCommand("close currentNote");
     rig.tick();
     QVERIFY(!rig.player.isPlaying());
-    QCOMPARE(rig.views.states, (QStringList{"playing", "stopped"}));
+    QCOMPARE(rig.views.states, (QList<TransportState>{TransportState::Playing, TransportState::Stopped}));
     QVERIFY(!rig.views.sliderEnabled);
     QCOMPARE(rig.views.playChecked.last(), false);
 }
@@ -738,10 +740,11 @@ void TestRecorderPlayer::recordingStopsPlaybackAndPlayWaits()
     rig.recorder.recordNew();
     QVERIFY(!rig.player.isPlaying());
     QVERIFY(rig.recorder.isRecording());
-    QCOMPARE(rig.views.states, (QStringList{"playing", "stopped", "recording"}));
+    QCOMPARE(rig.views.states,
+             (QList<TransportState>{TransportState::Playing, TransportState::Stopped, TransportState::Recording}));
     rig.player.playCurrentNote();
     QVERIFY(!rig.player.isPlaying());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("recording"));
+    QCOMPARE(rig.views.states.last(), TransportState::Recording);
     rig.recorder.setKeepAbortedRec(false);
     rig.recorder.abortRecording();
     rig.player.playCurrentNote();

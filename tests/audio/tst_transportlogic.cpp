@@ -88,7 +88,7 @@ void TestTransportLogic::playOpensAndStarts()
                                     "open \"" + rig.fx.path(noteName) + "\" type mpegvideo alias currentNote wait",
                                     "status currentNote length", "play currentNote"}));
     QVERIFY(rig.player.isPlaying());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("playing"));
+    QCOMPARE(rig.views.states.last(), TransportState::Playing);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Playing);
     QCOMPARE(rig.views.sliderMaximum, 61500);
     QCOMPARE(rig.views.sliderTexts.at(1), QStringLiteral("00:01:01"));
@@ -123,7 +123,7 @@ void TestTransportLogic::endOfNote()
     } else {
         QCOMPARE(rig.media.commands.mid(rig.media.commands.size() - 2),
                  (QStringList{"stop currentNote", "close currentNote"}));
-        QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+        QCOMPARE(rig.views.states.last(), TransportState::Stopped);
         QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
         QCOMPARE(rig.views.playChecked.last(), false);
         QVERIFY(!rig.views.sliderEnabled);
@@ -153,7 +153,7 @@ void TestTransportLogic::openFailureLeavesThePlayerIdle()
     QVERIFY(!rig.player.isPlaying());
     QVERIFY(!rig.media.commands.contains("play currentNote"));
     QCOMPARE(rig.media.commands.last(), QStringLiteral("close currentNote"));
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
 }
 
 void TestTransportLogic::seekStopsThenResumesFiveTicksLater_data()
@@ -241,7 +241,7 @@ void TestTransportLogic::recordThenSaveFilesANote()
                           "bytespersec 176400 time format milliseconds format tag pcm",
                           "record rec"}));
     QVERIFY(rig.recorder.isRecording());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("recording"));
+    QCOMPARE(rig.views.states.last(), TransportState::Recording);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Recording);
     QVERIFY(rig.media.captureFileName().startsWith(rig.fx.dir.path() + '/'));
 
@@ -254,9 +254,9 @@ void TestTransportLogic::recordThenSaveFilesANote()
     QVERIFY(rig.fx.prompter.errors.isEmpty());
     QCOMPARE(rig.fx.bank.getNoteDetails(bareFileName(mp3)).caption, QStringLiteral("(new recording)"));
     QCOMPARE(rig.fx.bank.noteList().rowCount(), 2);
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
-    QVERIFY(rig.views.recordingStatus.contains("COMPRESSING"));
+    QVERIFY(rig.views.recordingStatus.contains(RecordingStatus::Compressing));
 }
 
 void TestTransportLogic::recordStartFailure_data()
@@ -279,7 +279,7 @@ void TestTransportLogic::recordStartFailure()
     QCOMPARE(rig.fx.prompter.errors,
              QStringList{"The recording could not be started.|No recording device."});
     QCOMPARE(rig.media.commands.contains("close rec"), closes);
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.indicator.last(), false);
     QCOMPARE(rig.fx.bank.noteList().rowCount(), 1);
 }
@@ -301,7 +301,7 @@ void TestTransportLogic::saveFailureKeepsTheCapture()
     QVERIFY(QFileInfo::exists(capture));
     QCOMPARE(rig.fx.details(), QByteArray());
     QVERIFY(!rig.recorder.isBusy());
-    QCOMPARE(rig.views.states.last(), QStringLiteral("stopped"));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
 }
 
 void TestTransportLogic::recordingStopsPlayback()

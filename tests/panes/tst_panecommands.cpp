@@ -204,7 +204,7 @@ private Q_SLOTS:
         p.notes->setFocus();
         QTest::keyClick(p.notes, Qt::Key_Space);
         QVERIFY(!p.search->isVisible());
-        p.settings.setValue(MainEntry::mmAutoQuicksearch, false);
+        p.settings.setValue(MainEntry::quickSearchByTyping, false);
         QTest::keyClick(p.notes, Qt::Key_M);
         QVERIFY(!p.search->isVisible());
         QCOMPARE(p.f.bank.searchText(), QString());
@@ -365,7 +365,7 @@ private Q_SLOTS:
         QCOMPARE(p.f.bank.selectedFolderName(), after);
         QCOMPARE(p.f.bank.currentFolderName(), after);
         QCOMPARE(p.titles(), (QStringList{"Trip ideas", "Call mum", "Milk and eggs"}));
-        QCOMPARE(p.settings.integer(MainEntry::folders), p.folderRow(after));
+        QCOMPARE(p.settings.integer(MainEntry::folderRow), p.folderRow(after));
     }
 
     void renameLeftOrOnSystemFolder()
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QTest::mousePress(p.folders->viewport(), Qt::RightButton, {}, p.folderPoint(whatever));
         QCOMPARE(p.f.bank.selectedFolderName(), QStringLiteral("Whatever else"));
         QCOMPARE(p.f.bank.currentFolderName(), QStringLiteral("Whatever else"));
-        QCOMPARE(p.settings.integer(MainEntry::folders), whatever);
+        QCOMPARE(p.settings.integer(MainEntry::folderRow), whatever);
         QCOMPARE(p.titles(), QStringList{});
         QTest::mouseRelease(p.folders->viewport(), Qt::RightButton, {}, p.folderPoint(whatever));
         // On the note grid: the row under the pointer, with its click.
@@ -567,7 +567,7 @@ private Q_SLOTS:
         QTest::mousePress(p.notes->viewport(), Qt::RightButton, {}, p.notePoint(3));
         QCOMPARE(p.f.bank.currentNoteRow(), 3);
         QCOMPARE(p.f.status.panels[2], QStringLiteral("Folder: Important"));
-        QCOMPARE(p.settings.integer(MainEntry::NoteList), 3);
+        QCOMPARE(p.settings.integer(MainEntry::noteRow), 3);
         // Several rows selected: the selection stays.
         p.f.bank.noteSelection().select(
             QItemSelection(p.f.bank.noteList().index(0, 0), p.f.bank.noteList().index(1, 1)),
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QTest::mousePress(p.notes->viewport(), Qt::RightButton, {}, p.notePoint(4));
         QVERIFY(p.f.bank.hasMultiSelection());
         // "&Right click moves selection" off: nothing moves.
-        p.settings.setValue(MainEntry::mmAutoRightClick, false);
+        p.settings.setValue(MainEntry::rightClickMovesSelection, false);
         QTest::mousePress(p.folders->viewport(), Qt::RightButton, {}, p.folderPoint(3));
         QCOMPARE(p.f.bank.selectedFolderName(), QStringLiteral("[ All notes ]"));
     }
@@ -594,7 +594,7 @@ private Q_SLOTS:
         QCOMPARE(p.f.bank.selectedFolderName(), QStringLiteral("Later"));
         QCOMPARE(p.f.bank.currentFolderName(), QStringLiteral("Later"));
         QCOMPARE(p.titles(), (QStringList{"Trip ideas", "Call mum", "Milk and eggs"}));
-        QCOMPARE(p.settings.integer(MainEntry::folders), p.folderRow(QStringLiteral("Later")));
+        QCOMPARE(p.settings.integer(MainEntry::folderRow), p.folderRow(QStringLiteral("Later")));
         // A plain click runs the click once.
         p.f.status.statusHistory.clear();
         QTest::mouseClick(grid, Qt::LeftButton, {}, p.folderPoint(3));

@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 QByteArray pcmOf(std::initializer_list<qint16> samples)
 {
@@ -48,20 +50,24 @@ class TestAudioWindows : public QObject
 private Q_SLOTS:
     void allowedSets_data()
     {
-        QTest::addColumn<QString>("state");
-        QTest::addColumn<QString>("set");
-        QTest::newRow("stopped") << "stopped" << "play,record";
-        QTest::newRow("recording") << "recording" << "abort,save";
-        QTest::newRow("playing") << "playing" << "play,record,stop";
-        QTest::newRow("other") << "Stopped" << "";
+        using C = TransportCommand;
+        QTest::addColumn<TransportState>("state");
+        QTest::addColumn<TransportCommands>("set");
+        QTest::newRow("stopped") << TransportState::Stopped << (C::Play | C::Record);
+        QTest::newRow("recording") << TransportState::Recording << (C::Abort | C::Save);
+        QTest::newRow("playing") << TransportState::Playing << (C::Play | C::Record | C::Stop);
+        QTest::newRow("other") << TransportState(3) << TransportCommands();
     }
     void allowedSets()
     {
-        QFETCH(QString, state);
-        QFETCH(QString, set);
+        QFETCH(TransportState, state);
+        QFETCH(TransportCommands, set);
         QCOMPARE(allowedTransportCommands(state), set);
-        QCOMPARE(transportEnabling(state).size(), 12);
-        QVERIFY(!isTransportCommandAllowed(set, QStringLiteral("pla")));
+        const QList<QPair<QString, bool>> enabling = transportEnabling(state);
+        QCOMPARE(enabling.size(), 12);
+        // A state that allows nothing enables no control.
+        const bool anyOn = std::any_of(enabling.cbegin(), enabling.cend(), [](const auto &c) { return c.second; });
+        QCOMPARE(anyOn, set != TransportCommands());
     }
 
     void encoderLine_data()
@@ -101,7 +107,7 @@ private Q_SLOTS:
         form.rethinkLameLine();
         // The preview drops the leading space of the geek line when it trims.
         QCOMPARE(form.previewText(), line.trimmed());
-        QCOMPARE(lame.lamePreviewCaption(), line.trimmed());
+        QCOMPARE(lame.preview(), line.trimmed());
         QCOMPARE(lame.buildLameParameters().join(QLatin1Char(' ')), line.trimmed());
     }
 
@@ -192,13 +198,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("appconfig.json");
         LameSettings lame;
-        lame.setCbEasyChecked(false);
-        lame.setCbGeekChecked(true);
-        lame.setCbMonoChecked(false);
-        lame.setCbSlowerChecked(true);
-        lame.setCoQualityItemIndex(1);
-        lame.setCoResampleItemIndex(2);
-        lame.setGeekTextLines({QStringLiteral("// mine"), QString(), QStringLiteral("--preset voice")});
+        lame.setEasy(false);
+        lame.setGeek(true);
+        lame.setMono(false);
+        lame.setSlower(true);
+        lame.setQualityIndex(1);
+        lame.setResampleIndex(2);
+        lame.setGeekLines({QStringLiteral("// mine"), QString(), QStringLiteral("--preset voice")});
         lame.rethinkLameLine();
         JsonPropStorage out(lameSettingsWindowName, lameSettingsEntries());
         out.setFileName(file);
@@ -210,14 +216,14 @@ private Q_SLOTS:
         QCOMPARE(in.read(), JsonPropStorage::ReadResult::Read);
         LameSettings back;
         loadLameSettings(in, back);
-        QCOMPARE(back.cbEasyChecked(), false);
-        QCOMPARE(back.cbGeekChecked(), true);
-        QCOMPARE(back.cbMonoChecked(), false);
-        QCOMPARE(back.cbSlowerChecked(), true);
-        QCOMPARE(back.coQualityItemIndex(), 1);
-        QCOMPARE(back.coResampleItemIndex(), 2);
-        QCOMPARE(back.geekTextLines(), lame.geekTextLines());
-        QCOMPARE(back.lamePreviewCaption(), lame.lamePreviewCaption());
+        QCOMPARE(back.easy(), false);
+        QCOMPARE(back.geek(), true);
+        QCOMPARE(back.mono(), false);
+        QCOMPARE(back.slower(), true);
+        QCOMPARE(back.qualityIndex(), 1);
+        QCOMPARE(back.resampleIndex(), 2);
+        QCOMPARE(back.geekLines(), lame.geekLines());
+        QCOMPARE(back.preview(), lame.preview());
         QCOMPARE(back.encoderLine(), lame.encoderLine());
 
         QFile json(file);

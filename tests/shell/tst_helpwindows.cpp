@@ -58,7 +58,7 @@ class TestHelpWindows : public QObject
     {
         openMainWindow(window, programDir(), welcome);
         if (window)
-            window->controller().settings().setValue(MainEntry::mmAskQuit, false);
+            window->controller().settings().setValue(MainEntry::askOnQuit, false);
     }
     HelpBinding &binding() { return *window->findChild<HelpBinding *>(); }
 
@@ -321,7 +321,7 @@ private Q_SLOTS:
             QTest::mouseClick(welcome->findChild<QPushButton *>(answer), Qt::LeftButton);
         }
         QTRY_VERIFY(!welcome->isVisible());
-        QCOMPARE(window->controller().settings().flag(MainEntry::mmShowSplash), offeredAgain);
+        QCOMPARE(window->controller().settings().flag(MainEntry::showSplash), offeredAgain);
         QCOMPARE(window->actions()[QStringLiteral("mmShowSplash")]->isChecked(), offeredAgain);
     }
 

@@ -327,13 +327,13 @@ private Q_SLOTS:
         QTemporaryDir inbox;
         writeFile(inbox.filePath("memo.mp3"));
         QCOMPARE(binding->list().addFolder(inbox.path(), bank.noteBankPath()), ImportFolderList::AddResult::Listed);
-        settings().setValue(MainEntry::mmNotifyOnImport, false);
+        settings().setValue(MainEntry::notifyOnImport, false);
         Ticker &ticker = window->controller().ticker();
         ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-10));
         ticker.tick(); // off: nothing comes in
         QVERIFY(QFileInfo::exists(inbox.filePath("memo.mp3")));
         const int before = bank.folderCount(unfiledFolder);
-        settings().setValue(MainEntry::mmImportAlways, true);
+        settings().setValue(MainEntry::importAlways, true);
         ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-10));
         ticker.tick();
         QVERIFY(!QFileInfo::exists(inbox.filePath("memo.mp3")));
@@ -347,7 +347,7 @@ private Q_SLOTS:
 
     void switchingOnAsksTheQuestion()
     {
-        QVERIFY(settings().flag(MainEntry::mmNotifyOnImport));
+        QVERIFY(settings().flag(MainEntry::notifyOnImport));
         QStringList seen;
         // Answer No to the question, then OK to the notice.
         std::function<void()> answer = [&] {
@@ -369,8 +369,8 @@ private Q_SLOTS:
         QTRY_COMPARE(seen.size(), 2);
         QVERIFY(seen[0].startsWith("Now you have both the 5-sec checking and the new\nnotes popup notification"));
         QCOMPARE(seen[1], QStringLiteral("Okay; I just turned off the notifications.\n(You can still turn them back on anytime.)"));
-        QVERIFY(settings().flag(MainEntry::mmImportAlways));
-        QVERIFY(!settings().flag(MainEntry::mmNotifyOnImport));
+        QVERIFY(settings().flag(MainEntry::importAlways));
+        QVERIFY(!settings().flag(MainEntry::notifyOnImport));
         QVERIFY(!action(MainMenu::notifyOnImport)->isChecked());
     }
 

@@ -118,19 +118,22 @@ private Q_SLOTS:
 
     void enablingTable_data()
     {
-        QTest::addColumn<QString>("state");
+        QTest::addColumn<TransportState>("state");
         QTest::addColumn<QString>("enabledControls");
-        QTest::newRow("stopped") << "stopped" << "mmRecordNew mmStartPlaying sbRecord sbPlay nmPlay nmRecordNew";
-        QTest::newRow("recording") << "recording" << "mmSaveRecording mmAbortRecording sbStop nmSaveRecording nmAbort";
-        QTest::newRow("playing") << "playing"
+        QTest::newRow("stopped") << TransportState::Stopped
+                                 << "mmRecordNew mmStartPlaying sbRecord sbPlay nmPlay nmRecordNew";
+        QTest::newRow("recording") << TransportState::Recording
+                                   << "mmSaveRecording mmAbortRecording sbStop nmSaveRecording nmAbort";
+        QTest::newRow("playing") << TransportState::Playing
                                  << "mmRecordNew mmStartPlaying mmStopPlaying sbRecord sbStop sbPlay nmPlay "
                                     "nmRecordNew nmAbort";
-        QTest::newRow("unknown word") << "paused" << "";
-        QTest::newRow("empty word") << "" << "";
+        // A value outside the three enables nothing.
+        QTest::newRow("value after the three") << TransportState(3) << "";
+        QTest::newRow("negative value") << TransportState(-1) << "";
     }
     void enablingTable()
     {
-        QFETCH(QString, state);
+        QFETCH(TransportState, state);
         QFETCH(QString, enabledControls);
         openWindow();
         widgets().setTransportState(state);
@@ -142,7 +145,8 @@ private Q_SLOTS:
             const bool enabled = control.startsWith(QLatin1String("sb"))
                                      ? window->mediaPanel()->findChild<QToolButton *>(control)->isEnabled()
                                      : action(control)->isEnabled();
-            QVERIFY2(enabled == on.contains(control), qPrintable(state + QLatin1Char(' ') + control));
+            QVERIFY2(enabled == on.contains(control),
+                     qPrintable(QString::number(int(state)) + QLatin1Char(' ') + control));
         }
         // Only controls are switched: the actions behind them keep working.
         for (const char *name : {"aRecordNew", "aStopAndSaveRecording", "aPlayCurrentNote", "aStopWhatever"})
@@ -152,7 +156,7 @@ private Q_SLOTS:
     void startsStopped()
     {
         openWindow();
-        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QVERIFY(child("recordingIndicator")->isHidden());
         QVERIFY(child("playbackStatus")->isHidden());
         QVERIFY(!child("slider")->isEnabled());
@@ -249,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(child("recordingIndicator")->isVisible());
         QVERIFY(child("recordingIndicator")->hasFocus());
         QCOMPARE(label("recordingStatus"), QStringLiteral("RECORDING"));
-        QCOMPARE(widgets().transportState(), QStringLiteral("recording"));
+        QCOMPARE(widgets().transportState(), TransportState::Recording);
         QCOMPARE(widgets().trayPicture(), TrayPicture::Recording);
         QVERIFY(widgets().recordChecked());
         QVERIFY(action("nmSaveRecording")->isEnabled());
@@ -291,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(window->noteGrid()->currentIndex().row(), 0);
         QVERIFY(window->noteGrid()->hasFocus());
         QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
-        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QCOMPARE(widgets().trayPicture(), TrayPicture::Default);
         QVERIFY(!widgets().recordChecked());
         QVERIFY(!action("nmSaveRecording")->isEnabled());
@@ -309,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(label("sliderText"), QStringLiteral("  (new recording)"));
         QVERIFY(child("slider")->isEnabled());
         QCOMPARE(child<QSlider>("slider")->maximum(), int(player.noteLengthMs()));
-        QCOMPARE(widgets().transportState(), QStringLiteral("playing"));
+        QCOMPARE(widgets().transportState(), TransportState::Playing);
         QVERIFY(widgets().playChecked());
         QCOMPARE(widgets().trayPicture(), TrayPicture::Playing);
         QCOMPARE(panel(1), QStringLiteral("  Playing ..."));
@@ -357,7 +361,7 @@ private Q_SLOTS:
         QCOMPARE(label("sliderText"), QString());
         QCOMPARE(panel(2), QString());
         QCOMPARE(panel(3), QString());
-        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QVERIFY(!widgets().playChecked());
 
         // Double-click plays; the search text goes before the playback; then Esc stops.
@@ -372,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(player.isPlaying());
         keyTo(window->noteGrid(), Qt::Key_Escape);
         QVERIFY(!player.isPlaying());
-        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QVERIFY(window->isVisible());
     }
 
@@ -422,7 +426,7 @@ private Q_SLOTS:
         QVERIFY(!transport().recorder().isRecording());
         QVERIFY(child("recordingIndicator")->isHidden());
         QVERIFY(window->isVisible()); // the abort, not the close
-        QCOMPARE(widgets().transportState(), QStringLiteral("stopped"));
+        QCOMPARE(widgets().transportState(), TransportState::Stopped);
         const QString aborted = bank().notePathInBank(QStringLiteral("abortedRecording.wav"));
         QCOMPARE(QFileInfo::exists(aborted), keep);
         if (keep)

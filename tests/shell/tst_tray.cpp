@@ -290,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::Busy, 16));
         widgets().setTrayIcon(TrayPicture::Default);
         QCOMPARE(iconImage(icon->icon()), iconImage(programIcon()));
-        window->controller().settings().setValue(MainEntry::mmAskQuit, false);
+        window->controller().settings().setValue(MainEntry::askOnQuit, false);
         QVERIFY(window->close());
         QVERIFY(!icon->isVisible());
     }
@@ -309,7 +309,7 @@ private Q_SLOTS:
         tray().showMainWindow();
         QTRY_VERIFY(!window->isMinimized());
         window->statusLine().clearStatusText();
-        window->controller().settings().setValue(MainEntry::mmEscToTray, true);
+        window->controller().settings().setValue(MainEntry::escMinimizesToTray, true);
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(window->isMinimized());
@@ -372,10 +372,10 @@ private Q_SLOTS:
         openWindow();
         tray().visibility().setTrayShown([] { return true; });
         JsonPropStorage &settings = window->controller().settings();
-        QVERIFY(settings.flag(MainEntry::mmAskQuit));
-        settings.setValue(MainEntry::mmAutoEmptyTrash, true);
-        settings.setValue(MainEntry::mmStrikeThru, true);
-        settings.setValue(MainEntry::mmAskNoteDeletion, false);
+        QVERIFY(settings.flag(MainEntry::askOnQuit));
+        settings.setValue(MainEntry::emptyTrashOnExit, true);
+        settings.setValue(MainEntry::strikeThroughHidden, true);
+        settings.setValue(MainEntry::askOnNoteDeletion, false);
         const QString bank = window->controller().bank().noteBankPath();
         const QStringList notes = QDir(bank).entryList({"*.mp3"}, QDir::Files);
         QVERIFY(!notes.isEmpty());

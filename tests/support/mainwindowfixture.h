@@ -13,7 +13,7 @@ inline void openMainWindow(MainWindow *&window, const QString &programFolder, bo
     window = new MainWindow;
     window->controller().setProgramFolder(programFolder);
     QVERIFY(window->create());
-    window->controller().settings().setValue(MainEntry::mmShowSplash, welcome);
+    window->controller().settings().setValue(MainEntry::showSplash, welcome);
     window->show();
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));

@@ -11,11 +11,11 @@
 class RecordingViews : public TransportView, public RecorderView, public PlayerView
 {
 public:
-    QStringList states;
+    QList<TransportState> states;
     QList<TrayPicture> trays;
     int noteListFocus = 0;
     QList<bool> indicator;
-    QStringList recordingStatus;
+    QList<RecordingStatus> recordingStatus;
     QStringList recTimer;
     QList<bool> saveEnabled;
     QList<bool> recordChecked;
@@ -27,11 +27,11 @@ public:
     QList<bool> playChecked;
     QList<QPair<int, int>> beeps;
 
-    void setTransportState(const QString &s) override { states.append(s); }
+    void setTransportState(TransportState s) override { states.append(s); }
     void setTrayIcon(TrayPicture p) override { trays.append(p); }
     void focusNoteList() override { ++noteListFocus; }
     void showRecordingIndicator(bool v) override { indicator.append(v); }
-    void setRecordingStatus(const QString &w) override { recordingStatus.append(w); }
+    void setRecordingStatus(RecordingStatus s) override { recordingStatus.append(s); }
     void setRecTimer(const QString &t) override { recTimer.append(t); }
     void setSaveRecordingEnabled(bool e) override { saveEnabled.append(e); }
     void setRecordChecked(bool c) override { recordChecked.append(c); }
