@@ -168,8 +168,8 @@ public:
             return false;
         }
         bank.setFoldersToHide(settings.text(MainEntry::foldersToHide));
-        bank.setListHiddenFolders(settings.flag(MainEntry::fmListHiddenFolders));
-        ops.settings = {false, false, settings.flag(MainEntry::mmExportWithTitle), true};
+        bank.setListHiddenFolders(settings.flag(MainEntry::listHiddenFolders));
+        ops.settings = {false, false, settings.flag(MainEntry::exportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
         bank.prepareFolders();
@@ -413,7 +413,7 @@ int recoverRecordings(const Call &c, bool printNotes)
 {
     LameSettings lame;
     EncoderRunner encoder;
-    const bool toUnfiled = c.s.settings.flag(MainEntry::mmRecordToUnfiled);
+    const bool toUnfiled = c.s.settings.flag(MainEntry::recordToUnfiled);
     const RecoveryResult result = recoverInterruptedRecordings(c.s.bank, lame, encoder, toUnfiled);
     if (printNotes) {
         for (const QString &note : result.notes)

@@ -80,11 +80,6 @@ inline bool isRecentBankEntry(const QString &name)
 {
     return name.startsWith(QLatin1String("mmRecentNotebank"));
 }
-
-// Older names, still used by the command line.
-inline const StoredEntry &fmListHiddenFolders = listHiddenFolders;
-inline const StoredEntry &mmExportWithTitle = exportWithTitle;
-inline const StoredEntry &mmRecordToUnfiled = recordToUnfiled;
 } // namespace MainEntry
 
 QList<StoredEntry> mainWindowEntries();
