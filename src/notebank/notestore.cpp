@@ -21,15 +21,6 @@ const QString foldersName = QStringLiteral("folders.txt");
 const QString folderChangeName = QStringLiteral("folders.change.txt");
 const QByteArray defaultFolders = "Important\r\nActionable\r\nLater\r\nWhatever else";
 
-// A hard link is the cheapest way to keep the old file under a second name
-// while the new one replaces it; a copy serves where links are not possible.
-bool keepCopy(const QString &from, const QString &to)
-{
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    return copyFileSafely(from, to);
-}
-
 // Atomic on the same file system: the target is the old or the new file at
 // every instant, never missing.
 bool replaceFile(const QString &from, const QString &to)
@@ -208,10 +199,13 @@ NoteStore::Commit NoteStore::commitDetails(const QByteArray &text) const
     const QString details = detailsPath();
     const QString pending = filePath(newDetailsName);
     Commit commit;
+    // Under a name recoverInterruptedCommit() knows, so that a kill between
+    // the steps loses nothing.
+    StagedFileReplacement replacement;
+    replacement.setTemporaryPath(pending);
     QString error;
-    if (!writeFileDurably(pending, text, &error) || !QFileInfo(pending).isFile()) {
+    if (!replacement.stage(details, text, &error)) {
         commit.failure = QStringLiteral("The note details could not be saved:|%1|%2").arg(pending, error);
-        QFile::remove(pending);
         return commit;
     }
     QString backup;
@@ -222,26 +216,24 @@ NoteStore::Commit NoteStore::commitDetails(const QByteArray &text) const
                 + QStringLiteral("details.%1.txt").arg(formatTimestamp(QStringLiteral("yyyymmdd.hhnnss.zzz"), moment));
             moment = moment.addMSecs(1);
         } while (QFileInfo::exists(backup));
-        if (!keepCopy(details, backup)) {
+    }
+    // The new name must survive a power loss as well as the content did.
+    if (!replacement.commit({backup, true, true}, &error)) {
+        switch (replacement.failedStep()) {
+        case StagedFileReplacement::Step::KeepingOld:
             commit.failure = QStringLiteral("No backup of the note details could be made in|%1|Nothing was changed.")
                                  .arg(backupFolder());
-            QFile::remove(pending);
+            return commit;
+        case StagedFileReplacement::Step::FlushingFolder:
+            commit.failure = QStringLiteral("The note details were saved, but the note bank folder could not be "
+                                            "flushed to the disk:|%1|%2").arg(QFileInfo(details).absolutePath(), error);
+            break;
+        default:
+            commit.failure = QStringLiteral("The note details could not be replaced:|%1|Nothing was changed.").arg(details);
             return commit;
         }
     }
-    if (!replaceFile(pending, details)) {
-        commit.failure = QStringLiteral("The note details could not be replaced:|%1|Nothing was changed.").arg(details);
-        QFile::remove(pending);
-        if (!backup.isEmpty())
-            QFile::remove(backup); // a link to the file that stays in use
-        return commit;
-    }
     commit.replaced = true;
-    // The new name must survive a power loss as well as the content did.
-    QString syncError;
-    if (!syncFolder(QFileInfo(details).absolutePath(), &syncError))
-        commit.failure = QStringLiteral("The note details were saved, but the note bank folder could not be flushed "
-                                        "to the disk:|%1|%2").arg(QFileInfo(details).absolutePath(), syncError);
     pruneBackups(backupFolder(), QStringLiteral("details.2*txt"), 10);
     return commit;
 }

@@ -32,8 +32,10 @@ QList<QByteArray> lines(const QByteArray &text)
 }
 
 namespace {
-// The pure edit of note fields on the text as it is: one record changes or
-// is added, and every other line stays byte for byte.
+// The pure edits on the text as it is. Setting a note's fields changes or
+// adds one record; refiling a folder changes exactly the records filed under
+// it, each update being what its new line reads. Every other line stays byte
+// for byte.
 void checkPureEdits(const QByteArray &input)
 {
     const QList<QByteArray> before = lines(input);
@@ -47,6 +49,34 @@ void checkPureEdits(const QByteArray &input)
     for (qsizetype i = 0; i < before.size(); ++i)
         differing += before.at(i) != retitled.at(i) ? 1 : 0;
     FUZZ_CHECK(differing <= 1);
+
+    // A record's fields are text: NUL bytes, byte-order marks inside and
+    // bytes that are no UTF-8 are not names the program gives an edit.
+    QByteArray from;
+    for (const QByteArray &line : before)
+        if (!isBlankLine(line)) {
+            from = parseDetailsViews(line).folder.toByteArray();
+            break;
+        }
+    const QByteArray body = input.mid(startsWithByteOrderMark(input) ? utf8ByteOrderMark.size() : 0);
+    if (body.contains('\0') || body.contains(utf8ByteOrderMark.toByteArray()) || body.contains('\r')
+        || QString::fromUtf8(body).toUtf8() != body)
+        return;
+    const EditedRecords refiled = refileFolderRecords(input, QString::fromUtf8(from), QStringLiteral("Elsewhere"));
+    const QList<QByteArray> after = lines(refiled.text);
+    FUZZ_CHECK(refiled.updates.isEmpty() ? refiled.text == input : after.size() == before.size());
+    qsizetype update = 0;
+    for (qsizetype i = 0; i < before.size() && !refiled.updates.isEmpty(); ++i) {
+        if (isBlankLine(before.at(i)) || parseDetailsViews(before.at(i)).folder != from) {
+            FUZZ_CHECK(after.at(i) == before.at(i));
+            continue;
+        }
+        FUZZ_CHECK(update < refiled.updates.size());
+        const DetailsFieldViews read = parseDetailsViews(after.at(i));
+        FUZZ_CHECK(read.folder == "Elsewhere" && read.fileName == refiled.updates.at(update).fileName);
+        FUZZ_CHECK(read.caption == refiled.updates.at(update++).caption);
+    }
+    FUZZ_CHECK(update == refiled.updates.size());
 }
 }
 
