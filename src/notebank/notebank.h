@@ -14,6 +14,7 @@
 #include "notebank/notelistmodel.h"
 #include "notebank/noterecords.h"
 #include "notebank/notestore.h"
+#include "notebank/recordcleanup.h"
 
 #include <QObject>
 #include <QStringList>
@@ -32,7 +33,6 @@ public:
     NoteBank(StatusLine &status, Prompter &prompter, QObject *parent = nullptr);
     ~NoteBank() override;
 
-    const NoteStore &store() const { return m_store; }
     NoteRecords &records() { return m_records; }
     FolderCatalogue &catalogue() { return m_catalogue; }
 
@@ -125,29 +125,11 @@ public:
     // The same as the tables hold them now, without rescanning or reading
     // anything; nothing where the notes are not matched with their records.
     std::optional<QStringList> trashedNoteFilesAsShown() const;
+    // Cleans up details.txt: blank lines and the records of files that are gone leave it.
     bool cleanUpDetails();
-    // The cleanup that follows erasing some files, worked out before they go,
-    // so that the new details.txt can be written to the disk meanwhile
-    // (writeAhead() may run on another thread). forgetErasedNotes uses it
-    // only when exactly these files were erased and details.txt is still as
-    // it was read; otherwise it cleans up as without it.
-    struct CleanUpAhead
-    {
-        NoteStore store; // a copy: only the paths are read
-        QByteArray basedOn; // the records as last read
-        bool keptAsBefore = false; // the copy of details.txt a cleanup keeps
-        NameTable<bool> erasing;
-        std::optional<CleanedDetails> cleaned; // none when it could not be worked out ahead
-        StagedFileReplacement file;
-        // Works the cleanup after erasing files out as if every other record
-        // had its note, and writes it beside details.txt. It touches nothing
-        // of the bank, so it may run on another thread meanwhile. keepCopy
-        // also makes the copy a cleanup keeps: only where the cleanup will
-        // surely follow, since it takes the place of the last one.
-        bool writeAhead(const QStringList &files, bool keepCopy = true);
-    };
+    using CleanUpAhead = RecordCleanup::Ahead;
     // Readies ahead for writeAhead(), from the records as last read.
-    void prepareCleanUpAhead(CleanUpAhead *ahead) const;
+    void prepareCleanUpAhead(CleanUpAhead *ahead) const { m_cleanup.prepare(ahead); }
     // After note files were erased (the Trash emptied): their records and
     // those of other files that are gone leave details.txt, and the tables
     // lose them too, without reading the folder or the file again.
@@ -261,16 +243,7 @@ private:
     void showFolderNamesChanged(const QString &current);
     bool refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled);
     void finishInterruptedFolderChange();
-    // What a cleanup did: the names whose records went; whether the tables
-    // held the file's records before.
-    struct CleanUp
-    {
-        QByteArrayList dropped;
-        bool tablesMatched = false;
-    };
-    bool cleanUpDetails(const NameTable<bool> *erased, CleanUp *result, CleanUpAhead *ahead = nullptr);
-    std::optional<CleanedDetails> cleanedDetails(const QByteArray &bytes, const NameTable<bool> *erased);
-    void forgetErasedInTables(const CleanUp &cleanUp, const NameTable<bool> &erased);
+    void forgetErasedInTables(const RecordCleanup::Result &cleanUp, const NameTable<bool> &erased);
     // A status text shown while work runs, cleared however it ends.
     class StatusText;
 
@@ -279,6 +252,7 @@ private:
     NoteStore m_store;
     NoteRecords m_records;
     FolderCatalogue m_catalogue{m_store};
+    RecordCleanup m_cleanup{m_store, m_records};
     mutable std::unique_ptr<FolderListModel> m_folderList;
     mutable std::unique_ptr<NoteListModel> m_noteList;
     bool m_tablesLoaded = false;

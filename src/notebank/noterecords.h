@@ -35,7 +35,6 @@ public:
     qsizetype noteCount() const { return m_names ? m_names->size() : 0; }
     // Goes up whenever the names or their order change.
     quint64 namesVersion() const { return m_namesVersion; }
-    bool namesSorted() const { return m_namesSorted; }
     void sortNames();
     // The place of the note file name among the names; -1 when it is not there.
     qsizetype noteIndex(QByteArrayView name) const;
@@ -62,8 +61,6 @@ public:
     const Record *findRecord(QByteArrayView name) const;
     // The distinct folders of the records, by number: many records, a few names.
     const QStringList &folderNames() const { return m_folderNames; }
-    // The number of a folder name (normalised) as records store it.
-    int internFolder(QByteArrayView storedFolder);
 
     // ---- per note, in the names' order ----
     // The folder number of each note's record, -1 without one (made when asked for).
@@ -76,8 +73,6 @@ public:
     // Notes per folder name (trimmed) as the folder grid counts them; notes
     // without a record count as unfiled.
     QHash<QString, int> countsByFolder();
-    // How many note files share each letter-case folded name.
-    const QHash<QByteArray, int> &noteCountsByFolded() const;
 
     // ---- changes ----
     // What taking updates changed: a note went to another folder; the
@@ -113,8 +108,6 @@ public:
     // ---- the Trash ----
     // The notes in the Trash by the folder numbers as they stand, newest first.
     QStringList trashedByFolderIds() const;
-    // Per folder number, whether it is the Trash.
-    QList<bool> trashFolderIds() const;
     using FileQuery = std::function<QStringList()>;
     // The notes in the Trash by a record of their own name, worked out on
     // any thread from shared copies of the tables.
@@ -126,6 +119,12 @@ public:
                           const std::function<void(const QByteArray &name, const QByteArray &caption)> &visit);
 
 private:
+    // The number of a folder name (normalised) as records store it.
+    int internFolder(QByteArrayView storedFolder);
+    // How many note files share each letter-case folded name.
+    const QHash<QByteArray, int> &noteCountsByFolded() const;
+    // Per folder number, whether it is the Trash.
+    QList<bool> trashFolderIds() const;
     // Whether a note other than name has a name that differs from it only in letter case.
     bool hasCaseTwin(const QByteArray &name) const;
     void forgetPerNoteTables();
