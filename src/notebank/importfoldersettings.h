@@ -5,24 +5,25 @@
 #include "general/jsonpropstorage.h"
 
 inline const QString importFoldersWindowName = QStringLiteral("importFoldersForm");
+// Each entry declared once with its key, kind and built-in value.
 namespace ImportFoldersEntry {
-inline const QString explainWtf = QStringLiteral("explainWtf.Visible");
-inline const QString importFolders = QStringLiteral("importFolders.Strings");
-inline const QString selectFolder = QStringLiteral("selectFolder.InitialDir");
+inline const StoredEntry explainWtf = flagEntry(QStringLiteral("explainWtf.Visible"), true);
+inline const StoredEntry importFolders = linesEntry(QStringLiteral("importFolders.Strings"), QStringList());
+inline const StoredEntry selectFolder = textEntry(QStringLiteral("selectFolder.InitialDir"), QStringLiteral("/"));
 } // namespace ImportFoldersEntry
 // The list of import folders.
-inline const QString importFoldersEntry = ImportFoldersEntry::importFolders;
+inline const StoredEntry &importFoldersEntry = ImportFoldersEntry::importFolders;
 
 inline QList<StoredEntry> importFoldersEntries()
 {
     return {
-        {ImportFoldersEntry::explainWtf, EntryKind::Flag, true},
-        {QStringLiteral("Height"), EntryKind::Integer, 485},
-        {importFoldersEntry, EntryKind::Lines, QStringList()},
-        {QStringLiteral("Left"), EntryKind::Integer, 0},
-        {QStringLiteral("Position"), EntryKind::Placement, QStringLiteral("poMainFormCenter")},
-        {ImportFoldersEntry::selectFolder, EntryKind::Text, QStringLiteral("/")},
-        {QStringLiteral("Top"), EntryKind::Integer, 0},
-        {QStringLiteral("Width"), EntryKind::Integer, 563},
+        ImportFoldersEntry::explainWtf,
+        DialogEntry::height(485),
+        importFoldersEntry,
+        DialogEntry::left,
+        DialogEntry::position,
+        ImportFoldersEntry::selectFolder,
+        DialogEntry::top,
+        DialogEntry::width(563),
     };
 }
