@@ -267,16 +267,17 @@ QStringList changedFolderNames(FolderChange kind, QStringList names, const QStri
 
 std::optional<QStringList> movedFolderNames(QStringList names, const QString &name, const QString &before)
 {
-    names.append(QStringLiteral("_")); // end marker: "before _" means after the last folder
-    const qsizetype beforeAt = names.lastIndexOf(before);
-    if (beforeAt < 0)
-        return std::nullopt;
-    names.insert(beforeAt, QStringLiteral("!"));
+    // "_" stands for the end of the list. Places are counted, not marked by
+    // names of their own: a folder may be called anything.
+    qsizetype beforeAt = before == QLatin1String("_") ? names.size() : names.lastIndexOf(before);
     const qsizetype nameAt = names.lastIndexOf(name);
-    if (nameAt < 0)
+    if (beforeAt < 0 || nameAt < 0)
         return std::nullopt;
+    if (nameAt == beforeAt)
+        return names; // before itself: it stays
     names.removeAt(nameAt);
-    names[names.lastIndexOf(QStringLiteral("!"))] = name;
-    names.removeLast();
+    if (nameAt < beforeAt)
+        --beforeAt;
+    names.insert(beforeAt, name);
     return names;
 }

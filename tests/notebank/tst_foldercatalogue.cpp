@@ -275,6 +275,29 @@ private Q_SLOTS:
         QCOMPARE(f.status.panels[1], QStringLiteral("  "));
     }
 
+    // Folders may be called anything, "!" and "_" too; "_" as the place
+    // to move before still means the end.
+    void moveFolderOfAnyName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("! to the end") << "!" << "_" << QByteArray("Later\r\n_\r\n!\r\n");
+        QTest::newRow("_ to the top") << "_" << "!" << QByteArray("_\r\n!\r\nLater\r\n");
+        QTest::newRow("before !") << "Later" << "!" << QByteArray("Later\r\n!\r\n_\r\n");
+    }
+    void moveFolderOfAnyName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, before);
+        QFETCH(QByteArray, after);
+        BankFixture f;
+        f.write(QStringLiteral("folders.txt"), "!\r\nLater\r\n_\r\n");
+        f.load();
+        QVERIFY(f.bank.moveFolder(name, before));
+        QCOMPARE(f.read(QStringLiteral("folders.txt")), after);
+    }
+
     void gridPositionSurvivesRebuild()
     {
         BankFixture f;
