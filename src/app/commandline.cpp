@@ -172,6 +172,11 @@ public:
         ops.settings = {false, false, settings.flag(MainEntry::exportWithTitle), true};
         ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
         bank.setNoteBankPath(path);
+        // A change that waits for another writer says so where its caller looks.
+        bank.setLockWaitNotice([] {
+            std::fprintf(stderr, "Waiting for another program to finish changing the note bank ...\n");
+            std::fflush(stderr);
+        });
         bank.prepareFolders();
         return true;
     }

@@ -76,6 +76,8 @@ void MainController::bindBankToSettings()
     connect(&m_bank, &NoteBank::noteBankOpened, this, [this](const QString &path) {
         m_settings.setValue(MainEntry::storeFolderPath, path);
         m_recent.addRecentNoteBank(path);
+        if (m_started)
+            m_watcher.watch(path);
     });
     connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
         if (name == MainEntry::listHiddenFolders.name)
@@ -107,7 +109,10 @@ MainController::Start MainController::start()
     loadConfig();
     m_encoderPath = locateEncoder(m_programFolder);
     m_operations.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
-    locateNoteBank();
+    if (!locateNoteBank()) {
+        m_isClosing = true;
+        return Start::Refused;
+    }
     m_created = true;
     // The window's first frame comes before the first activation opens the
     // bank, which takes a while for a large one: it says so, never showing
@@ -137,15 +142,36 @@ void MainController::loadConfig()
     }
 }
 
-void MainController::locateNoteBank()
+bool MainController::locateNoteBank()
 {
     const QString path =
         chooseNoteBankFolder(m_settings.text(MainEntry::storeFolderPath), defaultNoteBankPath());
+    if (!claimNoteBank(path))
+        return false;
     m_settings.setValue(MainEntry::storeFolderPath, path);
     writeSettings();
     m_bank.setNoteBankPath(path);
     if (m_settings.flag(MainEntry::freshInstall))
         installSamplesOnce();
+    return true;
+}
+
+bool MainController::claimNoteBank(const QString &path)
+{
+    if (m_bankHold.holds(path))
+        return true;
+    BankOpenLock hold;
+    QString holder;
+    if (hold.claim(path, &holder)) {
+        m_bankHold = std::move(hold);
+        return true;
+    }
+    // The copy that has it comes to the front where it still answers.
+    if (m_instance)
+        sendToRunningCopy(m_instance->serverPath(), QByteArrayLiteral("show"), 1000);
+    m_prompter.showError(QStringLiteral("This note bank is open in another copy of Murmelbox (%1):|%2")
+                             .arg(holder, path));
+    return false;
 }
 
 void MainController::installSamplesOnce()
@@ -188,6 +214,7 @@ bool MainController::firstActivation()
         m_settings.setValue(dialog, NoteOperations::dialogStartFolder(m_settings.text(dialog), QStringLiteral("win::desktop")));
 
     m_started = true;
+    m_watcher.watch(m_bank.noteBankPath());
     Q_EMIT started();
     // The warm-up is over: toggles that came in meanwhile run now.
     m_commands.setReady();
@@ -225,6 +252,7 @@ void MainController::close()
     // On the way out the Trash is emptied without a question or a pause.
     if (m_created && m_started && m_settings.flag(MainEntry::emptyTrashOnExit))
         operations().emptyTrash();
+    m_watcher.stop();
     m_status.setStatusText(QStringLiteral("Closing application ..."));
     m_ticker.stop();
     if (m_created)
@@ -257,6 +285,8 @@ bool MainController::writeSettings()
 
 void MainController::openNoteBank(const QString &path)
 {
+    if (!claimNoteBank(path))
+        return;
     m_bank.openNoteBank(path);
 }
 

@@ -9,6 +9,7 @@
 #include "general/runonce.h"
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
+#include "app/bankwatcher.h"
 #include "app/recentbanks.h"
 #include "app/runningcopy.h"
 #include "app/singleinstance.h"
@@ -90,6 +91,7 @@ public:
     int firstTimeCountdown() const { return m_ticker.firstTimeCountdown(); }
     // The one 25 ms tick; it runs from the first activation to the close.
     Ticker &ticker() { return m_ticker; }
+    BankWatcher &bankWatcher() { return m_watcher; }
 
 Q_SIGNALS:
     // The first activation begins (its first step shows the tray icon).
@@ -109,7 +111,9 @@ Q_SIGNALS:
 
 private:
     void loadConfig();
-    void locateNoteBank();
+    // False after telling the user that the bank could not be claimed.
+    bool locateNoteBank();
+    bool claimNoteBank(const QString &path);
     void installSamplesOnce();
     void bindBankToSettings();
 
@@ -123,6 +127,10 @@ private:
     NoteOperations m_operations;
     RecentNoteBanks m_recent;
     std::unique_ptr<SingleInstance> m_instance;
+    // The window's claim on the bank it shows: one window per bank, even
+    // where the socket is gone or several copies are allowed.
+    BankOpenLock m_bankHold;
+    BankWatcher m_watcher{m_bank};
     RunningCopyCommands m_commands;
     RunOnceLog m_runOnce;
     Ticker m_ticker;

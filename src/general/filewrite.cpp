@@ -368,7 +368,9 @@ bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *err
 
 bool appendToFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // In append mode every write lands at the end as it is then, never at a
+    // size read before another writer's append.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         setError(error, QString(), errno);
         return false;
@@ -388,7 +390,7 @@ bool appendToFile(const QString &path, const QByteArray &bytes, QString *error)
             out = "\n";
     }
     out += bytes;
-    if (::lseek(fd, oldSize, SEEK_SET) < 0 || !writeAll(fd, out.constData(), out.size()) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, out.constData(), out.size()) || ::fsync(fd) != 0) {
         const int code = errno;
         // Half a record would read as a record with a cut title: take it back.
         if (::ftruncate(fd, oldSize) == 0)

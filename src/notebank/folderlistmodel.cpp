@@ -111,6 +111,14 @@ bool FolderListModel::isSystemFolderSelected() const
     return trimControl(m_rows.keyAt(currentRowOf(m_selection))).startsWith(QLatin1Char('['));
 }
 
+QStringList FolderListModel::listedFolders() const
+{
+    QStringList folders;
+    for (const QString &key : m_rows.keys())
+        folders.append(folderOfRowKey(key));
+    return folders;
+}
+
 bool FolderListModel::selectFolder(const QString &folder)
 {
     const int row = m_rows.rowOfKey(folderRowKey(folder));

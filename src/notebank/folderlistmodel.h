@@ -34,6 +34,8 @@ public:
 
     QString selectedFolderName() const;
     bool isSystemFolderSelected() const;
+    // The folders the rows stand for, in order.
+    QStringList listedFolders() const;
     bool selectFolder(const QString &folder);
     void selectFirstRow();
 

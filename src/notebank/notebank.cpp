@@ -4,10 +4,14 @@
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "notebank/conflictmerge.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <iterator>
 
 
 class NoteBank::StatusText
@@ -39,6 +43,30 @@ NoteBank::~NoteBank() = default;
 void NoteBank::reportError(const QString &message) const
 {
     m_prompter.showError(message);
+}
+
+BankLock NoteBank::lockForChange(QString *failure)
+{
+    bool waited = false;
+    FileLock::Wait wait;
+    wait.timeoutMs = BankLock::defaultTimeoutMs();
+    wait.notice = [this, &waited] {
+        waited = true;
+        if (m_lockWaitNotice)
+            m_lockWaitNotice();
+        else
+            m_status.setStatusText(QStringLiteral("Waiting for another program to finish changing the note bank ..."));
+    };
+    BankLock lock = BankLock::forWriting(m_store.path(), wait);
+    if (waited && !m_lockWaitNotice)
+        m_status.clearStatusText();
+    if (!lock) {
+        if (failure)
+            *failure = lock.failure();
+        else
+            reportError(lock.failure());
+    }
+    return lock;
 }
 
 // A list only shows the tables and the catalogue: making it changes nothing
@@ -98,10 +126,64 @@ void NoteBank::reloadAll()
         m_folderList->restorePosition();
 }
 
+bool NoteBank::followOutsideChanges()
+{
+    if (!tablesHeld() || !m_records.hasNames())
+        return false; // nothing read yet: the first reading takes everything
+    NoteStore::Listing listing = m_store.listNoteFiles();
+    m_store.sortOut(listing);
+    if (!listing.listed)
+        return false; // a folder that cannot be read now is tried again at the next change
+    const bool merged = !listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies);
+    const bool foldersChanged = m_folderList && m_catalogue.shownFolders() != m_folderList->listedFolders();
+    bool missing = false;
+    const std::optional<QByteArray> text = m_store.readDetailsExpecting(m_records.committedText(), &missing);
+    if (!text && !missing)
+        return false;
+    const QByteArray &known = m_records.committedText();
+    const QByteArray now = text.value_or(QByteArray());
+    // The names as the tables hold them, against the listing.
+    m_records.sortNames();
+    QByteArrayList listed = listing.names;
+    std::sort(listed.begin(), listed.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    QByteArrayList held = m_records.names();
+    std::sort(held.begin(), held.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    QByteArrayList came;
+    std::set_difference(listed.cbegin(), listed.cend(), held.cbegin(), held.cend(), std::back_inserter(came),
+                        [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    const bool noneWent = held.size() + came.size() == listed.size();
+    const bool recordsSame = now.size() == known.size() && now == known;
+    if (!merged && !foldersChanged && recordsSame && came.isEmpty() && noneWent)
+        return false;
+    // Notes that came with their records appended: taken in place, as an import is.
+    if (!merged && !foldersChanged && noneWent && m_records.complete() && now.startsWith(known)) {
+        QStringList fileNames;
+        for (const QByteArray &name : std::as_const(came))
+            fileNames.append(QFile::decodeName(name));
+        takeAddedNotes(known.size(), fileNames);
+        return true;
+    }
+    const QString folder = m_folderList ? m_folderList->selectedFolderName() : QString();
+    m_records.takeListing(std::move(listing), true);
+    announceNoteCount();
+    if (m_folderList) {
+        reloadFolderList();
+        if (!m_folderList->selectFolder(folder))
+            m_folderList->selectFirstRow();
+    }
+    takeRecords(now);
+    recountFolders();
+    if (m_noteList)
+        m_noteList->rebuildKeepingNotes();
+    return true;
+}
+
 void NoteBank::scanNoteFiles()
 {
     NoteStore::Listing listing = m_store.listNoteFiles();
-    m_store.takeLeftovers(listing);
+    m_store.sortOut(listing);
+    if (!listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies))
+        m_records.setIncomplete(); // whoever holds the tables reads them again
     m_records.takeListing(std::move(listing), true);
     announceNoteCount();
 }
@@ -242,10 +324,14 @@ void NoteBank::prepareFolders()
         // Once per opening: a change that fails now is told about now, and
         // finished at the next opening.
         m_folderChangeCheckedPath = m_store.path();
-        finishInterruptedFolderChange();
+        if (const BankLock lock = lockForChange())
+            finishInterruptedFolderChange();
     }
+    if (QFileInfo::exists(m_store.foldersPath()))
+        return;
     QString failure;
-    if (!m_catalogue.makeFileIfMissing(&failure))
+    const BankLock lock = lockForChange();
+    if (lock && !m_catalogue.makeFileIfMissing(&failure))
         reportError(failure);
 }
 
@@ -302,6 +388,9 @@ bool NoteBank::appendNoteDetails(const NoteDetails &d)
 
 bool NoteBank::appendDetailsLines(const QByteArray &lines, QString *error)
 {
+    const BankLock lock = lockForChange(error);
+    if (!lock)
+        return false;
     m_records.setIncomplete(); // the caller reloads
     return m_store.appendDetails(lines, error);
 }
@@ -309,6 +398,9 @@ bool NoteBank::appendDetailsLines(const QByteArray &lines, QString *error)
 bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &caption, const QString &description,
                                 const QString &folder)
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     QStringList names;
     for (const QString &n : namesOrPaths)
         names.append(bareFileName(n));
@@ -365,6 +457,9 @@ bool NoteBank::setNoteField(const QString &path, const QString &fieldKey, const 
 
 bool NoteBank::commitDetailsText(const QByteArray &newText)
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     return commitDetails(newText, nullptr);
 }
 
@@ -422,6 +517,10 @@ qint64 NoteBank::tablesMatchDetailsFile() const
 
 bool NoteBank::addNewNote(const NoteDetails &details)
 {
+    // Held from the size the tables match to the reading of what was appended.
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     const qint64 sizeBefore = tablesMatchDetailsFile();
     if (!appendNoteDetails(details)) {
         reloadNotes();
@@ -433,6 +532,9 @@ bool NoteBank::addNewNote(const NoteDetails &details)
 
 bool NoteBank::addNotes(const QStringList &fileNames, const QByteArray &lines, QString *error)
 {
+    const BankLock lock = lockForChange(error);
+    if (!lock)
+        return false;
     const qint64 sizeBefore = tablesMatchDetailsFile();
     // Before the bank was first listed (an import at start-up) there are no
     // tables to keep in step: the loading that follows reads everything.
@@ -501,6 +603,89 @@ void NoteBank::showAddedNotes(const NoteRecords::Added &added, bool rowsFollow)
         m_noteList->refresh();
 }
 
+// ---- conflict copies ----
+
+bool NoteBank::mergeConflictCopies(const QStringList &copies)
+{
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
+    QStringList sorted = copies;
+    sorted.sort(); // oldest first where the names carry the time
+    QByteArrayList differed;
+    bool changed = false;
+    for (const QString &name : sorted)
+        mergeConflictCopy(name, &differed, &changed);
+    if (!differed.isEmpty()) {
+        QStringList names;
+        for (const QByteArray &name : differed)
+            names.append(QString::fromUtf8(name));
+        m_status.setStatusText(QStringLiteral("Sync conflict merged; these notes differed on the two computers: %1")
+                                   .arg(names.join(QStringLiteral(", "))));
+    }
+    return changed;
+}
+
+bool NoteBank::mergeConflictCopy(const QString &name, QByteArrayList *differed, bool *changed)
+{
+    const ConflictCopyOf kind = conflictCopyOf(QFile::encodeName(name));
+    const std::optional<QByteArray> copy = readFileBytes(m_store.filePath(name));
+    if (kind == ConflictCopyOf::None || !copy)
+        return false; // gone meanwhile, or not readable yet: looked at again later
+    const QString now = formatTimestamp(QStringLiteral("yyyy-mm-dd hh:nn:ss"), QDateTime::currentDateTime());
+    QString log;
+    if (kind == ConflictCopyOf::Details) {
+        bool missing = false;
+        const std::optional<QByteArray> main = m_store.readDetails(&missing);
+        if (!main && !missing)
+            return false;
+        const MergedRecords merged = mergeDetailsCopy(main.value_or(QByteArray()), *copy);
+        if (merged.changed) {
+            if (!m_store.makeBackupFolder())
+                return false;
+            const NoteStore::Commit commit = m_store.commitDetails(merged.text);
+            if (!commit.replaced) {
+                reportError(commit.failure);
+                return false;
+            }
+            *changed = true;
+        }
+        log = QStringLiteral("%1 merged %2: %3 records added, %4 differed\n").arg(now, name)
+                  .arg(merged.added.size()).arg(merged.differed.size());
+        for (const QByteArray &note : merged.differed)
+            log += QStringLiteral("  %1: kept the record of %2\n")
+                       .arg(QString::fromUtf8(note),
+                            merged.fromCopy.contains(note) ? QStringLiteral("the copy") : QStringLiteral("details.txt"));
+        differed->append(merged.differed);
+    } else {
+        const std::optional<QStringList> main = m_store.readFolderNames();
+        if (!main)
+            return false;
+        QStringList copyNames;
+        for (QByteArrayView line : splitDetailsLines(*copy))
+            copyNames.append(QString::fromUtf8(line));
+        QStringList added;
+        const QStringList merged = mergeFolderNames(*main, copyNames, &added);
+        QString error;
+        if (!added.isEmpty()) {
+            if (!m_store.writeFolderNames(merged, &error)) {
+                reportError(QStringLiteral("The folder list could not be saved:|%1|%2").arg(m_store.foldersPath(), error));
+                return false;
+            }
+            *changed = true;
+        }
+        log = QStringLiteral("%1 merged %2: %3 folders added %4\n").arg(now, name).arg(added.size()).arg(added.join(u' '));
+    }
+    QString error;
+    if (!m_store.keepConflictCopy(name, &error)) {
+        reportError(QStringLiteral("The merged conflict copy could not be moved into the backup folder:|%1|%2")
+                        .arg(m_store.filePath(name), error));
+        return false;
+    }
+    m_store.logMerge(log);
+    return true;
+}
+
 // ---- the Trash and the cleanup of records ----
 
 std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
@@ -522,7 +707,7 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
         && takeRecords(text.value_or(QByteArray()));
     if (rescan) {
         NoteStore::Listing result = listed.result();
-        m_store.takeLeftovers(result);
+        m_store.sortOut(result);
         // Where nothing shows the names, they are not sorted for it.
         m_records.takeListing(std::move(result), m_noteList != nullptr);
         announceNoteCount();
@@ -548,6 +733,9 @@ std::optional<QStringList> NoteBank::trashedNoteFilesAsShown() const
 
 bool NoteBank::cleanUpDetails()
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     QString failure;
     const bool cleaned = m_cleanup.run(nullptr, nullptr, nullptr, &failure);
     if (!cleaned)
@@ -557,6 +745,9 @@ bool NoteBank::cleanUpDetails()
 
 bool NoteBank::forgetErasedNotes(const QStringList &erasedFiles, CleanUpAhead *ahead)
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     NameTable<bool> erased;
     erased.reserve(erasedFiles.size());
     for (const QString &file : erasedFiles)
@@ -606,6 +797,9 @@ bool NoteBank::addFolder(const QString &name)
         reportError(failure);
         return false;
     }
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     const StatusText busy(m_status, QStringLiteral("Adding new folder ..."));
     if (!m_catalogue.add(name, &failure)) {
         reportError(failure);
@@ -617,6 +811,9 @@ bool NoteBank::addFolder(const QString &name)
 
 bool NoteBank::moveFolder(const QString &name, const QString &before)
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     const StatusText busy(m_status, QStringLiteral("Changing order of folders ..."));
     QString failure;
     if (!m_catalogue.move(name, before, &failure)) {
@@ -660,6 +857,9 @@ bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
         return false;
     }
     const StatusText busy(m_status, QStringLiteral("Renaming folder ..."));
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     const std::optional<QStringList> names = m_catalogue.namesToChange(&failure);
     if (!names) {
         reportError(failure);
@@ -675,6 +875,9 @@ bool NoteBank::renameUserFolder(const QString &oldName, const QString &newName)
 
 bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     const StatusText busy(m_status, QStringLiteral("Deleting folder ..."));
     QString failure;
     if (!m_catalogue.namesToChange(&failure)) {
@@ -747,6 +950,9 @@ bool NoteBank::changeFolderInTables(const FolderChangeNote &change)
 
 bool NoteBank::renameFolderInDetails(const QString &oldName, const QString &newName)
 {
+    const BankLock lock = lockForChange();
+    if (!lock)
+        return false;
     return refileFolderRecords(oldName, newName, nullptr);
 }
 

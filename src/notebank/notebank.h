@@ -8,6 +8,7 @@
 // makes them.
 
 #include "general/filewrite.h"
+#include "notebank/banklock.h"
 #include "notebank/foldercatalogue.h"
 #include "notebank/folderlistmodel.h"
 #include "notebank/notedetails.h"
@@ -46,7 +47,17 @@ public:
     QString foldersFilePath() const { return m_store.foldersPath(); }
     QString backupFolderPath() const { return m_store.backupFolder(); }
 
+    // The writers' lock of the bank (see BankLock), waited for as long as
+    // another writer may take; every change below takes it as well. Where it
+    // cannot be had, the reason goes to failure, or is shown when none is given.
+    BankLock lockForChange(QString *failure = nullptr);
+    // Called when a change has waited a moment for another writer; without
+    // one, the status line says so.
+    void setLockWaitNotice(std::function<void()> notice) { m_lockWaitNotice = std::move(notice); }
+
     // ---- the notes and their records ----
+    // Lists the note files; conflict copies of the catalogue files that sync
+    // tools left in the folder are merged into them first.
     void scanNoteFiles();
     void scanNoteFilesOnce();
     // Full paths of the note files, newest first.
@@ -106,6 +117,17 @@ public:
     // After files changed: rescan, folder rows, records and list, with the
     // folder grid keeping its place.
     void reloadAll();
+    // Follows what another program changed in the bank since the tables
+    // were read or written: notes that came appear, notes that went leave,
+    // changed records and folders show; the current folder, the current and
+    // selected notes and the scroll stay. False when nothing had changed.
+    bool followOutsideChanges();
+
+    // Merges sync tools' conflict copies (bare names) into details.txt and
+    // folders.txt, record by record, and moves them into the backup folder;
+    // the notes whose records differed are named in the status line and in
+    // the bank's merge log. True when a catalogue file changed.
+    bool mergeConflictCopies(const QStringList &copies);
 
     // ---- the Trash and the cleanup of records ----
     // The note files (bare names) whose record, the one the note list uses,
@@ -243,6 +265,8 @@ private:
     void showFolderNamesChanged(const QString &current);
     bool refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled);
     void finishInterruptedFolderChange();
+    // One conflict copy merged into its file; false when it stays where it is.
+    bool mergeConflictCopy(const QString &name, QByteArrayList *differed, bool *changed);
     void forgetErasedInTables(const RecordCleanup::Result &cleanUp, const NameTable<bool> &erased);
     // A status text shown while work runs, cleared however it ends.
     class StatusText;
@@ -260,4 +284,5 @@ private:
     // Full paths of the note files, made when first asked for, for the names of this version.
     std::optional<QStringList> m_noteFiles;
     quint64 m_noteFilesVersion = 0;
+    std::function<void()> m_lockWaitNotice;
 };

@@ -372,6 +372,28 @@ void NoteListModel::rebuildKeepingRow()
         setCurrentRow(row - 1);
 }
 
+void NoteListModel::rebuildKeepingNotes()
+{
+    const int row = currentRow();
+    const QString current = row >= 0 && row < m_rows.rowCount() ? m_rows.keyAt(row) : QString();
+    QStringList selected;
+    for (int r : selectedRows(m_selection))
+        if (r != row && r < m_rows.rowCount())
+            selected.append(m_rows.keyAt(r));
+    const int topRow = m_topRow;
+    build(m_folderName);
+    const int again = current.isEmpty() ? -1 : m_rows.rowOfKey(current);
+    if (again < 0)
+        return; // the note left: the place in the list stays
+    setCurrentRow(again);
+    for (const QString &key : std::as_const(selected))
+        if (const int r = m_rows.rowOfKey(key); r >= 0)
+            m_selection.select(m_rows.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // Rows that came or went above the current one move the view with it.
+    m_topRow = std::max(0, topRow + again - row);
+    Q_EMIT topRowRestored(m_topRow);
+}
+
 void NoteListModel::build(const QString &folder)
 {
     m_records.sortNames();

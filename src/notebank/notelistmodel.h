@@ -54,6 +54,10 @@ public:
     void followRefiledNotes(const QByteArrayList &names);
     // Built again, the current row kept by number (or the one above).
     void rebuildKeepingRow();
+    // Builds the list again keeping the user's notes: the current and the
+    // selected notes stay current and selected where they are still listed,
+    // and the view scrolls with them.
+    void rebuildKeepingNotes();
     // Whether the list stands for the records' names as they are (so that
     // notes added to them can become rows in place).
     bool followsNames() const;

@@ -1,6 +1,8 @@
 #include "notebank/notestore.h"
 
 #include "general/filelisting.h"
+#include "notebank/banklock.h"
+#include "notebank/conflictmerge.h"
 #include "general/filewrite.h"
 #include "general/text.h"
 #include "notebank/notedetails.h"
@@ -35,9 +37,14 @@ bool mayBeLeftover(QByteArrayView name)
     return name.startsWith("details.txt.") || name.startsWith("folders.");
 }
 
-bool isNoteOrLeftover(QByteArrayView name)
+bool isNoteOrCopy(QByteArrayView name)
 {
-    return isNoteFileNameBytes(name) || mayBeLeftover(name);
+    return isNoteFileNameBytes(name) || conflictCopyOf(name) != ConflictCopyOf::None;
+}
+
+bool isNoteCopyOrLeftover(QByteArrayView name)
+{
+    return isNoteOrCopy(name) || mayBeLeftover(name);
 }
 } // namespace
 
@@ -79,24 +86,34 @@ NoteStore::Listing NoteStore::listNoteFiles() const
     Listing listing;
     listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
     listing.names = listFileNamesPacked(m_path, listing.buffer,
-                                        listing.tidy ? isNoteOrLeftover : isNoteFileNameBytes, &listing.listed);
+                                        listing.tidy ? isNoteCopyOrLeftover : isNoteOrCopy, &listing.listed);
     return listing;
 }
 
-void NoteStore::takeLeftovers(Listing &listing)
+void NoteStore::sortOut(Listing &listing)
 {
-    if (!listing.tidy || !listing.listed)
+    if (!listing.listed)
         return;
     QStringList leftovers;
     qsizetype kept = 0;
     QByteArrayList &names = listing.names;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (isNoteFileNameBytes(names.at(i)))
-            names[kept++] = names.at(i);
+        const QByteArray &name = names.at(i);
+        if (isNoteFileNameBytes(name))
+            names[kept++] = name;
+        else if (conflictCopyOf(name) != ConflictCopyOf::None)
+            listing.conflictCopies.append(QFile::decodeName(name));
         else
-            leftovers.append(QFile::decodeName(names.at(i)));
+            leftovers.append(QFile::decodeName(name));
     }
     names.resize(kept);
+    if (!listing.tidy)
+        return;
+    // A temporary file may be another writer's change under way: only the
+    // holder of the lock knows that no write is.
+    const BankLock lock = BankLock::ifFree(m_path);
+    if (!lock)
+        return; // tidied at a later listing
     m_tidiedPath = m_path;
     removeLeftovers(leftovers);
 }
@@ -130,6 +147,11 @@ void NoteStore::recoverInterruptedCommit()
 {
     if (m_path.isEmpty())
         return;
+    // While another writer holds the lock, what is beside details.txt may be
+    // its change under way; the next reading looks again.
+    const BankLock lock = BankLock::ifFree(m_path);
+    if (!lock)
+        return;
     const QString details = detailsPath();
     const QString pending = filePath(newDetailsName);
     const QFileInfo pendingInfo(pending);
@@ -144,7 +166,8 @@ void NoteStore::recoverInterruptedCommit()
                 QFile::remove(pending);
         } else {
             // A change that never took the place of details.txt, and was
-            // never reported as made.
+            // never reported as made (left by an older version: changes
+            // are staged under names of their own now).
             QFile::remove(pending);
         }
     }
@@ -197,15 +220,13 @@ bool NoteStore::makeBackupFolder() const
 NoteStore::Commit NoteStore::commitDetails(const QByteArray &text) const
 {
     const QString details = detailsPath();
-    const QString pending = filePath(newDetailsName);
     Commit commit;
-    // Under a name recoverInterruptedCommit() knows, so that a kill between
-    // the steps loses nothing.
+    // Staged under a name of its own: details.txt itself is replaced in one
+    // step, so a kill at any point leaves the old or the new file.
     StagedFileReplacement replacement;
-    replacement.setTemporaryPath(pending);
     QString error;
     if (!replacement.stage(details, text, &error)) {
-        commit.failure = QStringLiteral("The note details could not be saved:|%1|%2").arg(pending, error);
+        commit.failure = QStringLiteral("The note details could not be saved:|%1|%2").arg(details, error);
         return commit;
     }
     QString backup;
@@ -323,4 +344,29 @@ std::optional<FolderChangeNote> NoteStore::readFolderChange() const
 bool NoteStore::removeFolderChange() const
 {
     return QFile::remove(folderChangePath());
+}
+
+QString NoteStore::mergeLogPath() const
+{
+    return filePath(QStringLiteral("sync-conflicts.log"));
+}
+
+bool NoteStore::keepConflictCopy(const QString &name, QString *error) const
+{
+    if (!makeBackupFolder()) {
+        if (error)
+            *error = QStringLiteral("The backup folder could not be created: %1").arg(backupFolder());
+        return false;
+    }
+    // Never over an earlier copy of the same name.
+    QString target = backupFolder() + QLatin1Char('/') + name;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = backupFolder() + QLatin1Char('/') + QStringLiteral("%1.%2").arg(name).arg(n);
+    return moveFileSafely(filePath(name), target, ExistingTarget::Keep, MoveDurability::Flushed, error);
+}
+
+void NoteStore::logMerge(const QString &text) const
+{
+    // A record of what was merged; a log that cannot be written loses no note.
+    appendToFile(mergeLogPath(), text.toUtf8());
 }

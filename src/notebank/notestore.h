@@ -31,17 +31,21 @@ public:
     // ---- the note files ----
     // A listing of the folder's note files, packed into one buffer. The first
     // listing of a bank also finds what killed writes left behind (tidy), so
-    // that opening lists the folder once; takeLeftovers() sorts them out.
+    // that opening lists the folder once; sortOut() takes them out.
     struct Listing
     {
         QByteArray buffer; // the bytes the names point into
         QByteArrayList names;
         bool listed = false; // false when the folder could not be read
         bool tidy = false; // leftover temporary files were listed too
+        // Sync tools' conflict copies of details.txt and folders.txt, which
+        // every listing finds (sortOut() takes them out of names).
+        QStringList conflictCopies;
     };
     Listing listNoteFiles() const;
-    // Takes the leftovers out of a tidy listing and removes them.
-    void takeLeftovers(Listing &listing);
+    // Takes what is not a note out of the names: the conflict copies into
+    // their list, and the leftovers of a tidy listing, which are removed.
+    void sortOut(Listing &listing);
     // Every file name of the folder; nothing when it cannot be read.
     std::optional<QByteArrayList> listAllFileNames() const;
     // Whether name is a note file of the bank, asked of the file system.
@@ -83,6 +87,13 @@ public:
     bool writeFolderNames(const QStringList &names, QString *error) const;
     // Makes the file with the first folders of a new bank when there is none.
     bool makeFoldersFileIfMissing(QString *error) const;
+
+    // ---- conflict copies ----
+    // Moves a merged conflict copy into the backup folder (never deleted).
+    bool keepConflictCopy(const QString &name, QString *error) const;
+    // Adds lines to the log of merged conflict copies in the bank.
+    void logMerge(const QString &text) const;
+    QString mergeLogPath() const;
 
     // ---- the journal of a folder change ----
     // A rename or delete changes two files: the journal says what is under

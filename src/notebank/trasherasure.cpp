@@ -75,6 +75,11 @@ private:
 
 int eraseTrashedNotes(NoteBank &bank, Prompter &prompter, NoteBank::Listing listing)
 {
+    // Held throughout: what is worked out ahead from details.txt is used
+    // only while no other writer changes it.
+    const BankLock lock = bank.lockForChange();
+    if (!lock)
+        return 0;
     // The notes in the Trash by a record of their own name go while the rest
     // of the bank is matched with its records; the others, whose record has
     // another letter case, once that is done.

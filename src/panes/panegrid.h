@@ -40,6 +40,8 @@ public:
     // A drag starts when the held left button has moved this far.
     static constexpr int dragThreshold = 5;
     bool isDragging() const { return m_dragging; }
+    // A name is being edited in a cell.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
     // The grid's click handler (folderRowChosen, noteRowChosen).

@@ -218,6 +218,12 @@ void MainWindow::bindCommands()
     connect(m_folderGrid, &QWidget::customContextMenuRequested, this, &MainWindow::folderMenuPopup);
     connect(m_noteGrid, &QWidget::customContextMenuRequested, this, &MainWindow::noteMenuPopup);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_folderGrid->fitNameColumn(); });
+    // Changes from outside wait while a name is edited in place or a dialog asks something.
+    m_controller->bankWatcher().setMayFollow([this] {
+        return !QApplication::activeModalWidget() && !m_folderGrid->isEditing() && !m_noteGrid->isEditing()
+            && !m_folderGrid->isDragging() && !m_noteGrid->isDragging();
+    });
+    connect(&m_controller->bankWatcher(), &BankWatcher::followed, this, [this] { m_folderGrid->fitNameColumn(); });
 }
 
 bool MainWindow::create()
@@ -283,6 +289,9 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()
         && !m_startFrames->waitForFirstFrame([this] { firstActivation(); }))
         firstActivation();
+    // Where the file system does not report changes, coming back to the window shows them.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_controller->bankWatcher().checkSoon();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -753,9 +753,17 @@ private Q_SLOTS:
         // "Multiple instances" lets it start beside the other copy.
         writeFile(user.config(), "{}");
         user.store("mmAllowMulti", "Checked", "1");
-        Run multi(user);
-        QVERIFY(multi.start());
-        QVERIFY(multi.prompter.errors.isEmpty());
+        {
+            Run multi(user);
+            QVERIFY(multi.start());
+            QVERIFY(multi.prompter.errors.isEmpty());
+            // But one window per bank: two would both write it.
+            Run sameBank(user);
+            QCOMPARE(sameBank.controller.start(), MainController::Start::Refused);
+            QCOMPARE(sameBank.prompter.errors.size(), 1);
+            QVERIFY2(sameBank.prompter.errors.first().startsWith("This note bank is open in another copy of Murmelbox"),
+                     qPrintable(sameBank.prompter.errors.first()));
+        }
 
         holder.kill();
         holder.waitForFinished();
