@@ -111,30 +111,30 @@ BankLock BankLock::take(const QString &bankPath, const FileLock::Wait &wait, boo
 {
     BankLock result;
     QString error;
-    const QString path = writersLockPath(bankPath, &error);
-    if (path.isEmpty()) {
-        result.m_failure = QStringLiteral("The note bank could not be locked for the change:|%1|Nothing was changed.")
-                               .arg(error);
-        return result;
-    }
+    const QString key = bankKey(bankPath);
     const QMutexLocker locker(&heldMutex);
-    Held &held = heldLocks()[path];
+    Held &held = heldLocks()[key];
     if (held.depth == 0) {
         bool wasBusy = false;
-        if (!held.lock.acquire(path, wait, &error, &wasBusy)) {
-            heldLocks().erase(path);
+        QString path = bankPath;
+        bool locked = held.lock.acquireFolder(bankPath, wait, &error, &wasBusy);
+        if (!locked && !wasBusy) {
+            path = writersLockPath(bankPath, &error);
+            locked = !path.isEmpty() && held.lock.acquire(path, wait, &error, &wasBusy);
+        }
+        if (!locked) {
             if (busy)
                 *busy = wasBusy;
             result.m_failure = wasBusy
                 ? QStringLiteral("Another program is changing the note bank and did not finish within %1 seconds:|"
                                  "%2|Nothing was changed.").arg(wait.timeoutMs / 1000).arg(bankPath)
                 : QStringLiteral("The note bank could not be locked for the change:|%1|%2|Nothing was changed.")
-                      .arg(path, error);
+                      .arg(path.isEmpty() ? bankPath : path, error);
             return result;
         }
     }
     ++held.depth;
-    result.m_key = path;
+    result.m_key = key;
     return result;
 }
 
@@ -167,8 +167,11 @@ void BankLock::release()
         return;
     const QMutexLocker locker(&heldMutex);
     auto it = heldLocks().find(m_key);
-    if (it != heldLocks().end() && --it->second.depth <= 0)
-        heldLocks().erase(it); // closes the file, which lets go of the lock
+    // The file stays open (kept with the entry) for the next change.
+    if (it != heldLocks().end() && --it->second.depth <= 0) {
+        it->second.depth = 0;
+        it->second.lock.release();
+    }
     m_key.clear();
 }
 

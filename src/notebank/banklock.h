@@ -1,14 +1,21 @@
 #pragma once
-// The locks of a note bank. They live in the user's private runtime folder,
-// never in the bank: a sync tool must not carry them to another computer,
-// and a bank reached by two paths (a link, a bind mount) is one bank, known
-// by its folder's device and inode.
+// The locks of a note bank. Both are kept by the system for this computer
+// alone and let go when their process ends: a sync tool never carries them
+// to another computer, and a killed writer leaves nothing behind.
 //
-// The writers' lock is held from reading details.txt or folders.txt to the
-// rename of the new file, and for every append, so that a change is always
-// made to the file as it is. A process may take it again while it holds it
-// (the outermost holder lets it go). The open lock is held by the window for
-// as long as it shows the bank: one window per bank.
+// The writers' lock is a lock on the bank folder itself, so that every
+// process of every user who writes the bank meets it, whatever its
+// environment; nothing is written into the bank for it. It is held from
+// reading details.txt or folders.txt to the rename of the new file, and for
+// every append, so that a change is always made to the file as it is. A
+// process may take it again while it holds it (the outermost holder lets it
+// go). Where the file system cannot lock a folder, a lock file in the user's
+// private runtime folder stands in.
+//
+// The open lock is held by the window for as long as it shows the bank: one
+// window per bank. It lives in the user's private runtime folder, named
+// after the bank folder's device and inode, so that a bank reached by two
+// paths (a link, a bind mount) is one bank.
 
 #include "general/filelock.h"
 
