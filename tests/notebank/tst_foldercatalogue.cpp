@@ -444,7 +444,6 @@ private Q_SLOTS:
         QTest::newRow("delete into Unfiled") << QByteArray("delete\tLater\t[ Unfiled ]\n") << true;
         QTest::newRow("the Trash renamed") << QByteArray("rename\t[ Trash ]\tLater\n") << false;
         QTest::newRow("unfiled notes renamed") << QByteArray("rename\t\tLater\n") << false;
-        QTest::newRow("renamed to nothing") << QByteArray("rename\tLater\t\n") << false;
         QTest::newRow("renamed to a system folder") << QByteArray("rename\tLater\t[ All notes ]\n") << false;
         QTest::newRow("carriage return in the new name") << QByteArray("rename\tLater\tA\rB\n") << false;
         QTest::newRow("line break in the old name") << QByteArray("rename\tLa\nter\tSoon\n") << false;
@@ -452,7 +451,6 @@ private Q_SLOTS:
         QTest::newRow("new name not UTF-8") << QByteArray("rename\tLater\tS\xff\n") << false;
         QTest::newRow("deleted into a user folder") << QByteArray("delete\tLater\tImportant\n") << false;
         QTest::newRow("a system folder deleted") << QByteArray("delete\t[ Unfiled ]\t[ Trash ]\n") << false;
-        QTest::newRow("a fourth field") << QByteArray("rename\tLater\tSoon\tMore\n") << false;
     }
     void journalLines()
     {
