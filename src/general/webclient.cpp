@@ -122,34 +122,105 @@ WebResult failure(WebFailure kind, const QString &text)
 }
 } // namespace
 
-void WebClient::watch(QNetworkReply *reply, Done done)
+namespace {
+// What one request has read so far; whether it has ended.
+struct Transfer
 {
-    ++m_pending;
-    const qint64 limit = m_sizeLimit;
+    WebClient::Done done;
+    QByteArray body;
+    bool reported = false;
+};
+using Report = std::function<void(const WebResult &)>;
+
+void endAfter(QTimer *deadline, int ms, const Report &report)
+{
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, deadline, [report, seconds = (ms + 999) / 1000] {
+        report(failure(WebFailure::TimedOut, QStringLiteral("The server did not send its answer within %1 %2.")
+                                                 .arg(seconds)
+                                                 .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"))));
+    });
+    deadline->start(ms);
+}
+
+// Every hop of a redirect is checked before it is followed.
+void followSafeRedirects(QNetworkReply *reply, const Report &report)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, report](const QUrl &target) {
+        if (WebClient::isAllowedUrl(target)) {
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        report(failure(WebFailure::Refused,
+                       QStringLiteral("Refused a redirection to %1: only secure (https) addresses are used.")
+                           .arg(target.toDisplayString())));
+    });
+}
+
+// Takes the answer as it comes, never more than limit bytes, and reports it
+// whole when the reply ends.
+void readWithin(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Transfer> &transfer, const Report &report)
+{
     // Qt holds no more of the answer than this between our reads, so an
     // endless answer costs no more memory than the limit.
     reply->setReadBufferSize(limit + 1);
-    struct State
-    {
-        Done done;
-        QByteArray body;
-        bool reported = false;
+    const auto tooLong = [report, limit] {
+        report(failure(WebFailure::TooLong, QStringLiteral("The server's answer is too long (more than %1 bytes).").arg(limit)));
     };
-    auto state = std::make_shared<State>();
-    state->done = std::move(done);
+    const auto take = [reply, transfer, limit] {
+        transfer->body += reply->read(limit + 1 - transfer->body.size());
+        return transfer->body.size() <= limit && reply->bytesAvailable() == 0;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLong, limit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            tooLong();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, take, tooLong] {
+        // What still comes after the end goes with the reply.
+        if (!transfer->reported && !take())
+            tooLong();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, transfer, take, tooLong, report] {
+        if (transfer->reported)
+            return; // an abort ends a reply as well
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
+            report(transferFailure(*reply));
+            return;
+        }
+        if (!take()) {
+            tooLong();
+            return;
+        }
+        // An HTTP error status is still an answer; the caller judges it.
+        WebResult result;
+        result.ok = true;
+        result.status = status.toInt();
+        result.body = std::exchange(transfer->body, QByteArray());
+        report(result);
+    });
+}
+} // namespace
+
+void WebClient::watch(QNetworkReply *reply, Done done)
+{
+    ++m_pending;
+    auto transfer = std::make_shared<Transfer>();
+    transfer->done = std::move(done);
     auto *deadline = new QTimer(reply);
 
-    // Ends the request once (every handler below asks whether it has ended).
-    // The transfer is stopped from the event loop: an abort from inside the
+    // Ends the request once (every handler asks whether it has ended). The
+    // transfer is stopped from the event loop: an abort from inside the
     // reply's own signals lets Qt go on reading. What was read is freed at
     // once, and done hears of the end later.
     QPointer<WebClient> self(this);
-    const auto report = [self, reply, deadline, state](WebResult result) {
-        if (state->reported)
+    const Report report = [self, reply, deadline, transfer](const WebResult &result) {
+        if (transfer->reported)
             return;
-        state->reported = true;
+        transfer->reported = true;
         deadline->stop();
-        state->body = QByteArray();
+        transfer->body = QByteArray();
         QMetaObject::invokeMethod(
             reply,
             [reply] {
@@ -158,66 +229,14 @@ void WebClient::watch(QNetworkReply *reply, Done done)
             },
             Qt::QueuedConnection);
         if (self)
-            QTimer::singleShot(0, self, [self, state, result] {
+            QTimer::singleShot(0, self, [self, transfer, result] {
                 --self->m_pending;
-                state->done(result);
+                transfer->done(result);
             });
     };
-
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [report, seconds = (m_timeoutMs + 999) / 1000] {
-        report(failure(WebFailure::TimedOut, QStringLiteral("The server did not send its answer within %1 %2.")
-                                                 .arg(seconds)
-                                                 .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"))));
-    });
-    deadline->start(m_timeoutMs);
-
-    connect(reply, &QNetworkReply::redirected, reply, [reply, report](const QUrl &target) {
-        if (isAllowedUrl(target)) {
-            Q_EMIT reply->redirectAllowed();
-            return;
-        }
-        report(failure(WebFailure::Refused,
-                       QStringLiteral("Refused a redirection to %1: only secure (https) addresses are used.")
-                           .arg(target.toDisplayString())));
-    });
-
-    const auto tooLong = [report, limit] {
-        report(failure(WebFailure::TooLong, QStringLiteral("The server's answer is too long (more than %1 bytes).").arg(limit)));
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLong, limit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit)
-            tooLong();
-    });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, state, tooLong, limit] {
-        if (state->reported)
-            return; // what still comes goes with the reply
-        state->body += reply->read(limit + 1 - state->body.size());
-        if (state->body.size() > limit)
-            tooLong();
-    });
-
-    connect(reply, &QNetworkReply::finished, reply, [reply, state, report, tooLong, limit] {
-        if (state->reported)
-            return; // the abort above ends a reply as well
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
-            report(transferFailure(*reply));
-            return;
-        }
-        state->body += reply->read(limit + 1 - state->body.size());
-        if (state->body.size() > limit || reply->bytesAvailable() > 0) {
-            tooLong();
-            return;
-        }
-        // An HTTP error status is still an answer; the caller judges it.
-        WebResult result;
-        result.ok = true;
-        result.status = status.toInt();
-        result.body = std::exchange(state->body, QByteArray());
-        report(result);
-    });
+    endAfter(deadline, m_timeoutMs, report);
+    followSafeRedirects(reply, report);
+    readWithin(reply, m_sizeLimit, transfer, report);
 }
 
 QString httpGetText(const QUrl &url, int timeoutMs)
