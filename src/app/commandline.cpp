@@ -219,6 +219,12 @@ std::optional<QStringList> notePaths(Session &s, const QStringList &args)
     const bool scanned = s.bank.records().hasNames();
     QStringList paths;
     for (const QString &arg : args) {
+        const QByteArray own = QFile::encodeName(arg.section(QLatin1Char('/'), -1));
+        const QString unusable = isNoteFileNameBytes(own) ? unusableNoteNameReason(own) : QString();
+        if (!unusable.isEmpty()) {
+            s.prompter.showError(QStringLiteral("This note cannot be used: %1.|%2").arg(unusable, visibleNoteName(own)));
+            return std::nullopt;
+        }
         const QString name = bareFileName(arg);
         const bool inBank = (scanned ? s.bank.isNoteFile(name) : s.bank.isNoteFileOnDisk(name))
             && (name == arg || QFileInfo(QFileInfo(arg).absolutePath()).canonicalFilePath() == bankDir);

@@ -16,6 +16,8 @@ public:
         ++errorCount;
         QTextStream(stderr) << messageLines(m) << Qt::endl;
     }
+    // On standard error, without making the command fail.
+    void showWarning(const QString &m) override { QTextStream(stderr) << messageLines(m) << Qt::endl; }
     bool askYesNo(const QString &) override { return true; }
     bool askOkCancel(const QString &) override { return true; }
     std::optional<QString> inputBox(const QString &, const QString &, const QString &) override

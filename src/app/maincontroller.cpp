@@ -95,9 +95,15 @@ MainController::Start MainController::start()
     // Before anything is read, decided or written: a refused copy leaves the
     // bank, the settings file and the running copy as they are.
     m_instance = std::make_unique<SingleInstance>();
-    if (!m_instance->claim()
-        && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::allowMultipleCopies)) {
+    const bool claimed = m_instance->claim();
+    if (!claimed && !peekStoredFlag(appConfigJson(), mainWindowName, MainEntry::allowMultipleCopies)) {
         m_isClosing = true;
+        if (!m_instance->refusal().isEmpty()) {
+            // Not another copy: a socket name that cannot be taken safely.
+            m_prompter.showError(QStringLiteral("Murmelbox cannot make sure that it runs only once, so it does not "
+                                                "start:|") + m_instance->refusal());
+            return Start::Refused;
+        }
         // The running copy comes to the front: a user who hid it without a
         // way back gets it back by starting the program again.
         sendToRunningCopy(m_instance->serverPath(), QByteArrayLiteral("show"), 1000);

@@ -2,12 +2,15 @@
 
 #include "app/actionnames.h"
 #include "app/singleinstance.h"
+#include "general/privatefolder.h"
+#include "general/text.h"
 
 #include <QCoreApplication>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QTextStream>
 #include <array>
+#include <unistd.h>
 
 namespace {
 const std::array<RunningCopyCommand, 4> &table()
@@ -57,6 +60,9 @@ SendResult sendToRunningCopy(const QString &serverPath, const QByteArray &word, 
     socket.connectToServer(serverPath);
     if (!socket.waitForConnected(timeoutMs))
         return SendResult::NoCopy;
+    // A command goes only to this user's own copy.
+    if (peerUserId(int(socket.socketDescriptor())) != ::getuid())
+        return SendResult::Foreign;
     socket.write(word + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
         return SendResult::NoAnswer;
@@ -90,7 +96,14 @@ int runRunningCopyCommand(const QStringList &arguments)
         command = c;
     }
 
-    const QString path = SingleInstance::defaultServerPath();
+    QString problem;
+    const QString path = SingleInstance::defaultServerPath(&problem);
+    if (path.isEmpty()) {
+        err << "murmelbox: " << messageLines(QStringLiteral("there is no private folder for the running copy's socket, so ")
+                                             + command->option + QStringLiteral(" reached nobody:|") + problem)
+            << "\n";
+        return 1;
+    }
     switch (sendToRunningCopy(path, command->word)) {
     case SendResult::Delivered:
         return 0;
@@ -101,6 +114,9 @@ int runRunningCopyCommand(const QStringList &arguments)
     case SendResult::Unknown:
         err << "murmelbox: the running Murmelbox does not know " << command->option
             << " (an older version?).\n";
+        return 1;
+    case SendResult::Foreign:
+        err << "murmelbox: " << path << " belongs to another user, so " << command->option << " was not sent.\n";
         return 1;
     case SendResult::NoAnswer:
         break;

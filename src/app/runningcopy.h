@@ -25,7 +25,8 @@ const RunningCopyCommand *runningCopyCommandByWord(const QByteArray &word);
 // True when an argument is one of the command options.
 bool isRunningCopyCall(const QStringList &arguments);
 
-enum class SendResult { Delivered, NoCopy, NoAnswer, Unknown };
+// Foreign: the socket belongs to a process of another user; nothing was sent.
+enum class SendResult { Delivered, NoCopy, NoAnswer, Unknown, Foreign };
 // Sends one command word and waits for the running copy's answer.
 SendResult sendToRunningCopy(const QString &serverPath, const QByteArray &word, int timeoutMs = 3000);
 

@@ -34,17 +34,38 @@ void UpdateCheck::checkForUpdates(const QString &host)
     });
 }
 
+QString UpdateCheck::failureText(const WebResult &result)
+{
+    if (!result.ok) {
+        // No answer at all: the familiar words first, then the reason.
+        if (result.failure == WebFailure::NoConnection)
+            return UpdateText::noConnection + QStringLiteral("||") + result.error;
+        return UpdateText::failed + result.error;
+    }
+    if (result.status != 200)
+        return UpdateText::failed + QStringLiteral("The server answered with status %1 instead of the version.").arg(result.status);
+    const QString fetched = trimControl(QString::fromUtf8(result.body));
+    if (fetched.isEmpty())
+        return UpdateText::failed + QStringLiteral("The server's answer was empty.");
+    if (!compareVersions(programVersion(), fetched))
+        return UpdateText::failed + QStringLiteral("The server's answer is not a version number: \"%1\"")
+                                        .arg(fetched.left(40).simplified());
+    return {};
+}
+
 void UpdateCheck::versionArrived(const QString &host, const WebResult &result)
 {
     m_status.clearStatusText();
-    const QString fetched = result.ok && result.status == 200 ? trimControl(QString::fromUtf8(result.body)) : QString();
-    // Compared as numbers: 1.0.0.100 is newer than 1.0.0.95. Anything that
-    // is not a version counts as no answer.
-    const std::optional<int> order = fetched.isEmpty() ? std::nullopt : compareVersions(programVersion(), fetched);
     m_busy = false;
-    if (!order)
-        m_prompter.showError(UpdateText::noConnection);
-    else if (*order >= 0)
+    const QString failure = failureText(result);
+    if (!failure.isEmpty()) {
+        m_prompter.showError(failure);
+        Q_EMIT finished();
+        return;
+    }
+    // Compared as numbers: 1.0.0.100 is newer than 1.0.0.95.
+    const int order = *compareVersions(programVersion(), trimControl(QString::fromUtf8(result.body)));
+    if (order >= 0)
         m_prompter.showInfo(UpdateText::latest);
     else if (m_prompter.askOkCancel(UpdateText::newer))
         openPage(webAddress(host, WebPath::download));

@@ -23,6 +23,8 @@ public:
     void openDonationPage(const QString &host);
 
     bool isBusy() const { return m_busy; }
+    // The error box's text for an answer that tells no version; empty when it tells one.
+    static QString failureText(const WebResult &result);
     WebClient &client() { return m_client; }
     // The pause before asking, so the status text is seen (400 ms).
     void setPauseMs(int ms) { m_pauseMs = ms; }
@@ -47,6 +49,8 @@ private:
 namespace UpdateText {
 inline const QString checking = QStringLiteral("Checking for new version ...");
 inline const QString noConnection = QStringLiteral("Could not connect to remote server.|So disappointing. I know.|Really sorry.");
+// Followed by the reason, in plain words.
+inline const QString failed = QStringLiteral("Could not check for a newer version.|");
 inline const QString latest = QStringLiteral("You have the latest version!");
 inline const QString newer = QStringLiteral("There's a newer version of Murmelbox.|Download now?");
 inline const QString noHost = QStringLiteral("This build of Murmelbox has no web address,|so it cannot look for a newer version.");

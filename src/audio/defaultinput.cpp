@@ -1,6 +1,8 @@
 #include "audio/defaultinput.h"
 
+#include <QDeadlineTimer>
 #include <QMediaDevices>
+#include <QThread>
 #include <QProcess>
 
 namespace {
@@ -17,6 +19,21 @@ QByteArray runPactl(const QStringList &arguments)
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return p.readAllStandardOutput();
+}
+
+// Asks lookup again every 100 ms until it gives a device or waitMs have passed.
+// Qt keeps its list of devices from the sound server's own thread, so the
+// list fills while this one waits.
+template<typename Lookup>
+QAudioDevice waitForDevice(int waitMs, Lookup lookup)
+{
+    QDeadlineTimer deadline(waitMs);
+    QAudioDevice device = lookup();
+    while (device.isNull() && !deadline.hasExpired()) {
+        QThread::msleep(100);
+        device = lookup();
+    }
+    return device;
 }
 
 QAudioDevice inputById(const QByteArray &id)
@@ -55,4 +72,19 @@ QAudioDevice pickInputDevice(const QByteArray &preferredId)
     if (d.isNull())
         d = QMediaDevices::defaultAudioInput();
     return d;
+}
+
+QAudioDevice waitForInputDevice(const QByteArray &preferredId, int waitMs)
+{
+    const QAudioDevice picked = pickInputDevice(preferredId);
+    if (!picked.isNull())
+        return picked;
+    // The server is asked again only once there are inputs to choose among.
+    const QAudioDevice first = waitForDevice(waitMs, [] { return QMediaDevices::defaultAudioInput(); });
+    return first.isNull() ? first : pickInputDevice(preferredId);
+}
+
+QAudioDevice waitForOutputDevice(int waitMs)
+{
+    return waitForDevice(waitMs, [] { return QMediaDevices::defaultAudioOutput(); });
 }

@@ -149,18 +149,30 @@ void awaitEncoder(QProcess &process, int timeoutMs, EncoderResult &result)
     result.outcome = process.exitStatus() == QProcess::CrashExit ? EncoderOutcome::Crashed : EncoderOutcome::Finished;
 }
 
+QString encodedWavPath(const QString &mp3Path)
+{
+    return mp3Path.chopped(4) + QStringLiteral(".encoded.wav");
+}
+
 WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &parameters, const QString &wavPath,
                             const QString &mp3Path, const std::function<void()> &fileNote, LiveEncoder *live)
 {
     WavFiling filing;
     if (!live || !finishLiveEncoding(*live, encoder, parameters, wavPath, mp3Path, filing.run))
         filing.run = encoder.run(parameters, wavPath, mp3Path);
+    QString wav = wavPath;
     // The WAV goes only once the MP3 is on the disk: the encoder does not
     // flush it, and a power loss soon after must not leave an empty MP3 and
     // no WAV. (The WAV itself is not flushed before the encoder reads it
     // back: while it is the recording, it is kept and flushed below.) Until
     // then a loss of power leaves the WAV, which the next start recovers.
     if (encodedCompletely(filing.run, mp3Path)) {
+        // Named for its note before the note is filed: a kill between the
+        // filing and the removal below leaves a WAV that recovery knows to
+        // be in a note already, rather than one it would file a second time.
+        const QString named = encodedWavPath(mp3Path);
+        if (wav != named && renameWithoutReplacing(wav, named))
+            wav = named;
         if (fileNote) {
             std::future<bool> flushed = std::async(std::launch::async, [mp3Path] { return syncFile(mp3Path); });
             fileNote();
@@ -170,12 +182,12 @@ WavFiling encodeFinishedWav(const EncoderRunner &encoder, const QStringList &par
         }
     }
     if (filing.encoded) {
-        QFile::remove(wavPath);
+        QFile::remove(wav);
         return filing;
     }
     QFile::remove(mp3Path);
     const QString kept = mp3Path.chopped(4) + QStringLiteral(".failed.wav");
-    if (moveFileSafely(wavPath, kept, ExistingTarget::Keep, MoveDurability::Flushed))
+    if (moveFileSafely(wav, kept, ExistingTarget::Keep, MoveDurability::Flushed))
         filing.keptWav = kept;
     return filing;
 }

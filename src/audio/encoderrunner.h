@@ -77,6 +77,10 @@ struct WavFiling
     QString keptWav; // <note>.failed.wav when not encoded and the WAV could be kept
 };
 
+// The name a WAV takes once its note's MP3 is complete, until it goes:
+// "recording.<moment>.encoded.wav" beside "recording.<moment>.mp3".
+QString encodedWavPath(const QString &mp3Path);
+
 // Encodes the finished WAV into the note's MP3. Encoded, the WAV goes once
 // the MP3 is on the disk. Otherwise half an MP3 is no note: it goes, and the
 // WAV is kept as <note>.failed.wav, a name no later recording takes. The

@@ -146,7 +146,7 @@ MediaEngine::Reply MediaEngine::open(const QStringList &w)
             return {mciErrBadParameter, {}};
         if (m_rec)
             return {mciErrAliasInUse, {}};
-        const QAudioDevice input = pickInputDevice(m_inputId);
+        const QAudioDevice input = waitForInputDevice(m_inputId);
         if (input.isNull())
             return {mciErrNoInputDevice, {}};
         m_rec = std::make_unique<WaveRecordDevice>(input, m_captureFolder);
@@ -161,7 +161,7 @@ MediaEngine::Reply MediaEngine::open(const QStringList &w)
         return {mciErrBadParameter, {}};
     if (m_players.contains(alias))
         return {mciErrAliasInUse, {}};
-    auto device = std::make_shared<Mp3PlayDevice>(QMediaDevices::defaultAudioOutput());
+    auto device = std::make_shared<Mp3PlayDevice>(waitForOutputDevice());
     if (const int error = device->open(w[1]))
         return {error, {}};
     m_players.insert(alias, std::move(device));

@@ -44,6 +44,32 @@ QString errorReason(const QString &reply)
 const QString conversionFailedText = QStringLiteral(
     "Could not convert recording to mp3.\r\nCheck your LAME settings.\r\n\r\n(original wav file remains intact)");
 
+// The encoder's end in words, for the box that says the conversion failed.
+QString encoderEnd(const EncoderResult &run)
+{
+    switch (run.outcome) {
+    case EncoderOutcome::Crashed:
+        return QStringLiteral("The encoder crashed.");
+    case EncoderOutcome::TimedOut:
+        return QStringLiteral("The encoder did not finish in time and was stopped.");
+    case EncoderOutcome::Interrupted:
+        return QStringLiteral("The encoder was stopped because Murmelbox was closing.");
+    case EncoderOutcome::Finished:
+        return run.exitCode != 0 ? QStringLiteral("The encoder ended with exit code %1.").arg(run.exitCode)
+                                 : QStringLiteral("The encoder made no MP3 file, or it could not be saved to the disk.");
+    default:
+        return run.errorText;
+    }
+}
+
+// The known words, then why, then where the recording is.
+QString conversionFailure(const WavFiling &filing, const QString &wavPath)
+{
+    return conversionFailedText + QStringLiteral("\r\n\r\n") + encoderEnd(filing.run)
+        + QStringLiteral("\r\nThe recording was kept as\r\n")
+        + QDir::toNativeSeparators(filing.keptWav.isEmpty() ? wavPath : filing.keptWav);
+}
+
 } // namespace
 
 Recorder::Recorder(MediaCommands &engine, NoteBank &bank, LameSettings &lame, EncoderRunner &encoder,
@@ -221,6 +247,8 @@ bool Recorder::saveRecording()
         reportEncoderNotStarted(filing, wavPath, mp3Path);
         return false;
     }
+    if (!filing.encoded)
+        m_prompter.showError(conversionFailure(filing, wavPath));
     completeFinish(filing.encoded, filed ? nullptr : &record, mp3Path);
     return true;
 }
@@ -305,8 +333,6 @@ void Recorder::completeFinish(bool converted, const NoteDetails *unfiled, const 
     // An encoder that crashed, failed, was stopped or left an empty file has
     // made no note, whatever it wrote: the WAV is the recording. (Neither has
     // one whose MP3 could not be flushed: it was listed, and is taken back.)
-    if (!converted)
-        m_prompter.showError(conversionFailedText);
     if (unfiled)
         fileNewNote(*unfiled);
     else if (!converted)

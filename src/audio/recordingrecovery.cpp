@@ -8,6 +8,7 @@
 #include "general/filewrite.h"
 #include "general/text.h"
 #include "notebank/notebank.h"
+#include "notebank/notedetails.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,10 +122,91 @@ QString recoveredNotePath(const NoteBank &bank, QDateTime moment)
     return path;
 }
 
+namespace {
+// WAV files named for their notes: "recording.<moment>.recovered.wav" (a
+// capture on its way to a note) and "recording.<moment>.encoded.wav" (a WAV
+// whose note's MP3 was complete before the note was filed).
+bool isWavNamedForNote(QByteArrayView name)
+{
+    return name.startsWith("recording.") && (name.endsWith(".recovered.wav") || name.endsWith(".encoded.wav"));
+}
+
+QString noteOfNamedWav(const QString &wav)
+{
+    const QString suffix = wav.endsWith(QLatin1String(".encoded.wav")) ? QStringLiteral(".encoded.wav")
+                                                                      : QStringLiteral(".recovered.wav");
+    return wav.chopped(suffix.size()) + QStringLiteral(".mp3");
+}
+
+struct Filing
+{
+    NoteBank &bank;
+    LameSettings &lame;
+    const EncoderRunner &encoder;
+    QString folder;
+    RecoveryResult &result;
+
+    void addRecord(const QString &mp3) const
+    {
+        bank.appendNoteDetails({bareFileName(mp3), recoveredCaption, QString(), folder});
+    }
+
+    // Encodes wav into mp3 and files the note; a WAV that cannot be encoded is kept.
+    void encode(const QString &wav, const QString &mp3) const
+    {
+        const WavFiling filing = encodeFinishedWav(encoder, lame.buildLameParameters(), wav, mp3);
+        if (!filing.encoded) {
+            result.keptWavs.append(filing.keptWav.isEmpty() ? wav : filing.keptWav);
+            return;
+        }
+        addRecord(mp3);
+        result.notes.append(mp3);
+    }
+
+    // A WAV named for its note: where the note's MP3 is complete the sound
+    // is in the bank already, and the WAV only goes (the note gets a record
+    // when it has none); otherwise it is encoded into that note.
+    void settle(const QString &wav) const
+    {
+        const QString mp3 = noteOfNamedWav(wav);
+        const QFileInfo note(mp3);
+        if (!note.isFile() || note.size() == 0) {
+            encode(wav, mp3);
+            return;
+        }
+        const QByteArray name = QFile::encodeName(note.fileName());
+        const QList<QByteArray> lines = bank.readDetailsLines();
+        if (std::none_of(lines.cbegin(), lines.cend(),
+                         [&name](const QByteArray &line) { return detailsLineName(line) == name; })) {
+            addRecord(mp3);
+            result.notes.append(mp3);
+        }
+        QFile::remove(wav);
+    }
+};
+
+QStringList wavsNamedForNotes(const QString &bankPath, qint64 minAgeMs)
+{
+    QStringList found;
+    const QDir bank(bankPath);
+    for (const QByteArray &name : listFileNamesRaw(bankPath, isWavNamedForNote)) {
+        const QString path = bank.filePath(QFile::decodeName(name));
+        if (isPlainFile(path) && QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime()) >= minAgeMs)
+            found.append(path);
+    }
+    found.sort();
+    return found;
+}
+} // namespace
+
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
                                             bool recordToUnfiled, qint64 minAgeMs)
 {
     RecoveryResult result;
+    const Filing filing{bank, lame, encoder, Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled), result};
+    if (!bank.noteBankPath().isEmpty())
+        for (const QString &wav : wavsNamedForNotes(bank.noteBankPath(), minAgeMs))
+            filing.settle(wav);
     // The sound is in the capture or the saved WAV, which are encoded again below.
     for (const QString &partial : abandonedLiveEncodings(bank.noteBankPath(), minAgeMs))
         QFile::remove(partial);
@@ -139,16 +221,8 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
             continue; // unreadable: left alone, never deleted
         const QString mp3 = recoveredNotePath(bank, stopped);
         const QString wav = mp3.chopped(4) + QStringLiteral(".recovered.wav");
-        if (!renameWithoutReplacing(capture, wav))
-            continue;
-        const WavFiling filing = encodeFinishedWav(encoder, lame.buildLameParameters(), wav, mp3);
-        if (!filing.encoded) {
-            result.keptWavs.append(filing.keptWav.isEmpty() ? wav : filing.keptWav);
-            continue;
-        }
-        bank.appendNoteDetails({bareFileName(mp3), recoveredCaption, QString(),
-                                Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled)});
-        result.notes.append(mp3);
+        if (renameWithoutReplacing(capture, wav))
+            filing.encode(wav, mp3);
     }
     if (!result.notes.isEmpty())
         bank.reloadNotes();

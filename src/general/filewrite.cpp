@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +148,16 @@ bool fillFromFile(int fd, int source)
     }
 }
 
+// The path with its last name cut short enough to take suffixLength more
+// bytes within the system's limit for one name: a long target still gets a
+// temporary file beside it.
+QByteArray withinNameLimit(const QByteArray &path, qsizetype suffixLength)
+{
+    const qsizetype nameStart = path.lastIndexOf('/') + 1;
+    const qsizetype room = NAME_MAX - suffixLength;
+    return path.size() - nameStart > room ? path.left(nameStart + room) : path;
+}
+
 // Opens the temporary file for target: named when a name is given, else a
 // new one beside target (its name followed by "." and six characters);
 // *temporary is its name. -1 with error set when it cannot be made.
@@ -162,7 +173,7 @@ int openTemporary(const QByteArray &target, const QString &named, QByteArray *te
         if (fd < 0)
             setError(error, QString(), errno);
     } else {
-        *temporary = target + ".XXXXXX";
+        *temporary = withinNameLimit(target, 7) + ".XXXXXX";
         fd = ::mkostemp(temporary->data(), O_CLOEXEC);
         if (fd < 0)
             setError(error, QFile::decodeName(folderOf(target)), errno);
@@ -478,8 +489,11 @@ bool isTemporaryNameOf(const QString &name, const QString &target)
 
 bool renameWithoutReplacing(const QString &from, const QString &to)
 {
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
+    return renameWithoutReplacing(QFile::encodeName(from), QFile::encodeName(to));
+}
+
+bool renameWithoutReplacing(const QByteArray &a, const QByteArray &b)
+{
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)

@@ -124,3 +124,5 @@ bool isTemporaryNameOf(const QString &name, const QString &target);
 
 // Renames from to to unless to exists (then false with errno EEXIST).
 bool renameWithoutReplacing(const QString &from, const QString &to);
+// The same for paths as the file system's bytes (names that are not text).
+bool renameWithoutReplacing(const QByteArray &from, const QByteArray &to);

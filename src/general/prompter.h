@@ -12,6 +12,8 @@ public:
     virtual ~Prompter() = default;
     virtual void showInfo(const QString &message) = 0;
     virtual void showError(const QString &message) = 0;
+    // A problem found on the way that does not stop what runs.
+    virtual void showWarning(const QString &message) { showError(message); }
     virtual bool askYesNo(const QString &message) = 0;
     virtual bool askOkCancel(const QString &message) = 0;
     // The text entered, or nothing when the user cancelled.

@@ -56,23 +56,29 @@ bool WebClient::isAllowedUrl(const QUrl &url)
     return scheme == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
-void WebClient::failLater(const QString &error, Done done)
+void WebClient::failLater(WebFailure failure, const QString &error, Done done)
 {
     ++m_pending;
-    QTimer::singleShot(0, this, [this, error, done = std::move(done)] {
+    QTimer::singleShot(0, this, [this, failure, error, done = std::move(done)] {
         --m_pending;
         WebResult result;
+        result.failure = failure;
         result.error = error;
         done(result);
     });
 }
 
+namespace {
+QString refusedText(const QUrl &url)
+{
+    return QStringLiteral("Refused to connect to %1: only secure (https) addresses are used.").arg(url.toDisplayString());
+}
+} // namespace
+
 void WebClient::get(const QUrl &url, Done done)
 {
     if (!isAllowedUrl(url)) {
-        failLater(QStringLiteral("Refused to connect to %1: only secure (https) addresses are used.")
-                      .arg(url.toDisplayString()),
-                  std::move(done));
+        failLater(WebFailure::Refused, refusedText(url), std::move(done));
         return;
     }
     watch(m_manager->get(requestFor(url)), std::move(done));
@@ -81,9 +87,7 @@ void WebClient::get(const QUrl &url, Done done)
 void WebClient::post(const QUrl &url, const QByteArray &formBody, Done done)
 {
     if (!isAllowedUrl(url)) {
-        failLater(QStringLiteral("Refused to connect to %1: only secure (https) addresses are used.")
-                      .arg(url.toDisplayString()),
-                  std::move(done));
+        failLater(WebFailure::Refused, refusedText(url), std::move(done));
         return;
     }
     QNetworkRequest request = requestFor(url);
@@ -94,71 +98,145 @@ void WebClient::post(const QUrl &url, const QByteArray &formBody, Done done)
     watch(m_manager->post(request, formBody), std::move(done));
 }
 
-void WebClient::watch(QNetworkReply *reply, Done done)
+namespace {
+// What a transfer that Qt ended with an error gives the user to read.
+WebResult transferFailure(const QNetworkReply &reply)
 {
-    ++m_pending;
-    // Shared by the handlers below; whichever ends the request first reports.
-    struct State
-    {
-        Done done;
-        QString failure; // set when we cut the request short
-        bool reported = false;
-    };
-    auto state = std::make_shared<State>();
-    state->done = std::move(done);
+    WebResult result;
+    if (reply.error() == QNetworkReply::SslHandshakeFailedError) {
+        result.failure = WebFailure::Certificate;
+        result.error = QStringLiteral("The server's certificate could not be trusted: %1").arg(reply.errorString());
+    } else {
+        result.failure = WebFailure::NoConnection;
+        result.error = QStringLiteral("The server could not be reached: %1").arg(reply.errorString());
+    }
+    return result;
+}
 
-    auto *deadline = new QTimer(reply);
+WebResult failure(WebFailure kind, const QString &text)
+{
+    WebResult result;
+    result.failure = kind;
+    result.error = text;
+    return result;
+}
+} // namespace
+
+namespace {
+// What one request has read so far; whether it has ended.
+struct Transfer
+{
+    WebClient::Done done;
+    QByteArray body;
+    bool reported = false;
+};
+using Report = std::function<void(const WebResult &)>;
+
+void endAfter(QTimer *deadline, int ms, const Report &report)
+{
     deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [reply, state, ms = m_timeoutMs] {
-        state->failure = QStringLiteral("The server did not answer within %1 seconds.").arg((ms + 999) / 1000);
-        reply->abort();
+    QObject::connect(deadline, &QTimer::timeout, deadline, [report, seconds = (ms + 999) / 1000] {
+        report(failure(WebFailure::TimedOut, QStringLiteral("The server did not send its answer within %1 %2.")
+                                                 .arg(seconds)
+                                                 .arg(seconds == 1 ? QStringLiteral("second") : QStringLiteral("seconds"))));
     });
-    deadline->start(m_timeoutMs);
+    deadline->start(ms);
+}
 
-    connect(reply, &QNetworkReply::redirected, reply, [reply, state](const QUrl &target) {
-        if (isAllowedUrl(target)) {
+// Every hop of a redirect is checked before it is followed.
+void followSafeRedirects(QNetworkReply *reply, const Report &report)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, report](const QUrl &target) {
+        if (WebClient::isAllowedUrl(target)) {
             Q_EMIT reply->redirectAllowed();
             return;
         }
-        state->failure = QStringLiteral("Refused a redirection to %1: only secure (https) addresses are used.")
-                             .arg(target.toDisplayString());
-        reply->abort();
+        report(failure(WebFailure::Refused,
+                       QStringLiteral("Refused a redirection to %1: only secure (https) addresses are used.")
+                           .arg(target.toDisplayString())));
     });
+}
 
-    const qint64 limit = m_sizeLimit;
-    const auto checkSize = [reply, state, limit] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->bytesAvailable() > limit || (length.isValid() && length.toLongLong() > limit)) {
-            state->failure = QStringLiteral("The server's answer is too long (more than %1 bytes).").arg(limit);
-            reply->abort();
-        }
+// Takes the answer as it comes, never more than limit bytes, and reports it
+// whole when the reply ends.
+void readWithin(QNetworkReply *reply, qint64 limit, const std::shared_ptr<Transfer> &transfer, const Report &report)
+{
+    // Qt holds no more of the answer than this between our reads, so an
+    // endless answer costs no more memory than the limit.
+    reply->setReadBufferSize(limit + 1);
+    const auto tooLong = [report, limit] {
+        report(failure(WebFailure::TooLong, QStringLiteral("The server's answer is too long (more than %1 bytes).").arg(limit)));
     };
-    connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
-    connect(reply, &QNetworkReply::readyRead, reply, checkSize);
-
-    QPointer<WebClient> self(this);
-    connect(reply, &QNetworkReply::finished, this, [self, reply, state] {
-        reply->deleteLater();
-        if (state->reported)
-            return;
-        state->reported = true;
-        if (self)
-            --self->m_pending;
-        WebResult result;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        result.status = status.isValid() ? status.toInt() : 0;
-        if (!state->failure.isEmpty()) {
-            result.error = state->failure;
-            result.status = 0;
-        } else if (reply->error() != QNetworkReply::NoError && result.status == 0) {
-            result.error = reply->errorString();
-        } else {
-            // An HTTP error status is still an answer; the caller judges it.
-            result.ok = true;
-            result.body = reply->readAll();
-        }
-        state->done(result);
+    const auto take = [reply, transfer, limit] {
+        transfer->body += reply->read(limit + 1 - transfer->body.size());
+        return transfer->body.size() <= limit && reply->bytesAvailable() == 0;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLong, limit] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            tooLong();
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, take, tooLong] {
+        // What still comes after the end goes with the reply.
+        if (!transfer->reported && !take())
+            tooLong();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, transfer, take, tooLong, report] {
+        if (transfer->reported)
+            return; // an abort ends a reply as well
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (reply->error() != QNetworkReply::NoError && !status.isValid()) {
+            report(transferFailure(*reply));
+            return;
+        }
+        if (!take()) {
+            tooLong();
+            return;
+        }
+        // An HTTP error status is still an answer; the caller judges it.
+        WebResult result;
+        result.ok = true;
+        result.status = status.toInt();
+        result.body = std::exchange(transfer->body, QByteArray());
+        report(result);
+    });
+}
+} // namespace
+
+void WebClient::watch(QNetworkReply *reply, Done done)
+{
+    ++m_pending;
+    auto transfer = std::make_shared<Transfer>();
+    transfer->done = std::move(done);
+    auto *deadline = new QTimer(reply);
+
+    // Ends the request once (every handler asks whether it has ended). The
+    // transfer is stopped from the event loop: an abort from inside the
+    // reply's own signals lets Qt go on reading. What was read is freed at
+    // once, and done hears of the end later.
+    QPointer<WebClient> self(this);
+    const Report report = [self, reply, deadline, transfer](const WebResult &result) {
+        if (transfer->reported)
+            return;
+        transfer->reported = true;
+        deadline->stop();
+        transfer->body = QByteArray();
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                reply->abort();
+                reply->deleteLater();
+            },
+            Qt::QueuedConnection);
+        if (self)
+            QTimer::singleShot(0, self, [self, transfer, result] {
+                --self->m_pending;
+                transfer->done(result);
+            });
+    };
+    endAfter(deadline, m_timeoutMs, report);
+    followSafeRedirects(reply, report);
+    readWithin(reply, m_sizeLimit, transfer, report);
 }
 
 QString httpGetText(const QUrl &url, int timeoutMs)

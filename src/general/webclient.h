@@ -1,6 +1,7 @@
 #pragma once
 // Small HTTP requests that never freeze the window: each runs in the event
-// loop, ends after a time-out, reads at most a size limit, and only leaves
+// loop, ends after a time-out, reads at most a size limit (the transfer
+// stops there and what was read is freed at once), and only leaves
 // the machine over https (plain http only to the loopback addresses, which
 // the tests use). A redirect must lead to an allowed address as well.
 
@@ -13,11 +14,22 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
+// Why a request gave no answer to use.
+enum class WebFailure {
+    None,
+    NoConnection, // the server could not be reached or the connection broke
+    Refused,      // an address that is not a secure one, or a redirect to one
+    Certificate,  // the secure connection could not be trusted
+    TimedOut,
+    TooLong,      // the answer passed the size limit
+};
+
 struct WebResult
 {
     bool ok = false;   // an HTTP answer was read in full (any status)
     int status = 0;    // the HTTP status, 0 when none came
     QByteArray body;
+    WebFailure failure = WebFailure::None;
     QString error;     // what failed, in words for the user; empty when ok
 };
 
@@ -51,7 +63,7 @@ public:
 
 private:
     void watch(QNetworkReply *reply, Done done);
-    void failLater(const QString &error, Done done);
+    void failLater(WebFailure failure, const QString &error, Done done);
 
     QNetworkAccessManager *m_manager;
     int m_timeoutMs = defaultTimeoutMs;

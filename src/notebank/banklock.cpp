@@ -1,5 +1,7 @@
 #include "notebank/banklock.h"
 
+#include "general/privatefolder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,11 +29,6 @@ std::unordered_map<QString, Held> &heldLocks()
     return held;
 }
 
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // The user's own folder for locks: made private, and refused where another
 // user owns it or it is a link.
 QString lockFolder(QString *error)
@@ -43,20 +40,7 @@ QString lockFolder(QString *error)
         return {};
     }
     const QString folder = runtime + QStringLiteral("/murmelbox");
-    const QByteArray encoded = QFile::encodeName(folder);
-    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
-        if (error)
-            *error = systemError();
-        return {};
-    }
-    struct stat info;
-    if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 077) != 0) {
-        if (error)
-            *error = QStringLiteral("%1 is not a private folder of this user.").arg(folder);
-        return {};
-    }
-    return folder;
+    return makePrivateFolder(folder, error) ? folder : QString();
 }
 
 // The bank's name among the locks: its folder's device and inode, or, for

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 
 Importer::Importer(NoteBank &bank, Prompter &prompter)
     : m_bank(bank)
@@ -82,6 +83,26 @@ bool moveIntoBank(const QString &source, const QString &target)
 }
 }
 
+std::optional<QString> Importer::sourceFile(const QString &folder, const QByteArray &name) const
+{
+    const QString text = QFile::decodeName(name);
+    if (QFile::encodeName(text) == name)
+        return folder + QLatin1Char('/') + text;
+    // A name that is not text has no path the file calls could take. The
+    // file is renamed into the bank anyway: an MP3 first gets a name of text
+    // in its own folder (what could not be read shows as "\uFFFD").
+    if (!name.toLower().endsWith(".mp3"))
+        return std::nullopt;
+    const QString renamed = folder + QLatin1Char('/') + text;
+    const QByteArray from = QFile::encodeName(folder) + '/' + name;
+    if (renameWithoutReplacing(from, QFile::encodeName(renamed)))
+        return renamed;
+    m_prompter.showError(QStringLiteral("This file's name is not valid text, and it could not be renamed to be "
+                                        "imported:|%1|%2")
+                             .arg(renamed, QString::fromLocal8Bit(std::strerror(errno))));
+    return std::nullopt;
+}
+
 int Importer::importFromAllFolders(const QStringList &importFolderRows)
 {
     int imported = 0;
@@ -120,8 +141,9 @@ int Importer::importFromFolder(const QString &folder, bool deep)
         if (holdsBank && (canonical == bank || liesUnder(canonical, bank)))
             continue;
         bool listed = false;
-        for (const QString &name : listFilesIn(current, nullptr, &listed))
-            files.append(current + QLatin1Char('/') + name);
+        for (const QByteArray &name : listFileNamesRaw(current, nullptr, &listed))
+            if (const std::optional<QString> file = sourceFile(current, name))
+                files.append(*file);
         if (deep && listed)
             for (const QString &name : listFoldersIn(current, &listed))
                 folders.append(current + QLatin1Char('/') + name);

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <optional>
+
 class NoteBank;
 class Prompter;
 
@@ -30,6 +32,9 @@ public:
 
 private:
     bool isInsideBank(const QString &folder) const;
+    // The path of a file to import by its name's bytes; nothing for one that
+    // is not imported (an MP3 whose name is not text and cannot be given one).
+    std::optional<QString> sourceFile(const QString &folder, const QByteArray &name) const;
 
     NoteBank &m_bank;
     Prompter &m_prompter;

@@ -134,6 +134,7 @@ bool NoteBank::followOutsideChanges()
     m_store.sortOut(listing);
     if (!listing.listed)
         return false; // a folder that cannot be read now is tried again at the next change
+    setAsideUnusableNames(listing);
     const bool merged = !listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies);
     const bool foldersChanged = m_folderList && m_catalogue.shownFolders() != m_folderList->listedFolders();
     bool missing = false;
@@ -182,10 +183,34 @@ void NoteBank::scanNoteFiles()
 {
     NoteStore::Listing listing = m_store.listNoteFiles();
     m_store.sortOut(listing);
+    setAsideUnusableNames(listing);
     if (!listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies))
         m_records.setIncomplete(); // whoever holds the tables reads them again
     m_records.takeListing(std::move(listing), true);
     announceNoteCount();
+}
+
+void NoteBank::setAsideUnusableNames(NoteStore::Listing &listing)
+{
+    QStringList unusable;
+    qsizetype kept = 0;
+    QByteArrayList &names = listing.names;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString reason = unusableNoteNameReason(names.at(i));
+        if (reason.isEmpty())
+            names[kept++] = names.at(i);
+        else
+            unusable.append(QStringLiteral("%1 (%2)").arg(visibleNoteName(names.at(i)), reason));
+    }
+    names.resize(kept);
+    if (unusable == m_unusableNames)
+        return;
+    m_unusableNames = unusable;
+    if (!unusable.isEmpty())
+        m_prompter.showWarning(QStringLiteral("These files in the note bank are not listed as notes, because their "
+                                              "names cannot be used:|%1|Rename them (\"recording.\", letters, digits, "
+                                              "\".mp3\") to use them.")
+                                   .arg(unusable.join(QLatin1Char('|'))));
 }
 
 void NoteBank::scanNoteFilesOnce()
@@ -402,8 +427,15 @@ bool NoteBank::writeNoteDetails(const QStringList &namesOrPaths, const QString &
     if (!lock)
         return false;
     QStringList names;
-    for (const QString &n : namesOrPaths)
+    for (const QString &n : namesOrPaths) {
         names.append(bareFileName(n));
+        // Never a record that would break its line of details.txt.
+        const QString unusable = unusableNoteNameReason(QFile::encodeName(n.section(QLatin1Char('/'), -1)));
+        if (!unusable.isEmpty()) {
+            reportError(QStringLiteral("The note cannot be changed: %1.|%2").arg(unusable, visibleNoteName(n.toUtf8())));
+            return false;
+        }
+    }
     if (!m_store.makeBackupFolder()) {
         reportError(QStringLiteral("The backup folder could not be created:|%1").arg(backupFolderPath()));
         return false;
@@ -708,6 +740,7 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
     if (rescan) {
         NoteStore::Listing result = listed.result();
         m_store.sortOut(result);
+        setAsideUnusableNames(result);
         // Where nothing shows the names, they are not sorted for it.
         m_records.takeListing(std::move(result), m_noteList != nullptr);
         announceNoteCount();

@@ -17,6 +17,7 @@
 #include "notebank/notestore.h"
 #include "notebank/recordcleanup.h"
 
+#include <QFile>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -67,7 +68,10 @@ public:
     // Whether name is a note file of the last scan (made now when there was none).
     bool isNoteFile(const QString &name);
     // The same, asked of the file system for this one name.
-    bool isNoteFileOnDisk(const QString &name) const { return m_store.isNoteFileOnDisk(name); }
+    bool isNoteFileOnDisk(const QString &name) const
+    {
+        return unusableNoteNameReason(QFile::encodeName(name)).isEmpty() && m_store.isNoteFileOnDisk(name);
+    }
     // The records, then the folder counts; false when a second record of a note stopped the load.
     bool loadNoteDetails();
     // The records alone.
@@ -237,6 +241,9 @@ Q_SIGNALS:
 
 private:
     void reportError(const QString &message) const;
+    // Takes the names no command could reach out of a listing, and says
+    // which they are and why, once for each change of them.
+    void setAsideUnusableNames(NoteStore::Listing &listing);
     // Loads the records from text; false after telling the user when a
     // second record of a note stopped the load.
     bool takeRecords(const QByteArray &text);
@@ -275,6 +282,7 @@ private:
     Prompter &m_prompter;
     NoteStore m_store;
     NoteRecords m_records;
+    QStringList m_unusableNames; // as last said
     FolderCatalogue m_catalogue{m_store};
     RecordCleanup m_cleanup{m_store, m_records};
     mutable std::unique_ptr<FolderListModel> m_folderList;

@@ -182,3 +182,32 @@ QByteArray caseVariantRecord(const QHash<QByteArray, QByteArray> &byFolded, QByt
 {
     return byFolded.value(foldedName(name));
 }
+
+QString unusableNoteNameReason(QByteArrayView name)
+{
+    bool ascii = true;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127)
+            return QStringLiteral("its name holds a line break, a tab or another control character");
+        if (c == '\\')
+            return QStringLiteral("its name holds a backslash, which is read as a folder separator");
+        ascii = ascii && byte < 128;
+    }
+    // Bytes that are not UTF-8 come back changed from a round trip through text.
+    if (!ascii && QString::fromUtf8(name).toUtf8() != name)
+        return QStringLiteral("its name is not valid UTF-8 text");
+    return {};
+}
+
+QString visibleNoteName(QByteArrayView name)
+{
+    QString out;
+    for (const QChar c : QString::fromUtf8(name)) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}

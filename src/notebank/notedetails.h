@@ -141,6 +141,16 @@ QByteArray foldedName(QByteArrayView name);
 QByteArray caseVariantRecord(const QHash<QByteArray, QByteArray> &byFolded, QByteArrayView name);
 void addFoldedRecordName(QHash<QByteArray, QByteArray> &byFolded, const QByteArray &recordName);
 
+// Why a note file's name cannot be used, in words ("its name is not valid
+// UTF-8 text"); empty when it can. Names reach details.txt, the command line
+// and the lists as text, and a record is one line of fields cut at tabs: a
+// name with bytes that are not UTF-8, a control character (a line break, a
+// tab) or a backslash (read as a folder separator) could be listed but never
+// named again, and could break a line of details.txt.
+QString unusableNoteNameReason(QByteArrayView name);
+// The name as text for a message: control characters shown as \xNN.
+QString visibleNoteName(QByteArrayView name);
+
 // The note-name mask "recording.*.mp3", letter case ignored.
 bool isNoteFileName(const QString &name);
 bool isNoteFileNameBytes(QByteArrayView name);

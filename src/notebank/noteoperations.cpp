@@ -171,6 +171,21 @@ QString NoteOperations::exportName(const QString &notePath) const
     return (dot < 0 ? name : name.left(dot)) + QStringLiteral(".( ") + title + QStringLiteral(" ).mp3");
 }
 
+namespace {
+// A name that an earlier note of the same export took gets " (2)", " (3)"
+// ... before its extension. Letter case is ignored: export targets such as
+// memory cards ignore it, and the names are made in small letters anyway.
+QString unusedExportName(const QString &name, QSet<QString> &taken)
+{
+    QString candidate = name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    for (int n = 2; taken.contains(candidate.toLower()); ++n)
+        candidate = (dot < 0 ? name : name.left(dot)) + QStringLiteral(" (%1)").arg(n) + (dot < 0 ? QString() : name.mid(dot));
+    taken.insert(candidate.toLower());
+    return candidate;
+}
+} // namespace
+
 QStringList NoteOperations::exportNotes(const QString &target, const QStringList &paths)
 {
     QStringList written;
@@ -181,28 +196,30 @@ QStringList NoteOperations::exportNotes(const QString &target, const QStringList
         return written;
     }
     const QDir targetDir(target);
-    int failures = 0;
+    QSet<QString> taken;
+    QStringList failures;
     for (const QString &path : paths) {
-        const QString name = exportName(path);
+        const QString name = unusedExportName(exportName(path), taken);
         const QString destination = targetDir.filePath(name);
         // The name is made of safe characters only; never let a copy land elsewhere.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")
             || QFileInfo(destination).absolutePath() != targetDir.absolutePath()) {
-            ++failures;
+            failures.append(bareFileName(path) + QStringLiteral(": not a name a copy can have"));
             continue;
         }
         // An earlier copy is replaced only by a complete one.
-        if (!copyFileSafely(path, destination)) {
-            ++failures;
+        QString error;
+        if (!copyFileSafely(path, destination, &error)) {
+            failures.append(destination + QStringLiteral(": ") + error);
             continue;
         }
         written.append(destination);
     }
-    if (failures > 0) {
-        if (paths.size() == 1)
-            m_prompter.showError(QStringLiteral("Could not export note"));
-        else
-            m_prompter.showError(QStringLiteral("Could not export %1 notes").arg(failures));
+    if (!failures.isEmpty()) {
+        // The words the user knows first, then why.
+        const QString first = paths.size() == 1 ? QStringLiteral("Could not export note")
+                                                 : QStringLiteral("Could not export %1 notes").arg(failures.size());
+        m_prompter.showError(first + QLatin1Char('|') + failures.join(QLatin1Char('|')));
     }
     return written;
 }

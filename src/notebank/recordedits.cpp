@@ -5,6 +5,8 @@
 
 #include <QByteArrayMatcher>
 
+#include <algorithm>
+
 QByteArray recordField(const QString &value)
 {
     return trimControl(flattenLineBreaks(value)).toUtf8();
@@ -237,13 +239,42 @@ QByteArray folderChangeText(const FolderChangeNote &change)
         + change.target.toUtf8() + '\n';
 }
 
+namespace {
+bool isSystemFolder(const QString &name)
+{
+    return name == allNotesFolder || name == unfiledFolder || name == trashFolder;
+}
+
+// A folder name as the program writes one: text, no control characters
+// (a line break would split it in folders.txt), no system folder's name.
+bool isUserFolderName(const QByteArray &bytes)
+{
+    const QString name = QString::fromUtf8(bytes);
+    if (name.isEmpty() || name.toUtf8() != bytes || isSystemFolder(name))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+} // namespace
+
 std::optional<FolderChangeNote> parseFolderChangeText(const QByteArray &text)
 {
-    const QList<QByteArray> fields = text.trimmed().split('\t');
+    // Only a journal the program could have written is finished: a damaged
+    // or planted one could empty the Trash into a folder, file every
+    // unfiled note away, or list a system folder as a user's.
+    QByteArray line = text;
+    if (line.endsWith('\n'))
+        line.chop(1);
+    const QList<QByteArray> fields = line.split('\t');
     if (fields.size() != 3 || (fields.at(0) != renameWord && fields.at(0) != deleteWord))
         return std::nullopt;
-    return FolderChangeNote{fields.at(0) == renameWord ? FolderChange::Rename : FolderChange::Delete,
-                            QString::fromUtf8(fields.at(1)), QString::fromUtf8(fields.at(2))};
+    const FolderChange kind = fields.at(0) == renameWord ? FolderChange::Rename : FolderChange::Delete;
+    const QString target = QString::fromUtf8(fields.at(2));
+    const bool targetFits = kind == FolderChange::Rename
+        ? isUserFolderName(fields.at(2)) && trimControl(target) == target
+        : target == unfiledFolder || target == trashFolder;
+    if (!isUserFolderName(fields.at(1)) || !targetFits)
+        return std::nullopt;
+    return FolderChangeNote{kind, QString::fromUtf8(fields.at(1)), target};
 }
 
 QStringList changedFolderNames(FolderChange kind, QStringList names, const QString &name, const QString &target)

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 QString n(int i)
 {
@@ -327,6 +330,103 @@ private Q_SLOTS:
         r = run({"export", target, n(1)}); // the stored setting's built-in value adds the title
         QCOMPARE(r.out, target + "/20230001.120000.000.( Shopping list ).mp3\n");
         QCOMPARE(run({"export", target, "recording.x.mp3"}).code, 1);
+    }
+
+    // Every name a note file can have in the bank, with every command that
+    // names a note: a name that is listed can be named and works; one that
+    // could not be named again, or would break a line of details.txt, is
+    // refused openly with the reason, and details.txt never takes it.
+    void oddNames_data()
+    {
+        QTest::addColumn<QByteArray>("file");     // the file name's bytes
+        QTest::addColumn<QString>("argument");    // how a user names it
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said");        // in the error output
+        const QByteArray longName = "recording." + QByteArray(236, 'x') + ".mp3"; // 250 bytes
+        const struct
+        {
+            const char *label;
+            QByteArray file;
+            const char *reason; // empty: the name works
+        } names[] = {{"line break", "recording.a\nb.mp3", "line break"},
+                     {"carriage return", "recording.a\rb.mp3", "line break"},
+                     {"tab", "recording.a\tb.mp3", "tab"},
+                     {"backslash", "recording.a\\b.mp3", "backslash"},
+                     {"not UTF-8", "recording.\xff\xfe.mp3", "not valid UTF-8"},
+                     {"250 bytes", longName, ""}};
+        for (const auto &name : names) {
+            const bool works = !*name.reason;
+            for (const char *command : {"notes", "retitle", "move", "trash", "export"}) {
+                const bool listing = QByteArray(command) == "notes";
+                // A name that is not text cannot be typed: its nearest text is.
+                const bool reachable = QByteArray(name.reason) != "not valid UTF-8";
+                const QString said = works ? QString()
+                                     : listing || reachable ? QString::fromLatin1(name.reason)
+                                                            : QStringLiteral("not in the note bank");
+                QTest::addRow("%s, %s", name.label, command)
+                    << name.file << QString::fromUtf8(name.file) << QString::fromLatin1(command)
+                    << (works || listing ? 0 : 1) << said;
+            }
+        }
+    }
+    void oddNames()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, argument);
+        QFETCH(QString, command);
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        const QByteArray path = QFile::encodeName(bank) + '/' + file;
+        // Made by its bytes: a name that is not text has no QString.
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "ID3", 3), ssize_t(3));
+        ::close(fd);
+        // Gone by its bytes as well: a folder removal by text names leaves it.
+        const auto remove = qScopeGuard([&path] { ::unlink(path.constData()); });
+        const QString target = home.filePath("out");
+        const QStringList args = command == "notes"     ? QStringList{"notes"}
+                                 : command == "retitle" ? QStringList{"retitle", argument, "--title", "New title"}
+                                 : command == "move"    ? QStringList{"move", argument, "--to", "Later"}
+                                 : command == "trash"   ? QStringList{"trash", argument}
+                                                        : QStringList{"export", target, argument, "--without-title"};
+        const QByteArray before = read(bank + "/details.txt");
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(said.isEmpty() ? r.err.isEmpty() : r.err.contains(said), qPrintable(r.err));
+        const QByteArray after = read(bank + "/details.txt");
+        // Every line of details.txt names a note file of the bank.
+        for (const QByteArray &line : QByteArray(after).replace('\r', '\n').split('\n'))
+            QVERIFY2(line.isEmpty() || QFileInfo::exists(bank + "/" + QString::fromUtf8(line.split('\t').first())),
+                     line.constData());
+        if (!said.isEmpty()) {
+            QCOMPARE(after, before);
+            QVERIFY(!r.out.contains(argument));
+            return;
+        }
+        if (command == "notes")
+            QVERIFY(r.out.contains(argument));
+        else if (command == "export")
+            QCOMPARE(read(target + "/" + argument), QByteArray("ID3"));
+        else
+            QCOMPARE(after.count(file), before.count(file) + (before.contains(file) ? 0 : 1));
+    }
+
+    // Two notes whose names differ in letter case only make two copies.
+    void exportOfNamesDifferingInCase()
+    {
+        write(bank + "/recording.A.mp3", "upper");
+        write(bank + "/recording.a.mp3", "lower");
+        const QString target = home.filePath("out");
+        const Result r = run({"export", target, "recording.A.mp3", "recording.a.mp3", "--without-title"});
+        QCOMPARE(r.code, 0);
+        const QStringList written = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(written.size(), 2);
+        QCOMPARE(written.at(0), target + "/recording.a.mp3");
+        QCOMPARE(written.at(1), target + "/recording.a (2).mp3");
+        QCOMPARE(read(written.at(0)), QByteArray("upper"));
+        QCOMPARE(read(written.at(1)), QByteArray("lower"));
     }
 
     // Records through the virtual microphone while speech is played into it.

@@ -39,23 +39,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("answer"); // info, error or question
-        QTest::newRow("equal") << 200 << QByteArray("1.0.0.95") << UpdateText::latest;
-        QTest::newRow("older") << 200 << QByteArray("1.0.0.94") << UpdateText::latest;
-        QTest::newRow("newer") << 200 << QByteArray("1.0.0.96") << UpdateText::newer;
-        QTest::newRow("100 is newer than 95") << 200 << QByteArray("1.0.0.100") << UpdateText::newer;
-        QTest::newRow("newer major") << 200 << QByteArray("2") << UpdateText::newer;
-        QTest::newRow("spaces and line breaks") << 200 << QByteArray(" \r\n\t1.0.0.96 \r\n") << UpdateText::newer;
-        QTest::newRow("404") << 404 << QByteArray("1.0.0.96") << UpdateText::noConnection;
-        QTest::newRow("empty body") << 200 << QByteArray() << UpdateText::noConnection;
-        QTest::newRow("garbage after") << 200 << QByteArray("1.0.0.95garbage") << UpdateText::noConnection;
-        QTest::newRow("1 MB") << 200 << QByteArray(1024 * 1024, '9') << UpdateText::noConnection;
+        QTest::addColumn<QString>("answer"); // info, error or question; an error is followed by its reason
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("equal") << 200 << QByteArray("1.0.0.95") << UpdateText::latest << "";
+        QTest::newRow("older") << 200 << QByteArray("1.0.0.94") << UpdateText::latest << "";
+        QTest::newRow("newer") << 200 << QByteArray("1.0.0.96") << UpdateText::newer << "";
+        QTest::newRow("100 is newer than 95") << 200 << QByteArray("1.0.0.100") << UpdateText::newer << "";
+        QTest::newRow("newer major") << 200 << QByteArray("2") << UpdateText::newer << "";
+        QTest::newRow("spaces and line breaks") << 200 << QByteArray(" \r\n\t1.0.0.96 \r\n") << UpdateText::newer << "";
+        QTest::newRow("404") << 404 << QByteArray("1.0.0.96") << UpdateText::failed << "status 404";
+        QTest::newRow("empty body") << 200 << QByteArray() << UpdateText::failed << "empty";
+        QTest::newRow("garbage after") << 200 << QByteArray("1.0.0.95garbage") << UpdateText::failed
+                                       << "not a version number: \"1.0.0.95garbage\"";
+        QTest::newRow("1 MB") << 200 << QByteArray(1024 * 1024, '9') << UpdateText::failed << "too long";
     }
     void versionCheck()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, answer);
+        QFETCH(QString, reason);
         LocalHttpServer server;
         QVERIFY(server.listen());
         server.answer(WebPath::version.toUtf8(), status, body);
@@ -67,9 +70,13 @@ private Q_SLOTS:
         QCOMPARE(server.requests.size(), 1);
         QCOMPARE(server.requests.first().path, WebPath::version.toUtf8());
         const QStringList said = c.prompter.infos + c.prompter.errors + c.prompter.questions;
-        QCOMPARE(said, QStringList{answer});
-        if (answer == UpdateText::noConnection)
-            QCOMPARE(c.prompter.errors, QStringList{answer});
+        QCOMPARE(said.size(), 1);
+        if (reason.isEmpty()) {
+            QCOMPARE(said.first(), answer);
+        } else {
+            QCOMPARE(c.prompter.errors.size(), 1);
+            QVERIFY2(said.first().startsWith(answer) && said.first().contains(reason), qPrintable(said.first()));
+        }
         const QStringList opened = answer == UpdateText::newer ? QStringList{server.host() + WebPath::download}
                                                                : QStringList{};
         QCOMPARE(c.shell.opened, opened);
@@ -88,6 +95,7 @@ private Q_SLOTS:
         QVERIFY(c.shell.opened.isEmpty());
     }
 
+    // No answer at all keeps the familiar words and adds the reason.
     void silentServerAndRefusedConnection()
     {
         LocalHttpServer server;
@@ -96,7 +104,10 @@ private Q_SLOTS:
         Check c;
         c.check.client().setTimeoutMs(500);
         QVERIFY(c.run(server.host()));
-        QCOMPARE(c.prompter.errors, QStringList{UpdateText::noConnection});
+        QCOMPARE(c.prompter.errors.size(), 1);
+        QVERIFY2(c.prompter.errors.first().startsWith(UpdateText::failed)
+                     && c.prompter.errors.first().contains(QLatin1String("did not send its answer within 1 second")),
+                 qPrintable(c.prompter.errors.first()));
 
         quint16 port = 0;
         {
@@ -106,7 +117,10 @@ private Q_SLOTS:
         }
         Check refused;
         QVERIFY(refused.run(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-        QCOMPARE(refused.prompter.errors, QStringList{UpdateText::noConnection});
+        QCOMPARE(refused.prompter.errors.size(), 1);
+        QVERIFY2(refused.prompter.errors.first().startsWith(UpdateText::noConnection + QStringLiteral("||"))
+                     && refused.prompter.errors.first().contains(QLatin1String("refused")),
+                 qPrintable(refused.prompter.errors.first()));
     }
 
     // The window is not held: the click returns at once and a second click
@@ -194,7 +208,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("errorPart");
         QTest::newRow("404") << 404 << false << "404";
         QTest::newRow("500") << 500 << false << "500";
-        QTest::newRow("no answer") << 200 << true << "did not answer";
+        QTest::newRow("no answer") << 200 << true << "did not send its answer";
     }
     void feedbackNotDelivered()
     {

@@ -4,6 +4,7 @@
 #include "app/actionnames.h"
 #include "app/runningcopy.h"
 #include "app/singleinstance.h"
+#include "general/privatefolder.h"
 #include "scratchuser.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,11 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 QString exe()
@@ -63,6 +69,47 @@ struct HeldCopy
         commands.listenTo(instance);
     }
 };
+
+constexpr uid_t nobody = 65534;
+
+// Runs a short Python program as the user nobody; its standard output.
+QByteArray runAsNobody(const QString &program, const QStringList &arguments, QProcess *keep = nullptr)
+{
+    QProcess local;
+    QProcess &p = keep ? *keep : local;
+    p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                   QStringLiteral("--clear-groups"), QStringLiteral("/usr/bin/python3"),
+                                                   QStringLiteral("-c"), program} + arguments);
+    if (keep)
+        return {};
+    // The event loop turns meanwhile, so that a copy held by this process answers.
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000))
+        p.kill();
+    return p.readAllStandardOutput();
+}
+
+bool chownPath(const QString &path, uid_t owner)
+{
+    return ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
+}
+
+// A listening socket at path, made by this process.
+int bindSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    ::listen(fd, 1);
+    return fd;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
+}
 }
 
 class TestRunningCopy : public QObject
@@ -212,6 +259,204 @@ private Q_SLOTS:
         const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QCOMPARE(socket.permissions() & others, QFileDevice::Permissions());
+    }
+
+    // Where the socket and its lock live: a folder only the user can
+    // enter. A candidate another user made, a link or a folder open to
+    // others is passed by, never taken.
+    void socketFolders_data()
+    {
+        QTest::addColumn<QString>("runtimeKind");
+        QTest::addColumn<QString>("temporaryKind"); // of <temp>/murmelbox-<uid>
+        QTest::addColumn<QString>("chosen");        // runtime, temporary, cache
+        QTest::newRow("private runtime folder") << "private" << "missing" << "runtime";
+        QTest::newRow("no runtime folder") << "unset" << "missing" << "temporary";
+        QTest::newRow("runtime folder missing") << "missing" << "missing" << "temporary";
+        QTest::newRow("runtime folder open to others") << "open" << "missing" << "temporary";
+        QTest::newRow("runtime folder a link to a private one") << "link" << "missing" << "temporary";
+        QTest::newRow("runtime folder of another user") << "foreign" << "missing" << "temporary";
+        QTest::newRow("own temporary folder from before") << "unset" << "private" << "temporary";
+        QTest::newRow("temporary folder planted by another user") << "unset" << "foreign" << "cache";
+        QTest::newRow("temporary folder a link") << "unset" << "link" << "cache";
+        QTest::newRow("temporary folder open to others") << "unset" << "open" << "cache";
+    }
+    void socketFolders()
+    {
+        QFETCH(QString, runtimeKind);
+        QFETCH(QString, temporaryKind);
+        QFETCH(QString, chosen);
+        if ((runtimeKind == "foreign" || temporaryKind == "foreign") && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs the super-user");
+        QTemporaryDir root;
+        const QString elsewhere = root.filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::setPermissions(elsewhere, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const auto make = [&](const QString &path, const QString &kind) {
+            if (kind == "missing" || kind == "unset")
+                return;
+            if (kind == "link") {
+                QVERIFY(QFile::link(elsewhere, path));
+                return;
+            }
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                    | (kind == "open" ? QFile::ReadOther | QFile::ExeOther
+                                                                      : QFile::Permissions())));
+            if (kind == "foreign")
+                QVERIFY(chownPath(path, nobody));
+        };
+        const QString runtime = root.filePath("run");
+        const QString temporary = root.filePath("tmp");
+        const QString cache = root.filePath("cache");
+        QVERIFY(QDir().mkpath(temporary));
+        const QString ownTemporary = QDir(temporary).filePath(QStringLiteral("murmelbox-%1").arg(::getuid()));
+        make(runtime, runtimeKind);
+        make(ownTemporary, temporaryKind);
+        QString problem;
+        const QString folder =
+            SingleInstance::instanceFolder(runtimeKind == "unset" ? QString() : runtime, temporary, cache, &problem);
+        const QString expected = chosen == "runtime"     ? runtime
+                                 : chosen == "temporary" ? ownTemporary
+                                                         : QDir(cache).filePath(QStringLiteral("murmelbox-%1").arg(::getuid()));
+        QCOMPARE(folder, expected);
+        QString why;
+        QVERIFY2(isPrivateFolder(folder, &why), qPrintable(why));
+        // What was passed by is left as it was.
+        QVERIFY(QFileInfo(elsewhere).isDir());
+        QVERIFY(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+    }
+
+    // What lies at the socket's name decides whether the copy may take it.
+    void socketNames_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("claimed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("nothing") << "missing" << true << "";
+        QTest::newRow("own socket left by a copy that died") << "stale" << true << "";
+        QTest::newRow("a link") << "link" << false << "is a link";
+        QTest::newRow("a plain file") << "file" << false << "is not a socket";
+        QTest::newRow("a socket of another user") << "foreign" << false << "belongs to another user";
+    }
+    void socketNames()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, claimed);
+        QFETCH(QString, refusal);
+        if (kind == "foreign" && ::geteuid() != 0)
+            QSKIP("giving a socket to another user needs the super-user");
+        ScratchUser user;
+        const QString path = SingleInstance::serverPathIn(user.runtime());
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target");
+        if (kind == "link")
+            QVERIFY(QFile::link(target, path));
+        if (kind == "file") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (kind == "stale" || kind == "foreign") {
+            ::close(bindSocket(path)); // nobody listens on it any more
+            if (kind == "foreign")
+                QVERIFY(chownPath(path, nobody));
+        }
+        SingleInstance instance(path);
+        QCOMPARE(instance.claim(), claimed);
+        QVERIFY2(instance.refusal().contains(refusal), qPrintable(instance.refusal()));
+        QCOMPARE(instance.refusal().isEmpty(), refusal.isEmpty());
+        QVERIFY(!QFileInfo::exists(target));
+        if (claimed) {
+            QLocalSocket socket;
+            socket.connectToServer(path);
+            QVERIFY(socket.waitForConnected(10000));
+        }
+    }
+
+    // The copy hears only its own user, and a command goes only to a copy
+    // of the sender's own user.
+    void otherUsers()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a process of another user needs the super-user");
+        ScratchUser user;
+        HeldCopy copy(user);
+        QVERIFY(copy.instance.claim());
+        copy.commands.setReady();
+        // Opened to everyone, so that only the copy's own check stands in the way.
+        QVERIFY(QFile::setPermissions(user.runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                         | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(user.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(copy.instance.serverPath(), QFile::ReadOwner | QFile::WriteOwner
+                                                                      | QFile::ReadOther | QFile::WriteOther));
+        const QByteArray said = runAsNobody(QStringLiteral(
+            "import socket,sys\n"
+            "s=socket.socket(socket.AF_UNIX); s.settimeout(5); s.connect(sys.argv[1]); s.sendall(b'show\\n')\n"
+            "try: print(s.recv(100))\n"
+            "except Exception as e: print('no answer')\n"), {copy.instance.serverPath()});
+        QVERIFY2(!said.contains("ok"), said.constData());
+        QVERIFY2(!said.isEmpty(), "the other user's program did not run");
+        QTest::qWait(100);
+        QCOMPARE(copy.shows.count(), 0);
+
+        // A socket another user planted hears nothing from this one.
+        QTemporaryDir planted;
+        QVERIFY(QFile::setPermissions(planted.path(), QFile::Permissions(0x7777)));
+        const QString foreign = planted.filePath("murmelbox.instance");
+        QProcess server;
+        runAsNobody(QStringLiteral("import socket,sys\n"
+                                   "s=socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(1)\n"
+                                   "c,_=s.accept(); print(c.recv(100), flush=True); c.sendall(b'ok\\n')\n"),
+                    {foreign}, &server);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(foreign), 20000);
+        QCOMPARE(sendToRunningCopy(foreign, "toggle-window", 3000), SendResult::Foreign);
+        server.kill();
+        server.waitForFinished();
+        QVERIFY2(!server.readAllStandardOutput().contains("toggle-window"), "the command reached the other user");
+    }
+
+    // Connections that never end do not use up the copy's file handles, and
+    // when the handles run out all the same, the socket stays and answers.
+    void floodOfConnections()
+    {
+        ScratchUser user;
+        HeldCopy copy(user);
+        QVERIFY(copy.instance.claim());
+        copy.commands.setReady();
+        rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+        rlimit low = before;
+        low.rlim_cur = rlim_t(openDescriptors() + 40);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &before); });
+        QList<int> clients;
+        const QByteArray name = QFile::encodeName(copy.instance.serverPath());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        for (int i = 0; i < 200; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                break; // this process has no handle left: the copy has none either
+            if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+                clients.append(fd);
+            else
+                ::close(fd);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(2 * LocalListener::retryMs + 200);
+        QVERIFY(copy.instance.peerCount() <= SingleInstance::maxPeers);
+        for (int fd : std::as_const(clients))
+            ::close(fd);
+        restore.dismiss();
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &before) == 0);
+        QVERIFY(clients.size() > SingleInstance::maxPeers);
+        QVERIFY(copy.instance.isClaimed());
+        QVERIFY(QFileInfo::exists(copy.instance.serverPath()));
+        const Sent sent = runAs(user, {QStringLiteral("--show")});
+        QCOMPARE(sent.exitCode, 0);
+        QTRY_COMPARE(copy.shows.count(), 1);
+        QTRY_VERIFY(copy.instance.peerCount() == 0);
     }
 
     // A second plain start brings the running copy's window to the front

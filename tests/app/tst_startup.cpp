@@ -629,15 +629,6 @@ private Q_SLOTS:
         QCOMPARE(QDir(bankDir.path()).entryList(QDir::Files).size(), 2);
     }
 
-    void instanceSocketPerUser()
-    {
-        QCOMPARE(SingleInstance::serverPathIn("/run/user/1000"), QStringLiteral("/run/user/1000/murmelbox.instance"));
-        // Without a runtime folder the shared temporary folder is used: the name carries the user.
-        const QString shared = SingleInstance::serverPathIn(QString());
-        QCOMPARE(QFileInfo(shared).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-        QCOMPARE(QFileInfo(shared).fileName(), QStringLiteral("murmelbox-%1.instance").arg(::getuid()));
-    }
-
     void claimNeedsTheLock()
     {
         // A copy that holds the lock is claiming the socket right now.

@@ -241,6 +241,43 @@ private Q_SLOTS:
         // Tried by the command line: the window does not ask about it.
         QVERIFY(unofferedFailedWavs(dir.path()).isEmpty());
     }
+
+    // A kill at the moment a finished recording is filed, just before or
+    // just after its record is appended, and before its WAV goes: the next
+    // recovery keeps one note of the sound, with one record, never two.
+    void killWhileFiling_data()
+    {
+        QTest::addColumn<bool>("recordWritten");
+        QTest::newRow("after the record") << true;
+        QTest::newRow("before the record") << false;
+    }
+    void killWhileFiling()
+    {
+        QFETCH(bool, recordWritten);
+        QTemporaryDir bankDir;
+        QTemporaryDir killedDir;
+        const QString wav = bankDir.filePath("newRecording.wav");
+        writeFile(wav, wavBytes());
+        const QString mp3 = bankDir.filePath(noteBase + ".mp3");
+        Start start(bankDir.path(), m_lame);
+        // What the bank holds at the kill: a copy of every file as it is then.
+        const auto fileNote = [&] {
+            if (recordWritten)
+                start.bank.appendNoteDetails({bareFileName(mp3), QStringLiteral("(new recording)"), QString(), QString()});
+            for (const QString &name : QDir(bankDir.path()).entryList(QDir::Files))
+                QVERIFY(QFile::copy(bankDir.filePath(name), killedDir.filePath(name)));
+        };
+        QVERIFY(encodeFinishedWav(start.encoder, start.lame.buildLameParameters(), wav, mp3, fileNote).encoded);
+
+        Start next(killedDir.path(), m_lame);
+        const RecoveryResult result = recoverInterruptedRecordings(next.bank, next.lame, next.encoder, false, 0);
+        QVERIFY(result.keptWavs.isEmpty());
+        const QStringList notes = QDir(killedDir.path()).entryList({"*.mp3"}, QDir::Files);
+        QCOMPARE(notes, QStringList{noteBase + ".mp3"});
+        QCOMPARE(result.notes.size(), recordWritten ? 0 : 1); // a note without its record gets one
+        QCOMPARE(readFile(killedDir.filePath("details.txt")).count(noteBase.toUtf8()), 1);
+        QCOMPARE(QDir(killedDir.path()).entryList({"*.wav"}, QDir::Files), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeptRecordings)

@@ -288,9 +288,11 @@ void TestRecorderPlayer::conversionFailureKeepsTheWav()
 
     const QString mp3 = rig.recorder.lastNotePath();
     const QString failed = bareFileName(mp3).chopped(4) + ".failed.wav";
-    QCOMPARE(rig.fx.prompter.errors,
-             QStringList{"Could not convert recording to mp3.\r\nCheck your LAME settings.\r\n\r\n"
-                         "(original wav file remains intact)"});
+    // The known words, then why, then where the recording is.
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    const QString told = rig.fx.prompter.errors.first();
+    QVERIFY2(told.startsWith(conversionFailed) && told.contains("exit code") && told.endsWith(rig.fx.path(failed)),
+             qPrintable(told));
     QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", failed}));
     QVERIFY(readWavInfo(rig.fx.path(failed)));
     // The record is written all the same; no note is listed for it.
@@ -384,16 +386,21 @@ void TestRecorderPlayer::unfinishedEncodingKeepsTheWav_data()
 {
     QTest::addColumn<QByteArray>("encoder");
     QTest::addColumn<bool>("quitWhileEncoding");
-    QTest::newRow("exit code 1 after writing") << QByteArray("printf frames > \"$last\"\nexit 1\n") << false;
-    QTest::newRow("crash after writing") << QByteArray("printf frames > \"$last\"\nkill -SEGV $$\n") << false;
-    QTest::newRow("empty MP3") << QByteArray(": > \"$last\"\n") << false;
-    QTest::newRow("program quits while encoding") << QByteArray("printf frames > \"$last\"\nexec sleep 60\n") << true;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("exit code 1 after writing") << QByteArray("printf frames > \"$last\"\nexit 1\n") << false
+                                               << "exit code 1";
+    QTest::newRow("crash after writing") << QByteArray("printf frames > \"$last\"\nkill -SEGV $$\n") << false
+                                         << "crashed";
+    QTest::newRow("empty MP3") << QByteArray(": > \"$last\"\n") << false << "made no MP3";
+    QTest::newRow("program quits while encoding") << QByteArray("printf frames > \"$last\"\nexec sleep 60\n") << true
+                                                  << "closing";
 }
 
 void TestRecorderPlayer::unfinishedEncodingKeepsTheWav()
 {
     QFETCH(QByteArray, encoder);
     QFETCH(bool, quitWhileEncoding);
+    QFETCH(QString, reason);
     QTemporaryDir tools;
     Rig rig;
     rig.encoder.setEncoderPath(writeEncoder(tools.filePath("lame"), encoder));
@@ -411,7 +418,10 @@ void TestRecorderPlayer::unfinishedEncodingKeepsTheWav()
 
     const QString mp3 = rig.recorder.lastNotePath();
     const QString failed = bareFileName(mp3).chopped(4) + ".failed.wav";
-    QCOMPARE(rig.fx.prompter.errors, QStringList{conversionFailed});
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    const QString told = rig.fx.prompter.errors.first();
+    QVERIFY2(told.startsWith(conversionFailed) && told.contains(reason) && told.endsWith(rig.fx.path(failed)),
+             qPrintable(told));
     QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", failed}));
     const auto info = readWavInfo(rig.fx.path(failed));
     QVERIFY(info);

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(LocalHttpServer::Answer)
+
 namespace {
 // One request to the end; the result as the callback saw it.
 WebResult fetch(const std::function<void(WebClient::Done)> &start)
@@ -359,59 +361,77 @@ private Q_SLOTS:
         QCOMPARE(server.requests.last().method, QByteArray("GET"));
     }
 
-    void tooLongAnswerFails()
+    // Every way a request can fail ends in time, with its own reason in
+    // words, and an answer that does not end is cut off at the client.
+    void failedAnswers_data()
     {
-        LocalHttpServer server;
-        QVERIFY(server.listen());
-        server.answer("/big", 200, QByteArray(1024 * 1024, '1'));
-        WebClient client;
-        const WebResult r = fetch([&](WebClient::Done d) { client.get(server.url("/big"), d); });
-        QVERIFY(!r.ok);
-        QVERIFY(r.body.isEmpty());
-        QVERIFY2(r.error.contains("too long"), qPrintable(r.error));
-        QCOMPARE(httpGetText(server.url("/big")), QString());
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<LocalHttpServer::Answer>("answer");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("words");
+        using Answer = LocalHttpServer::Answer;
+        const int tooLong = int(WebFailure::TooLong), timedOut = int(WebFailure::TimedOut);
+        QTest::newRow("too long, said in advance") << "/big" << Answer{200, QByteArray(1024 * 1024, '1'), {}, false}
+                                                   << tooLong << "too long";
+        QTest::newRow("endless, as fast as it is taken")
+            << "/flood" << Answer{200, {}, {}, false, Answer::Stream::Flood} << tooLong << "too long";
+        QTest::newRow("endless, a byte at a time")
+            << "/trickle" << Answer{200, {}, {}, false, Answer::Stream::Trickle} << timedOut << "within 2 seconds";
+        QTest::newRow("silent") << "/slow" << Answer{200, "1", {}, true} << timedOut << "within 2 seconds";
+        QTest::newRow("redirect to plain http outside")
+            << "/old" << Answer{302, {}, {{"Location", "http://example.org/target"}}, false} << int(WebFailure::Refused)
+            << "redirect";
     }
-
-    void silentServerTimesOut()
+    void failedAnswers()
     {
+        QFETCH(QString, path);
+        QFETCH(LocalHttpServer::Answer, answer);
+        QFETCH(int, failure);
+        QFETCH(QString, words);
         LocalHttpServer server;
         QVERIFY(server.listen());
-        server.answer("/slow", LocalHttpServer::Answer{200, "1", {}, true});
+        server.answer(path.toUtf8(), answer);
         WebClient client;
         QCOMPARE(client.timeoutMs(), 10000);
-        client.setTimeoutMs(600);
-        QElapsedTimer clock;
-        clock.start();
-        const WebResult r = fetch([&](WebClient::Done d) { client.get(server.url("/slow"), d); });
+        client.setTimeoutMs(2000);
+        const WebResult r = fetch([&](WebClient::Done d) { client.get(server.url(path), d); });
         QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains("did not answer"), qPrintable(r.error));
-        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY(r.body.isEmpty());
+        QCOMPARE(int(r.failure), failure);
+        QVERIFY2(r.error.contains(words), qPrintable(r.error));
         QVERIFY(!client.isBusy());
-        QCOMPARE(httpGetText(server.url("/slow"), 600), QString());
+        if (answer.stream != LocalHttpServer::Answer::Stream::None) {
+            // The client hung up: the server stops sending.
+            QTRY_COMPARE_WITH_TIMEOUT(server.streamsClosed, 1, 30000);
+            QVERIFY2(server.streamedBytes < 16 * 1024 * 1024, qPrintable(QString::number(server.streamedBytes)));
+        }
+        QCOMPARE(httpGetText(server.url(path), 2000), QString());
     }
 
-    void refusedConnectionFails()
+    void unreachableServers_data()
     {
-        quint16 port = 0;
-        {
+        QTest::addColumn<QString>("url"); // "@closed" a port nobody listens on
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("connection refused") << "@closed" << int(WebFailure::NoConnection) << "could not be reached";
+        QTest::newRow("plain http outside, never sent") << "http://example.org/v" << int(WebFailure::Refused) << "https";
+    }
+    void unreachableServers()
+    {
+        QFETCH(QString, url);
+        QFETCH(int, failure);
+        QFETCH(QString, words);
+        if (url == QLatin1String("@closed")) {
             QTcpServer closed;
             QVERIFY(closed.listen(QHostAddress::LocalHost));
-            port = closed.serverPort();
+            url = QStringLiteral("http://127.0.0.1:%1/v").arg(closed.serverPort());
         }
-        const QUrl url(QStringLiteral("http://127.0.0.1:%1/v").arg(port));
         WebClient client;
-        const WebResult r = fetch([&](WebClient::Done d) { client.get(url, d); });
+        const WebResult r = fetch([&](WebClient::Done d) { client.get(QUrl(url), d); });
         QVERIFY(!r.ok);
-        QVERIFY(!r.error.isEmpty());
-        QCOMPARE(httpGetText(url), QString());
-    }
-
-    void plainHttpOutIsRefusedUnsent()
-    {
-        WebClient client;
-        const WebResult r = fetch([&](WebClient::Done d) { client.get(QUrl("http://example.org/v"), d); });
-        QVERIFY(!r.ok);
-        QVERIFY2(r.error.contains("https"), qPrintable(r.error));
+        QCOMPARE(int(r.failure), failure);
+        QVERIFY2(r.error.contains(words), qPrintable(r.error));
+        QCOMPARE(httpGetText(QUrl(url)), QString());
     }
 
     void redirects_data()
@@ -419,7 +439,6 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("location");
         QTest::addColumn<bool>("followed");
         QTest::newRow("to loopback") << QByteArray("/target") << true;
-        QTest::newRow("to plain http outside") << QByteArray("http://example.org/target") << false;
     }
     void redirects()
     {
@@ -433,8 +452,6 @@ private Q_SLOTS:
         const WebResult r = fetch([&](WebClient::Done d) { client.get(server.url("/old"), d); });
         QCOMPARE(r.ok, followed);
         QCOMPARE(r.body, followed ? QByteArray("1.0.0.97") : QByteArray());
-        if (!followed)
-            QVERIFY2(r.error.contains("redirect"), qPrintable(r.error));
     }
 
     void postSendsTheFormByteForByte()

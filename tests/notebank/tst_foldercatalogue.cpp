@@ -432,6 +432,52 @@ private Q_SLOTS:
         const QString folder = f.bank.getNoteDetails(n(1)).folder;
         QVERIFY2(folder == QLatin1String("Soon") || folder == unfiledFolder, qPrintable(folder));
     }
+
+    // A journal is finished only when the program could have written it: a
+    // damaged or planted one goes without touching a record or a folder.
+    void journalLines_data()
+    {
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("rename") << QByteArray("rename\tLater\tSoon\n") << true;
+        QTest::newRow("delete into the Trash") << QByteArray("delete\tLater\t[ Trash ]\n") << true;
+        QTest::newRow("delete into Unfiled") << QByteArray("delete\tLater\t[ Unfiled ]\n") << true;
+        QTest::newRow("the Trash renamed") << QByteArray("rename\t[ Trash ]\tLater\n") << false;
+        QTest::newRow("unfiled notes renamed") << QByteArray("rename\t\tLater\n") << false;
+        QTest::newRow("renamed to a system folder") << QByteArray("rename\tLater\t[ All notes ]\n") << false;
+        QTest::newRow("carriage return in the new name") << QByteArray("rename\tLater\tA\rB\n") << false;
+        QTest::newRow("line break in the old name") << QByteArray("rename\tLa\nter\tSoon\n") << false;
+        QTest::newRow("new name not trimmed") << QByteArray("rename\tLater\t Soon\n") << false;
+        QTest::newRow("new name not UTF-8") << QByteArray("rename\tLater\tS\xff\n") << false;
+        QTest::newRow("deleted into a user folder") << QByteArray("delete\tLater\tImportant\n") << false;
+        QTest::newRow("a system folder deleted") << QByteArray("delete\t[ Unfiled ]\t[ Trash ]\n") << false;
+    }
+    void journalLines()
+    {
+        QFETCH(QByteArray, note);
+        QFETCH(bool, applied);
+        BankFixture f;
+        for (int i = 1; i <= 3; ++i)
+            f.touch(n(i));
+        const QByteArray details = (n(1) + "\tA\t\tLater\n" + n(2) + "\tB\t\t[ Trash ]\n" + n(3) + "\tC\t\t\n").toUtf8();
+        const QByteArray folders = "Important\r\nLater\r\n";
+        f.write(QStringLiteral("details.txt"), details);
+        f.write(QStringLiteral("folders.txt"), folders);
+        f.write(QStringLiteral("folders.change.txt"), note);
+        f.load();
+        QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("folders.change.txt"))));
+        QCOMPARE(f.prompter.infos.size(), applied ? 1 : 0);
+        if (applied) {
+            QVERIFY(f.read(QStringLiteral("folders.txt")) != folders);
+            QVERIFY(f.bank.getNoteDetails(n(1)).folder != QLatin1String("Later"));
+        } else {
+            QCOMPARE(f.read(QStringLiteral("folders.txt")), folders);
+            QCOMPARE(f.details(), details);
+        }
+        // Whatever happened, the Trash and the unfiled notes stay where they were.
+        QCOMPARE(f.bank.getNoteDetails(n(2)).folder, trashFolder);
+        QCOMPARE(normaliseFolderName(f.bank.getNoteDetails(n(3)).folder), unfiledFolder);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFolderCatalogue)

@@ -5,6 +5,9 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 void makeFile(const QString &path, const QDateTime &modified, const QByteArray &content = "ID3")
 {
@@ -71,6 +74,27 @@ private Q_SLOTS:
                                          "recording.20230304.090000.000.mp3\timported: voice.MP3\t\t[ Unfiled ]\n"));
         f.load(unfiledFolder);
         QCOMPARE(f.bank.folderCount(unfiledFolder), 3);
+    }
+
+    // A recorder that names its files in another encoding: each is imported
+    // all the same, never left behind without a word.
+    void nameThatIsNotText()
+    {
+        BankFixture f;
+        QTemporaryDir in;
+        const QByteArray raw = QFile::encodeName(in.path()) + "/Aufnahme \xe4\xfc.mp3"; // Latin-1
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "ID3", 3), ssize_t(3));
+        ::close(fd);
+        f.load();
+        QCOMPARE(Importer(f.bank, f.prompter).importFromFolder(in.path(), false), 1);
+        QVERIFY(f.prompter.errors.isEmpty());
+        QCOMPARE(QDir(in.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+        const QStringList notes = QDir(f.dir.path()).entryList({"recording.*.mp3"}, QDir::Files);
+        QCOMPARE(notes.size(), 1);
+        QCOMPARE(f.read(notes.first()), QByteArray("ID3"));
+        QVERIFY(f.details().contains("imported: Aufnahme "));
     }
 
     void deepImportKeepsFolders()

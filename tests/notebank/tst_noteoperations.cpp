@@ -380,9 +380,13 @@ private Q_SLOTS:
         QFile::remove(f.path(n(1)));
         QCOMPARE(f.ops.exportNotes(nested, {f.path(n(1))}).size(), 0);
         QVERIFY(QFileInfo(nested).isDir());
-        QCOMPARE(f.prompter.errors, QStringList{"Could not export note"});
+        QCOMPARE(f.prompter.errors.size(), 1);
+        // The words the user knows, then which note and why.
+        QVERIFY2(f.prompter.errors.first().startsWith("Could not export note|")
+                     && f.prompter.errors.first().contains(n(1)) && f.prompter.errors.first().contains("No such file"),
+                 qPrintable(f.prompter.errors.first()));
         QCOMPARE(f.ops.exportNotes(nested, {f.path(n(1)), f.path(n(2)), f.path("recording.x.mp3")}).size(), 1);
-        QCOMPARE(f.prompter.errors.last(), QStringLiteral("Could not export 2 notes"));
+        QVERIFY2(f.prompter.errors.last().startsWith("Could not export 2 notes|"), qPrintable(f.prompter.errors.last()));
         // Exporting again replaces the copy.
         QCOMPARE(f.ops.exportNotes(nested, {f.path(n(2))}).size(), 1);
         QCOMPARE(QDir(nested).entryList(QDir::Files).size(), 1);

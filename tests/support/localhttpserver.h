@@ -7,6 +7,7 @@
 #include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 class LocalHttpServer : public QObject
@@ -18,6 +19,9 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         bool silent = false; // accept the connection and never answer
+        // After the head, a chunked body that never ends: as fast as the
+        // client takes it (Flood), or one byte every 100 ms (Trickle).
+        enum class Stream { None, Flood, Trickle } stream = Stream::None;
     };
     struct Request
     {
@@ -45,6 +49,9 @@ public:
     void answer(const QByteArray &path, int status, const QByteArray &body) { answer(path, Answer{status, body, {}, false}); }
 
     QList<Request> requests;
+    // Connections the client closed while an endless answer was being sent.
+    int streamsClosed = 0;
+    qint64 streamedBytes = 0;
 
 private:
     void readFrom(QTcpSocket *socket)
@@ -74,12 +81,41 @@ private:
         const Answer a = m_answers.value(request.path, Answer{404, "not here", {}, false});
         if (a.silent)
             return;
+        if (a.stream != Answer::Stream::None) {
+            stream(socket, a.stream);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + " Status\r\n";
         for (const auto &[name, value] : a.headers)
             reply += name + ": " + value + "\r\n";
         reply += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body;
         socket->write(reply);
         socket->disconnectFromHost();
+    }
+
+    void stream(QTcpSocket *socket, Answer::Stream kind)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+        connect(socket, &QTcpSocket::disconnected, this, [this] { ++streamsClosed; });
+        if (kind == Answer::Stream::Flood) {
+            const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, '9') + "\r\n";
+            const auto more = [this, socket, chunk] {
+                // Kept a few chunks ahead of the client, never further.
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size()) {
+                    socket->write(chunk);
+                    streamedBytes += chunk.size();
+                }
+            };
+            connect(socket, &QTcpSocket::bytesWritten, this, more);
+            more();
+            return;
+        }
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket] {
+            socket->write("1\r\n9\r\n");
+            ++streamedBytes;
+        });
+        timer->start(100);
     }
 
     QTcpServer m_server;

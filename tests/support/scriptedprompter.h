@@ -12,12 +12,14 @@ class ScriptedPrompter : public Prompter
 public:
     QStringList infos;
     QStringList errors;
+    QStringList warnings;
     QStringList questions;
     QQueue<bool> answers;
     QQueue<std::optional<QString>> inputs;
 
     void showInfo(const QString &m) override { infos.append(m); }
     void showError(const QString &m) override { errors.append(m); }
+    void showWarning(const QString &m) override { warnings.append(m); }
     bool askYesNo(const QString &m) override { return answer(m); }
     bool askOkCancel(const QString &m) override { return answer(m); }
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &) override
