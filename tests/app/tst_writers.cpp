@@ -230,7 +230,8 @@ private Q_SLOTS:
         QFile foldersFile(bankPath + "/folders.txt");
         QVERIFY(foldersFile.open(QIODevice::ReadOnly));
         QSet<QString> folderNames;
-        for (QByteArrayView line : splitDetailsLines(foldersFile.readAll()))
+        const QByteArray folderText = foldersFile.readAll();
+        for (QByteArrayView line : splitDetailsLines(folderText))
             folderNames.insert(QString::fromUtf8(line));
         QCOMPARE(folderNames, expected.folderNames);
         const QStringList notes = QDir(bankPath).entryList({"*.mp3"}, QDir::Files);
