@@ -693,11 +693,8 @@ bool NoteBank::mergeConflictCopy(const QString &name, QByteArrayList *differed, 
         const std::optional<QStringList> main = m_store.readFolderNames();
         if (!main)
             return false;
-        QStringList copyNames;
-        for (QByteArrayView line : splitDetailsLines(*copy))
-            copyNames.append(QString::fromUtf8(line));
         QStringList added;
-        const QStringList merged = mergeFolderNames(*main, copyNames, &added);
+        const QStringList merged = mergeFolderNames(*main, NoteStore::folderNamesOf(*copy), &added);
         QString error;
         if (!added.isEmpty()) {
             if (!m_store.writeFolderNames(merged, &error)) {

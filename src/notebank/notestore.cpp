@@ -297,15 +297,20 @@ void NoteStore::pruneBackups(const QString &folder, const QString &mask, int kee
 
 std::optional<QStringList> NoteStore::readFolderNames() const
 {
-    QStringList names;
     bool missing = false;
     const std::optional<QByteArray> bytes = readFileBytes(foldersPath(), &missing);
     if (!bytes) {
         if (missing)
-            return names; // no folders yet
+            return QStringList(); // no folders yet
         return std::nullopt;
     }
-    for (QByteArrayView line : splitDetailsLines(*bytes))
+    return folderNamesOf(*bytes);
+}
+
+QStringList NoteStore::folderNamesOf(const QByteArray &text)
+{
+    QStringList names;
+    for (QByteArrayView line : splitDetailsLines(text))
         names.append(QString::fromUtf8(line));
     return names;
 }

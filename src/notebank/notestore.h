@@ -84,6 +84,8 @@ public:
     // ---- folders.txt ----
     // Its names; nothing when it exists and cannot be read (a missing file has no folders).
     std::optional<QStringList> readFolderNames() const;
+    // The names a folders.txt text (or a copy of one) holds.
+    static QStringList folderNamesOf(const QByteArray &text);
     bool writeFolderNames(const QStringList &names, QString *error) const;
     // Makes the file with the first folders of a new bank when there is none.
     bool makeFoldersFileIfMissing(QString *error) const;

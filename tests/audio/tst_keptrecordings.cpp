@@ -14,6 +14,8 @@
 #include "scriptedprompter.h"
 #include "scriptfile.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -27,20 +29,6 @@ QByteArray wavBytes()
 {
     const QByteArray pcm(44100 * 4 / 2, '\x10');
     return wavHeader(recordingFormat, quint32(pcm.size())) + pcm;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // One start of the program on the bank: a bank, a prompter and an encoder of its own.

@@ -7,6 +7,8 @@
 #include "general/jsonpropstorage.h"
 #include "notebank/notestore.h"
 
+#include "testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,19 +20,6 @@
 
 namespace {
 enum class Written { Settings, OfferedWavs, FolderChange, FolderList, Details };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Files may grow no further than limit bytes while it lives.
 class FileSizeLimit
