@@ -25,7 +25,12 @@ set-default-sink vspk
 set-default-source vmic
 EOF
   export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
-  pulseaudio -n -F "$config" --daemonize=yes --exit-idle-time=-1 --log-target=file:"$audio_dir/server.log"
+  # No real-time threads and no CPU limit: on a busy machine (a build beside
+  # the tests) the kernel's real-time time limit or the server's own CPU
+  # watchdog would end it halfway through the run.
+  pulseaudio -n -F "$config" --daemonize=yes --exit-idle-time=-1 \
+    --realtime=no --high-priority=no --no-cpu-limit=yes \
+    --log-target=file:"$audio_dir/server.log"
   local i
   for ((i = 0; i < 100; i++)); do
     pactl info >/dev/null 2>&1 && break
@@ -48,6 +53,10 @@ EOF
 }
 
 stop_audio() {
+  if [ -n "$audio_pid" ] && ! pactl info >/dev/null 2>&1; then
+    echo "audio: the sound server had stopped before the tests ended; its log:" >&2
+    tail -n 30 "$audio_dir/server.log" >&2 || true
+  fi
   if [ -n "$audio_pid" ]; then
     kill "$audio_pid" 2>/dev/null || true
     local i

@@ -52,6 +52,8 @@ private Q_SLOTS:
         m_server.setProcessEnvironment(m_env);
         m_server.start(QStringLiteral("pulseaudio"), {QStringLiteral("-n"), QStringLiteral("-F"), config.fileName(),
                                                       QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                                                      QStringLiteral("--realtime=no"), QStringLiteral("--high-priority=no"),
+                                                      QStringLiteral("--no-cpu-limit=yes"),
                                                       QStringLiteral("--log-target=stderr")});
         QVERIFY(m_server.waitForStarted(30000));
         QVERIFY2(QTest::qWaitFor([this] { return pactl({QStringLiteral("info")}); }, 30000),
