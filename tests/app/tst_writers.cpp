@@ -253,7 +253,7 @@ private Q_SLOTS:
                 return QStringLiteral("%1 notes listed").arg(bank.noteFiles().size());
             return {};
         };
-        QTest::qWaitFor([&] { return windowDiffers().isEmpty(); }, 30000);
+        (void)QTest::qWaitFor([&] { return windowDiffers().isEmpty(); }, 30000);
         QVERIFY2(windowDiffers().isEmpty(), qPrintable(windowDiffers()));
         QVERIFY2(prompter.errors.isEmpty(), qPrintable(prompter.errors.join(u'\n')));
     }
