@@ -337,11 +337,15 @@ void Recorder::completeFinish(bool converted, const NoteDetails *unfiled, const 
         fileNewNote(*unfiled);
     else if (!converted)
         m_bank.reloadNotes();
-    m_bank.setCurrentNoteRow(0);
+    const bool searchCleared = converted && m_bank.selectNewNote(QFileInfo(mp3Path).fileName());
+    if (!converted)
+        m_bank.setCurrentNoteRow(0);
     m_transport.focusNoteList();
 
     m_finishing = false;
     backToStopped();
+    if (searchCleared)
+        m_status.setStatusText(QStringLiteral("The search was cleared to show the new note"));
     Q_EMIT recordingFinished(mp3Path, converted);
     Q_EMIT busyChanged(false);
 }

@@ -88,6 +88,18 @@ NoteListModel &NoteBank::noteListModel() const
         connect(m_noteList.get(), &NoteListModel::currentFolderChanged, this, &NoteBank::currentFolderChanged);
         connect(m_noteList.get(), &NoteListModel::searchCleared, this, &NoteBank::searchCleared);
         connect(m_noteList.get(), &NoteListModel::topRowRestored, this, &NoteBank::noteTopRowRestored);
+        // A search that hides notes is shown wherever the count is. (The
+        // list is made on first use, from const accessors too.)
+        auto *self = const_cast<NoteBank *>(this);
+        const auto shownChanged = [self] {
+            if (self->m_noteList->isFiltered() || self->m_countShowsSearch)
+                self->showNoteCount();
+            Q_EMIT self->shownNotesChanged();
+        };
+        const KeyValueModel &rows = m_noteList->rows();
+        connect(&rows, &QAbstractItemModel::modelReset, this, shownChanged);
+        connect(&rows, &QAbstractItemModel::rowsInserted, this, shownChanged);
+        connect(&rows, &QAbstractItemModel::rowsRemoved, this, shownChanged);
     }
     return *m_noteList;
 }
@@ -221,9 +233,31 @@ void NoteBank::scanNoteFilesOnce()
 
 void NoteBank::announceNoteCount()
 {
+    showNoteCount();
+    Q_EMIT noteCountChanged(int(m_records.noteCount()));
+}
+
+void NoteBank::showNoteCount()
+{
     const int count = int(m_records.noteCount());
-    m_status.setPanelText(0, QStringLiteral("%1 notes").arg(count));
-    Q_EMIT noteCountChanged(count);
+    m_countShowsSearch = m_noteList && m_noteList->isFiltered();
+    m_status.setPanelText(0, m_countShowsSearch ? m_noteList->countText(count) : QStringLiteral("%1 notes").arg(count));
+}
+
+bool NoteBank::selectNewNote(const QString &fileName)
+{
+    NoteListModel &list = noteListModel();
+    int row = list.rowOfNote(fileName);
+    bool cleared = false;
+    if (row < 0 && list.isFiltered()) {
+        // Otherwise the selection stays on a note the search shows, and
+        // "Play last note" would play that one.
+        list.clearSearch();
+        row = list.rowOfNote(fileName);
+        cleared = true;
+    }
+    list.setCurrentRow(row >= 0 ? row : 0);
+    return cleared;
 }
 
 const QStringList &NoteBank::noteFiles()

@@ -218,6 +218,11 @@ public:
     void filterNoteList(const QString &text);
     void refreshNoteList();
     void clearNoteSearch() { noteListModel().clearSearch(); }
+    // The heading over the note list, with the search while one narrows it.
+    QString noteListHeading() const { return noteListModel().heading(); }
+    // Makes a just recorded note (bare name) the current row; a search that
+    // hides it is cleared first. True when a search was cleared for it.
+    bool selectNewNote(const QString &fileName);
     QString selectedNotePath() const { return noteListModel().selectedNotePath(); }
     bool hasMultiSelection() const { return noteListModel().hasMultiSelection(); }
     QStringList selectedNotePaths() const { return noteListModel().selectedNotePaths(); }
@@ -238,6 +243,8 @@ Q_SIGNALS:
     void folderTopRowRestored(int row);
     void noteTopRowRestored(int row);
     void noteCountChanged(int count);
+    // The note list shows other rows (another folder, a search, changes).
+    void shownNotesChanged();
 
 private:
     void reportError(const QString &message) const;
@@ -249,6 +256,8 @@ private:
     bool takeRecords(const QByteArray &text);
     // Tells the status line and the views how many notes the bank holds.
     void announceNoteCount();
+    // The status line's count: the bank's notes, or the shown ones of a search.
+    void showNoteCount();
     // Whether the tables were loaded, so that changes are taken into them.
     bool tablesHeld() const { return m_tablesLoaded; }
     // Replaces details.txt with newText, then brings the tables up to date.
@@ -288,6 +297,7 @@ private:
     mutable std::unique_ptr<FolderListModel> m_folderList;
     mutable std::unique_ptr<NoteListModel> m_noteList;
     bool m_tablesLoaded = false;
+    bool m_countShowsSearch = false; // the status line shows a search's count
     QString m_folderChangeCheckedPath; // the bank checked for an interrupted folder change
     // Full paths of the note files, made when first asked for, for the names of this version.
     std::optional<QStringList> m_noteFiles;

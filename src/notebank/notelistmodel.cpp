@@ -493,6 +493,39 @@ void NoteListModel::clearSearch()
     }
 }
 
+int NoteListModel::folderNoteCount() const
+{
+    return m_searchSteps.isEmpty() ? m_rows.rowCount() : int(m_searchSteps.first().sources.size());
+}
+
+QString NoteListModel::heading() const
+{
+    if (!isFiltered())
+        return m_folderCaption;
+    return QStringLiteral("%1 \u2014 \u201c%2\u201d: %3 of %4 shown")
+        .arg(m_folderCaption, m_searchText)
+        .arg(m_rows.rowCount())
+        .arg(folderNoteCount());
+}
+
+QString NoteListModel::countText(int bankNotes) const
+{
+    if (!isFiltered())
+        return QStringLiteral("%1 notes").arg(bankNotes);
+    return QStringLiteral("%1 of %2 notes").arg(m_rows.rowCount()).arg(folderNoteCount());
+}
+
+int NoteListModel::rowOfNote(const QString &name) const
+{
+    const QByteArray bare = QFile::encodeName(name);
+    for (int row = 0; row < m_rows.rowCount(); ++row) {
+        const int source = m_rows.sourceAt(row);
+        if (source >= 0 && source < m_listedNames.size() && m_listedNames.at(source) == bare)
+            return row;
+    }
+    return -1;
+}
+
 int NoteListModel::currentRow() const
 {
     return currentRowOf(m_selection);

@@ -41,6 +41,15 @@ public:
     // rebuild. The current note stays current while it is listed.
     void filter(const QString &text);
     void clearSearch();
+    bool isFiltered() const { return !m_searchText.isEmpty(); }
+    // The notes of the current folder, whether the search shows them or not.
+    int folderNoteCount() const;
+    // The heading over the list: the folder's caption, and while a search
+    // narrows the list, its text and how many of the folder's notes it shows.
+    QString heading() const;
+    // The note count for the status line: the bank's notes, or while a
+    // search narrows the list, the shown notes of the folder's.
+    QString countText(int bankNotes) const;
 
     // ---- after the records changed ----
     // The records were loaded again: titles may differ from the listed ones.
@@ -77,6 +86,8 @@ public:
     void collapseSelection();
     int currentRow() const;
     void setCurrentRow(int row);
+    // The row that shows the note (a bare file name), or -1.
+    int rowOfNote(const QString &name) const;
 
     // The row key of a note: its date, then (hidden) its path.
     static QString noteRowKey(const QString &path);

@@ -162,8 +162,10 @@ void MainWindow::bindSettings()
             m_folderGrid->viewport()->update();
     });
     connect(m_controller.get(), &MainController::collectWindowState, this, &MainWindow::collectWindowState);
-    connect(&m_controller->bank(), &NoteBank::currentFolderChanged, m_folderCaption,
-            [this](const QString &, const QString &caption) { m_folderCaption->setText(caption); });
+    // The heading names the folder, and a search while one hides notes.
+    const auto showHeading = [this] { m_folderCaption->setText(m_controller->bank().noteListHeading()); };
+    connect(&m_controller->bank(), &NoteBank::currentFolderChanged, m_folderCaption, showHeading);
+    connect(&m_controller->bank(), &NoteBank::shownNotesChanged, m_folderCaption, showHeading);
     refreshRecentSlots();
 }
 

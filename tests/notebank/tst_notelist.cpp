@@ -193,6 +193,59 @@ private Q_SLOTS:
         QCOMPARE(f.status.statusHistory.size(), 1);
     }
 
+    // While a search hides notes, the heading and the status line's count say so.
+    void searchIsShownWhileOn()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        const QString caption = f.bank.currentFolderCaption();
+        QCOMPARE(f.bank.noteListHeading(), caption);
+        QCOMPARE(f.status.panels[0], QStringLiteral("6 notes")); // the bank's
+        QSignalSpy shown(&f.bank, &NoteBank::shownNotesChanged);
+        f.bank.filterNoteList(QStringLiteral("shop")); // typed: no announcement of the bank's count
+        QVERIFY(!shown.isEmpty());
+        const int rows = f.bank.noteList().rowCount();
+        const int all = f.bank.noteListModel().folderNoteCount();
+        QVERIFY(rows > 0 && rows < all);
+        QCOMPARE(f.bank.noteListHeading(),
+                 QStringLiteral("%1 \u2014 \u201cshop\u201d: %2 of %3 shown").arg(caption).arg(rows).arg(all));
+        QCOMPARE(f.status.panels[0], QStringLiteral("%1 of %2 notes").arg(rows).arg(all));
+        f.bank.clearNoteSearch();
+        QCOMPARE(f.bank.noteListHeading(), caption);
+        QCOMPARE(f.status.panels[0], QStringLiteral("6 notes")); // the bank's
+    }
+
+    // A new note is made the current row; a search that would hide it goes.
+    void newNoteIsSelectedThroughASearch_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("no search") << QString() << "(new recording)" << false;
+        QTest::newRow("search hides it") << "shop" << "(new recording)" << true;
+        QTest::newRow("search shows it") << "shop" << "Shop again" << false;
+    }
+    void newNoteIsSelectedThroughASearch()
+    {
+        QFETCH(QString, search);
+        QFETCH(QString, title);
+        QFETCH(bool, cleared);
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        if (!search.isEmpty())
+            f.bank.filterNoteList(search);
+        f.bank.setCurrentNoteRow(f.bank.noteList().rowCount() - 1);
+        const QString note = QStringLiteral("recording.21000101.000000.000.mp3");
+        f.touch(note);
+        f.bank.prepareForNewNote();
+        QVERIFY(f.bank.addNewNote({note, title, QString(), unfiledFolder}));
+        QCOMPARE(f.bank.selectNewNote(note), cleared);
+        QCOMPARE(f.bank.selectedNotePath(), f.path(note));
+        QCOMPARE(f.bank.searchText(), cleared ? QString() : search);
+    }
+
     void captions_data()
     {
         QTest::addColumn<QString>("folder");
