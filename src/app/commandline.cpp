@@ -55,8 +55,12 @@ Without a command Murmelbox starts its window. --version prints its version.
   recover                                 file interrupted and kept recordings as notes; prints their paths
   play NOTE                               play a note to its end; prints its length in ms
 
-To the running Murmelbox (exit 0 taken, 1 when none runs):
-  --toggle-record  --toggle-play  --toggle-window  --show
+To the running Murmelbox (exit 0 taken, 1 refused); when none runs, it starts
+with the command (the toggles in the tray, or minimized without one):
+  --toggle-record                         start a recording, or finish and save it
+  --toggle-play                           play the selected note, or stop playing
+  --toggle-window                         hide the window, or show it
+  --show                                  show the window in front
 
 NOTE is a note's file name or full path. F is a folder name as in folders.txt,
 or "[ All notes ]", "[ Unfiled ]", "[ Trash ]". The bank is DIR, else the one

@@ -77,8 +77,14 @@ SendResult sendToRunningCopy(const QString &serverPath, const QByteArray &word, 
     return answer == "unknown" ? SendResult::Unknown : SendResult::NoAnswer;
 }
 
-int runRunningCopyCommand(const QStringList &arguments)
+bool startsInBackground(const RunningCopyCommand &command)
 {
+    return command.action == Action::toggleRecording || command.action == Action::togglePlayLast;
+}
+
+int runRunningCopyCommand(const QStringList &arguments, const RunningCopyCommand **startWith)
+{
+    *startWith = nullptr;
     int argc = 1;
     char name[] = "murmelbox";
     char *argv[] = {name, nullptr};
@@ -108,9 +114,9 @@ int runRunningCopyCommand(const QStringList &arguments)
     case SendResult::Delivered:
         return 0;
     case SendResult::NoCopy:
-        err << "murmelbox: Murmelbox is not running, so " << command->option
-            << " reached nobody. Start Murmelbox first.\n";
-        return 1;
+        // A desktop shortcut or the menu entry's action starts the program.
+        *startWith = command;
+        return 0;
     case SendResult::Unknown:
         err << "murmelbox: the running Murmelbox does not know " << command->option
             << " (an older version?).\n";

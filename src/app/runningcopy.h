@@ -30,9 +30,14 @@ enum class SendResult { Delivered, NoCopy, NoAnswer, Unknown, Foreign };
 // Sends one command word and waits for the running copy's answer.
 SendResult sendToRunningCopy(const QString &serverPath, const QByteArray &word, int timeoutMs = 3000);
 
-// The sending program: 0 delivered; 1 no copy runs or it did not take the
-// command (with a message on standard error); 2 wrong call.
-int runRunningCopyCommand(const QStringList &arguments);
+// The sending program: 0 delivered; 1 the running copy did not take the
+// command (with a message on standard error); 2 wrong call. When no copy
+// runs, *startWith is set to the command and 0 returned: the caller starts
+// the program with it.
+int runRunningCopyCommand(const QStringList &arguments, const RunningCopyCommand **startWith);
+// Whether a program started by this command keeps its window in the
+// background (in the tray, or minimized) rather than showing it.
+bool startsInBackground(const RunningCopyCommand &command);
 
 // The running copy's side: takes the commands from the socket and asks for
 // their actions. The toggles wait until the first activation has finished

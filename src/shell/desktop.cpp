@@ -1,12 +1,13 @@
 // The program body: the application object, the main window, the message loop.
 #include "shell/desktop.h"
 
+#include "app/runningcopy.h"
 #include "shell/mainwindow.h"
 #include "shell/programicon.h"
 
 #include <QApplication>
 
-int runDesktop(int &argc, char **argv)
+int runDesktop(int &argc, char **argv, const RunningCopyCommand *startedBy)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("murmelbox"));
@@ -18,6 +19,9 @@ int runDesktop(int &argc, char **argv)
     // A refused second copy has shown its error box and ends here, untouched.
     if (!window.create())
         return 0;
-    window.show();
+    if (startedBy && startsInBackground(*startedBy))
+        window.startInBackground(startedBy->word);
+    else
+        window.show();
     return app.exec();
 }

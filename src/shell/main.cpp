@@ -9,8 +9,13 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (isRunningCopyCall(arguments))
-        return runRunningCopyCommand(arguments);
+    if (isRunningCopyCall(arguments)) {
+        const RunningCopyCommand *startWith = nullptr;
+        const int sent = runRunningCopyCommand(arguments, &startWith);
+        if (!startWith)
+            return sent;
+        return runDesktop(argc, argv, startWith);
+    }
     if (isCommandLineCall(arguments))
         return runCommandLine(arguments);
     return runDesktop(argc, argv);

@@ -270,6 +270,18 @@ void MainWindow::collectWindowState()
     s.setValue(MainEntry::leftSideWidth, m_leftSide->width());
 }
 
+void MainWindow::startInBackground(const QByteArray &commandWord)
+{
+    m_controller->runningCopyCommands().receive(commandWord);
+    QTimer::singleShot(0, this, [this] {
+        firstActivation();
+        if (auto *tray = findChild<TrayBinding *>())
+            tray->visibility().minimizeToTray();
+        else
+            showMinimized();
+    });
+}
+
 void MainWindow::firstActivation()
 {
     if (!m_created || !m_controller->firstActivation())

@@ -33,6 +33,10 @@ public:
     bool create();
     // The first activation, also run when the window manager never activates us.
     void firstActivation();
+    // Started by a command while no copy ran (a desktop shortcut's
+    // "--toggle-record"): the window goes to the tray, or is minimized
+    // without one, and the command runs once the bank and the sound are ready.
+    void startInBackground(const QByteArray &commandWord);
 
     MainController &controller() { return *m_controller; }
     MainActions &actions() { return *m_actions; }

@@ -115,6 +115,38 @@ private Q_SLOTS:
         QVERIFY(r.out.startsWith("Usage: murmelbox"));
     }
 
+    // Every command and option that --help names is in the manual page and
+    // offered by the bash completion.
+    void helpWordsInManualAndCompletion_data()
+    {
+        QTest::addColumn<QString>("word");
+        const Result r = run({"--help"}, false);
+        QVERIFY(r.code == 0);
+        QSet<QString> words;
+        static const QRegularExpression command(QStringLiteral("^  ([a-z][a-z-]+)"),
+                                                QRegularExpression::MultilineOption);
+        static const QRegularExpression option(QStringLiteral("(--[a-z][a-z-]+)"));
+        for (auto m = command.globalMatch(r.out); m.hasNext();)
+            words.insert(m.next().captured(1));
+        for (auto m = option.globalMatch(r.out); m.hasNext();)
+            words.insert(m.next().captured(1));
+        QVERIFY(words.contains("recover") && words.contains("--show"));
+        for (const QString &word : std::as_const(words))
+            QTest::newRow(qPrintable(word)) << word;
+    }
+    void helpWordsInManualAndCompletion()
+    {
+        QFETCH(QString, word);
+        const QString assets = QString::fromLocal8Bit(qgetenv("MURMELBOX_ASSETS"));
+        QString manual = QString::fromUtf8(read(assets + "/man/murmelbox.1"));
+        manual.replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        const QString completion = QString::fromUtf8(read(assets + "/completion/murmelbox"));
+        const QRegularExpression whole(QStringLiteral("(^|[^a-z-])") + QRegularExpression::escape(word)
+                                       + QStringLiteral("($|[^a-z-])"));
+        QVERIFY2(manual.contains(whole), "not in the manual page");
+        QVERIFY2(completion.contains(whole), "not in the completion");
+    }
+
     // Read back from the executable itself; no display and no bank needed.
     void version()
     {

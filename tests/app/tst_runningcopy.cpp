@@ -180,9 +180,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("copyRuns");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no copy") << QStringList{"--toggle-record"} << false << 1
-                                 << "Murmelbox is not running, so --toggle-record reached nobody";
-        QTest::newRow("no copy, show") << QStringList{"--show"} << false << 1 << "Murmelbox is not running";
         QTest::newRow("two commands") << QStringList{"--toggle-record", "--toggle-play"} << true << 2
                                       << "--toggle-play cannot be given here";
         QTest::newRow("extra argument") << QStringList{"--toggle-play", "notes"} << true << 2

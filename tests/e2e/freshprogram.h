@@ -204,7 +204,7 @@ public:
     // would take the keys meant for the main window.
     bool welcome = false;
 
-    bool start()
+    bool start(const QStringList &arguments = {})
     {
         if (!welcome && !switchWelcomeOff())
             return false;
@@ -212,7 +212,7 @@ public:
         env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QCoreApplication::applicationDirPath() + "/murmelbox");
+        program.start(QCoreApplication::applicationDirPath() + "/murmelbox", arguments);
         return program.waitForStarted();
     }
 

@@ -44,6 +44,44 @@ class TestE2eRecording : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A desktop shortcut's "--toggle-record" while no copy runs starts
+    // Murmelbox out of the way and records; the same command finishes.
+    void toggleRecordStartsMurmelbox()
+    {
+        if (!haveDisplay() || !haveSoundServer())
+            QSKIP("needs the virtual display and the sound server that scripts/test starts");
+        FreshProgram fresh;
+        QVERIFY(fresh.start({"--toggle-record"}));
+        QVERIFY(fresh.waitForBank());
+        const QString bank = fresh.bank();
+        const QStringList before = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
+        const auto captures = [&] { return QDir(bank).entryList({"capture-*.wav.part"}); };
+        QVERIFY2(waitUntil([&] { return !captures().isEmpty(); }, patientMs), "no recording began");
+        const QString capture = bank + "/" + captures().first();
+        QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > 88200; }, patientMs));
+
+        // Out of the way: no tray here, so minimized, not on the screen.
+        const QString window = run("xdotool", {"search", "--name", "^Murmelbox 1.0$"}).split('\n').first();
+        QVERIFY(!window.isEmpty());
+        QVERIFY2(waitUntil([&] { return run("xprop", {"-id", window, "WM_STATE"}).contains("Iconic"); }, patientMs),
+                 qPrintable(run("xprop", {"-id", window, "WM_STATE"})));
+        QVERIFY(keep(screen(), "started-by-toggle-record.png"));
+
+        QString errors;
+        QCOMPARE(fresh.command("--toggle-record", &errors), 0);
+        QStringList after;
+        QVERIFY(waitUntil(
+            [&] {
+                after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
+                return after.size() > before.size();
+            },
+            patientMs));
+        QVERIFY(waitForFile(bank + "/details.txt", [&](const QByteArray &details) {
+            return details.contains((after.last() + "\t(new recording)\t").toUtf8());
+        }));
+        QCOMPARE(fresh.program.state(), QProcess::Running);
+    }
+
     void recordPlayStop()
     {
         if (!haveDisplay() || !haveSoundServer())

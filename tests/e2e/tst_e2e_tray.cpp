@@ -244,10 +244,6 @@ private Q_SLOTS:
         const QJsonObject form1 = QJsonDocument::fromJson(written.readAll())["TApplication"]["Form1"].toObject();
         QCOMPARE(form1["mmAskQuit"]["Checked"].toString(), QStringLiteral("1"));
         QVERIFY(waitUntil([] { return iconWindows().isEmpty(); }, patientMs));
-
-        // With no copy running, the command says so.
-        QCOMPARE(fresh.command("--toggle-record", &errors), 1);
-        QVERIFY(errors.contains("Murmelbox is not running"));
     }
 };
 
