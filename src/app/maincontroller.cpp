@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <utility>
 
 MainController::MainController(StatusLine &status, Prompter &prompter, QObject *parent)
@@ -162,6 +163,25 @@ bool MainController::locateNoteBank()
     return true;
 }
 
+void MainController::fileSamples(const SampleInstall &installed)
+{
+    if (installed.notes.isEmpty())
+        return;
+    const QHash<QString, QString> titles = readSampleTitles(shippedPath(m_programFolder, QStringLiteral("sample-titles.txt")));
+    // The folder the first start shows (its first user folder, row 3 of the grid).
+    m_bank.prepareFolders();
+    const QString folder = m_bank.readFolderNames().value(0);
+    // A record left from an earlier life of the bank stays the only one.
+    QSet<QByteArray> recorded;
+    for (const QByteArray &line : m_bank.readDetailsLines())
+        recorded.insert(detailsLineName(line).toByteArray());
+    for (const auto &[sample, note] : installed.notes) {
+        const QString title = titles.value(sample);
+        if (!title.isEmpty() && !recorded.contains(QFile::encodeName(note)))
+            m_bank.appendNoteDetails({note, title, QString(), folder});
+    }
+}
+
 bool MainController::claimNoteBank(const QString &path)
 {
     if (m_bankHold.holds(path))
@@ -182,7 +202,7 @@ bool MainController::claimNoteBank(const QString &path)
 
 void MainController::installSamplesOnce()
 {
-    installSamples(shippedPath(m_programFolder, QStringLiteral("samples")), m_bank.noteBankPath());
+    fileSamples(installSamples(shippedPath(m_programFolder, QStringLiteral("samples")), m_bank.noteBankPath()));
     m_settings.setValue(MainEntry::folderRow, 3);
     m_settings.setValue(MainEntry::freshInstall, false);
     writeSettings();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+struct SampleInstall;
 class Prompter;
 class StatusLine;
 
@@ -115,6 +116,8 @@ private:
     bool locateNoteBank();
     bool claimNoteBank(const QString &path);
     void installSamplesOnce();
+    // Gives the samples just copied their titles, filed where the first start looks.
+    void fileSamples(const SampleInstall &installed);
     void bindBankToSettings();
 
     StatusLine &m_status;

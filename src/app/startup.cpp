@@ -84,8 +84,28 @@ SampleInstall installSamples(const QString &samplesFolder, const QString &bankPa
         if (copy.open(QIODevice::ReadWrite))
             copy.setFileTime(source.lastModified(), QFileDevice::FileModificationTime);
         ++result.copied;
+        result.notes.append({source.fileName(), QFileInfo(target).fileName()});
     }
     return result;
+}
+
+QHash<QString, QString> readSampleTitles(const QString &path)
+{
+    QHash<QString, QString> titles;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return titles;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith('#'))
+            continue;
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const QString title = QString::fromUtf8(line.mid(tab + 1)).trimmed();
+        if (!title.isEmpty())
+            titles.insert(QString::fromUtf8(line.left(tab)).trimmed(), title);
+    }
+    return titles;
 }
 
 bool peekStoredFlag(const QString &file, const QString &window, const StoredEntry &entry)

@@ -228,6 +228,36 @@ private Q_SLOTS:
         QCOMPARE(run.status.statusHistory.last(), QStringLiteral("Closing application ..."));
     }
 
+    // The copied samples get the shipped titles and the folder the first
+    // start shows; a sample without a title, or whose note has a record
+    // already, gets none.
+    void samplesFiledTitled_data()
+    {
+        QTest::addColumn<QByteArray>("detailsBefore");
+        QTest::addColumn<QByteArray>("detailsAfter");
+        const QByteArray first = "recording.20240101.090000.000.mp3";
+        QTest::newRow("fresh bank") << QByteArray() << first + "\tWelcome, this is a sample\t\tImportant\n";
+        QTest::newRow("a record kept from before") << first + "\tOld\t\t\n" << first + "\tOld\t\t\n";
+    }
+    void samplesFiledTitled()
+    {
+        QFETCH(QByteArray, detailsBefore);
+        QFETCH(QByteArray, detailsAfter);
+        FreshUser user;
+        writeFile(user.program.filePath("sample-titles.txt"),
+                  "# titles\nsample.20240101.090000.000.mp3\tWelcome, this is a sample\nnot a line\n");
+        if (!detailsBefore.isEmpty())
+            writeFile(user.bank() + "/details.txt", detailsBefore);
+        Run run(user);
+        QVERIFY(run.start());
+        QCOMPARE(readFile(user.bank() + "/details.txt"), detailsAfter);
+        if (detailsBefore.isEmpty()) {
+            QCOMPARE(run.controller.bank().noteList().rowCount(), 1);
+            QCOMPARE(run.controller.bank().noteList().valueAt(0).trimmed(), QStringLiteral("Welcome, this is a sample"));
+        }
+        QVERIFY(run.prompter.errors.isEmpty());
+    }
+
     void secondStartInstallsNothing()
     {
         FreshUser user;

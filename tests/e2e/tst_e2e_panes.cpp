@@ -110,17 +110,13 @@ private Q_SLOTS:
         QVERIFY2(titlesTop > 0, "no note grid title row on the screen");
         const auto noteRow = [&](int row) { return QPoint(noteX, titlesTop + 30 + 30 * row + 15); };
 
-        // "[ Unfiled ]" holds the three samples; the newest gets a title. The
-        // samples come without records: an empty records file is where the
-        // first title is written.
+        // "Important" (row 3), the folder the first start shows, holds the
+        // three titled samples; the newest gets a title of the user's.
         QVERIFY(fresh.waitForBank());
         const QStringList notes = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name | QDir::Reversed);
         QCOMPARE(notes.size(), 3);
-        if (!QFileInfo::exists(details)) {
-            QFile empty(details);
-            QVERIFY(empty.open(QIODevice::WriteOnly));
-        }
-        clickAt(folderRow(1));
+        QVERIFY(waitUntil([&] { return folderOf(details, notes.at(2)) == "Important"; }, patientMs));
+        clickAt(folderRow(3));
         clickAt(noteRow(0));
         const QString box = openWithKey(window, "F2", "Edit title");
         QVERIFY(!box.isEmpty());
@@ -143,7 +139,7 @@ private Q_SLOTS:
         run("xdotool", {"mouseup", "1"});
         QVERIFY2(waitUntil([&] { return folderOf(details, notes.first()) == "Later"; }, patientMs),
                  qPrintable(folderOf(details, notes.first())));
-        QCOMPARE(folderOf(details, notes.at(1)), QString()); // filtered out, so not moved
+        QCOMPARE(folderOf(details, notes.at(1)), QStringLiteral("Important")); // filtered out, so not moved
         key(window, "Escape"); // drops the filter
 
         // "Later" renamed in place, in the editor laid over its row.
@@ -166,8 +162,9 @@ private Q_SLOTS:
         QVERIFY2(waitUntil([&] { return fileContent(folders).startsWith("Someday\r\nImportant"); }, patientMs),
                  fileContent(folders).constData());
 
-        // The two other samples go to "Important" with the move-to-folder panel.
-        clickAt(folderRow(1));
+        // The two other samples go to "Actionable" with the move-to-folder
+        // panel ("Important" is row 4 now).
+        clickAt(folderRow(4));
         clickAt(noteRow(0));
         mouseTo(noteRow(1));
         run("xdotool", {"keydown", "shift", "click", "1", "keyup", "shift"});
@@ -175,11 +172,11 @@ private Q_SLOTS:
         key(window, "F6");
         const QImage panel = settledPicture("root", before);
         QVERIFY2(!panel.isNull(), "F6 showed no move-to-folder panel");
-        type("Imp");
+        type("Act");
         QVERIFY(shoot("panes-move-to-folder.png", "root", panel));
         run("xdotool", {"key", "Return"});
-        QVERIFY(waitUntil([&] { return folderOf(details, notes.at(1)) == "Important"; }, patientMs));
-        QCOMPARE(folderOf(details, notes.at(2)), QStringLiteral("Important"));
+        QVERIFY(waitUntil([&] { return folderOf(details, notes.at(1)) == "Actionable"; }, patientMs));
+        QCOMPARE(folderOf(details, notes.at(2)), QStringLiteral("Actionable"));
         QCOMPARE(folderOf(details, notes.first()), QStringLiteral("Someday"));
         QVERIFY(fresh.program.state() == QProcess::Running);
     }
