@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 ConflictCopyOf baseOf(QByteArrayView stem)
@@ -21,6 +22,30 @@ int weight(const DetailsFieldViews &record)
     const bool titled = !record.caption.isEmpty() && record.caption != "(new recording)" && record.caption != "...";
     const bool filed = !record.folder.isEmpty() && record.folder != unfiledFolder.toUtf8();
     return int(titled) + int(filed) + int(!record.description.isEmpty());
+}
+
+bool sameRecord(const DetailsFieldViews &a, const DetailsFieldViews &b)
+{
+    return a.caption == b.caption && a.description == b.description && a.folder == b.folder;
+}
+
+// The records the earlier versions hold of the named notes.
+QHash<QByteArrayView, QList<DetailsFieldViews>> earlierRecords(const QList<QByteArray> &earlier,
+                                                              const QHash<QByteArrayView, bool> &names)
+{
+    QHash<QByteArrayView, QList<DetailsFieldViews>> records;
+    for (const QByteArray &text : earlier)
+        for (const QByteArrayView line : splitDetailsLines(text)) {
+            const auto name = names.constFind(detailsLineName(line));
+            if (name != names.cend())
+                records[name.key()].append(parseDetailsViews(line));
+        }
+    return records;
+}
+
+bool heldEarlier(const QList<DetailsFieldViews> &records, const DetailsFieldViews &record)
+{
+    return std::any_of(records.cbegin(), records.cend(), [&](const DetailsFieldViews &r) { return sameRecord(r, record); });
 }
 
 QByteArrayView lineEndOf(const QByteArray &text)
@@ -49,7 +74,7 @@ ConflictCopyOf conflictCopyOf(QByteArrayView fileName)
     return ConflictCopyOf::None;
 }
 
-MergedRecords mergeDetailsCopy(const QByteArray &main, const QByteArray &copy)
+MergedRecords mergeDetailsCopy(const QByteArray &main, const QByteArray &copy, const QList<QByteArray> &earlier)
 {
     MergedRecords merged;
     const QList<QByteArrayView> mainLines = splitDetailsLines(main);
@@ -63,6 +88,15 @@ MergedRecords mergeDetailsCopy(const QByteArray &main, const QByteArray &copy)
     QHash<qsizetype, QByteArrayView> replaced;
     QList<QByteArrayView> appended;
     QHash<QByteArrayView, bool> seenInCopy;
+    struct Differing
+    {
+        qsizetype at;
+        QByteArrayView line;
+        DetailsFieldViews ours;
+        DetailsFieldViews theirs;
+    };
+    QList<Differing> differing;
+    QHash<QByteArrayView, bool> differingNames;
     for (const QByteArrayView line : splitDetailsLines(copy)) {
         const DetailsFieldViews theirs = parseDetailsViews(line);
         if (theirs.fileName.isEmpty() || seenInCopy.contains(theirs.fileName))
@@ -75,12 +109,22 @@ MergedRecords mergeDetailsCopy(const QByteArray &main, const QByteArray &copy)
             continue;
         }
         const DetailsFieldViews ours = parseDetailsViews(mainLines.at(*at));
-        if (ours.caption == theirs.caption && ours.description == theirs.description && ours.folder == theirs.folder)
+        if (sameRecord(ours, theirs))
             continue; // the same record, perhaps spaced otherwise
-        merged.differed.append(theirs.fileName.toByteArray());
-        if (weight(theirs) > weight(ours)) {
-            replaced.insert(*at, line);
-            merged.fromCopy.append(theirs.fileName.toByteArray());
+        differing.append({*at, line, ours, theirs});
+        differingNames.insert(theirs.fileName, true);
+    }
+    const QHash<QByteArrayView, QList<DetailsFieldViews>> before =
+        differing.isEmpty() ? QHash<QByteArrayView, QList<DetailsFieldViews>>() : earlierRecords(earlier, differingNames);
+    for (const Differing &d : std::as_const(differing)) {
+        merged.differed.append(d.theirs.fileName.toByteArray());
+        const QList<DetailsFieldViews> was = before.value(d.theirs.fileName);
+        const bool oursOld = heldEarlier(was, d.ours);
+        const bool theirsOld = heldEarlier(was, d.theirs);
+        const bool takeTheirs = oursOld != theirsOld ? oursOld : weight(d.theirs) > weight(d.ours);
+        if (takeTheirs) {
+            replaced.insert(d.at, d.line);
+            merged.fromCopy.append(d.theirs.fileName.toByteArray());
         }
     }
     if (replaced.isEmpty() && appended.isEmpty()) {

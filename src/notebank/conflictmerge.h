@@ -28,10 +28,13 @@ struct MergedRecords
 };
 
 // Record by record: a record only the copy holds is added; where both hold
-// different records of a note, the one that carries more (a title over none
-// or "(new recording)", a folder over "[ Unfiled ]") is kept, on a tie the
-// main file's. Every other line of the main file stays byte for byte.
-MergedRecords mergeDetailsCopy(const QByteArray &main, const QByteArray &copy);
+// different records of a note, a side whose record is found in an earlier
+// version of the file (the backups) while the other's is not has not changed
+// since, and the other side's is kept; else the one that carries more (a
+// title over none or "(new recording)", a folder over "[ Unfiled ]"), on a
+// tie the main file's. Every other line of the main file stays byte for byte.
+MergedRecords mergeDetailsCopy(const QByteArray &main, const QByteArray &copy,
+                               const QList<QByteArray> &earlier = {});
 
 // The main file's folders in their order, then those only the copy names.
 QStringList mergeFolderNames(const QStringList &main, const QStringList &copy, QStringList *added = nullptr);

@@ -705,7 +705,7 @@ bool NoteBank::mergeConflictCopy(const QString &name, QByteArrayList *differed, 
         const std::optional<QByteArray> main = m_store.readDetails(&missing);
         if (!main && !missing)
             return false;
-        const MergedRecords merged = mergeDetailsCopy(main.value_or(QByteArray()), *copy);
+        const MergedRecords merged = mergeDetailsCopy(main.value_or(QByteArray()), *copy, m_store.readDetailsBackups());
         if (merged.changed) {
             if (!m_store.makeBackupFolder())
                 return false;

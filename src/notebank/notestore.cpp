@@ -283,6 +283,21 @@ bool NoteStore::keepBeforeCleanup(const QByteArray &bytes, QString *error) const
     return kept;
 }
 
+QList<QByteArray> NoteStore::readDetailsBackups() const
+{
+    QDir dir(backupFolder());
+    QStringList names = dir.entryList({QStringLiteral("details.2*txt")}, QDir::Files, QDir::NoSort);
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) > 0; });
+    QList<QByteArray> texts;
+    for (const QString &name : std::as_const(names)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            texts.append(f.readAll());
+    }
+    return texts;
+}
+
 void NoteStore::pruneBackups(const QString &folder, const QString &mask, int keep)
 {
     QDir dir(folder);

@@ -91,6 +91,9 @@ public:
     bool makeFoldersFileIfMissing(QString *error) const;
 
     // ---- conflict copies ----
+    // The earlier versions of details.txt the backup folder keeps, newest
+    // first (those that cannot be read are left out).
+    QList<QByteArray> readDetailsBackups() const;
     // Moves a merged conflict copy into the backup folder (never deleted).
     bool keepConflictCopy(const QString &name, QString *error) const;
     // Adds lines to the log of merged conflict copies in the bank.

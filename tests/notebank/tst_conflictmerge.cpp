@@ -44,39 +44,54 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("copy");
         QTest::addColumn<QByteArray>("merged");
         QTest::addColumn<QByteArrayList>("differed");
+        QTest::addColumn<QByteArrayList>("earlier"); // backups, newest first
 
         const QByteArray a = "recording.a.mp3\tShopping\t\tLater\r\n";
         const QByteArray b = "recording.b.mp3\tCall Anna\t\t\r\n";
-        QTest::newRow("same files") << a + b << a + b << a + b << QByteArrayList{};
+        QTest::newRow("same files") << a + b << a + b << a + b << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("one side's new record is added")
-            << a << a + b << a + b << QByteArrayList{};
+            << a << a + b << a + b << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("a record only the main file has stays")
-            << a + b << b << a + b << QByteArrayList{};
+            << a + b << b << a + b << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("title over none")
-            << QByteArray("recording.a.mp3\t\t\t\r\n") + b << a << a + b << QByteArrayList{"recording.a.mp3"};
+            << QByteArray("recording.a.mp3\t\t\t\r\n") + b << a << a + b << QByteArrayList{"recording.a.mp3"} << QByteArrayList{};
         QTest::newRow("title over a new recording's")
-            << QByteArray("recording.a.mp3\t(new recording)\t\tLater\r\n") << a << a << QByteArrayList{"recording.a.mp3"};
+            << QByteArray("recording.a.mp3\t(new recording)\t\tLater\r\n") << a << a << QByteArrayList{"recording.a.mp3"} << QByteArrayList{};
         QTest::newRow("folder over unfiled")
-            << QByteArray("recording.a.mp3\tShopping\t\t[ Unfiled ]\r\n") << a << a << QByteArrayList{"recording.a.mp3"};
+            << QByteArray("recording.a.mp3\tShopping\t\t[ Unfiled ]\r\n") << a << a << QByteArrayList{"recording.a.mp3"} << QByteArrayList{};
         QTest::newRow("main's record on a tie")
-            << a << QByteArray("recording.a.mp3\tGroceries\t\tWork\r\n") << a << QByteArrayList{"recording.a.mp3"};
+            << a << QByteArray("recording.a.mp3\tGroceries\t\tWork\r\n") << a << QByteArrayList{"recording.a.mp3"} << QByteArrayList{};
         QTest::newRow("the copy's record with less is not taken")
-            << a << QByteArray("recording.a.mp3\t\t\t\r\n") << a << QByteArrayList{"recording.a.mp3"};
+            << a << QByteArray("recording.a.mp3\t\t\t\r\n") << a << QByteArrayList{"recording.a.mp3"} << QByteArrayList{};
         QTest::newRow("spacing alone is no difference")
-            << a << QByteArray("recording.a.mp3\t Shopping \t\tLater\n") << a << QByteArrayList{};
+            << a << QByteArray("recording.a.mp3\t Shopping \t\tLater\n") << a << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("untouched lines stay byte for byte, odd bytes and blank lines included")
             << QByteArray("\xEF\xBB\xBFrecording.x.mp3\t\xFF\xFEodd\t\t\n\n  \nrecording.a.mp3\t\t\t\nrecording.z.mp3\tZ\t\t\n")
             << QByteArray("recording.a.mp3\tTitled\t\t\n")
             << QByteArray("\xEF\xBB\xBFrecording.x.mp3\t\xFF\xFEodd\t\t\n\n  \nrecording.a.mp3\tTitled\t\t\nrecording.z.mp3\tZ\t\t\n")
-            << QByteArrayList{"recording.a.mp3"};
+            << QByteArrayList{"recording.a.mp3"} << QByteArrayList{};
         QTest::newRow("appended after a last line without a line end")
             << QByteArray("recording.a.mp3\tShopping\t\tLater") << b
             << QByteArray("recording.a.mp3\tShopping\t\tLater\n") + QByteArray("recording.b.mp3\tCall Anna\t\t\n")
-            << QByteArrayList{};
+            << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("into a missing file")
-            << QByteArray() << a << a << QByteArrayList{};
+            << QByteArray() << a << a << QByteArrayList{} << QByteArrayList{};
         QTest::newRow("a second record in the copy counts once")
-            << QByteArray() << a + QByteArray("recording.a.mp3\tOther\t\t\r\n") << a << QByteArrayList{};
+            << QByteArray() << a + QByteArray("recording.a.mp3\tOther\t\t\r\n") << a << QByteArrayList{} << QByteArrayList{};
+
+        // Changed on one side only: the other side's record is an earlier version's.
+        const QByteArray retitled = "recording.a.mp3\tGroceries\t\tLater\r\n";
+        QTest::newRow("the copy changed a title the main file kept")
+            << a + b << retitled + b << retitled + b << QByteArrayList{"recording.a.mp3"}
+            << QByteArrayList{"x\n", a + b};
+        QTest::newRow("the main file changed a title the copy kept")
+            << retitled + b << a + b << retitled + b << QByteArrayList{"recording.a.mp3"} << QByteArrayList{a + b};
+        QTest::newRow("changed on both sides: the weights decide")
+            << retitled << QByteArray("recording.a.mp3\tOther\t\tLater\r\n") << retitled
+            << QByteArrayList{"recording.a.mp3"} << QByteArrayList{a};
+        QTest::newRow("a title taken away on the copy's side, kept before on the main's")
+            << a << QByteArray("recording.a.mp3\t\t\tLater\r\n") << QByteArray("recording.a.mp3\t\t\tLater\r\n")
+            << QByteArrayList{"recording.a.mp3"} << QByteArrayList{a};
     }
     void mergedRecords()
     {
@@ -84,7 +99,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, copy);
         QFETCH(QByteArray, merged);
         QFETCH(QByteArrayList, differed);
-        const MergedRecords result = mergeDetailsCopy(main, copy);
+        QFETCH(QByteArrayList, earlier);
+        const MergedRecords result = mergeDetailsCopy(main, copy, earlier);
         QCOMPARE(result.text, merged);
         QCOMPARE(result.changed, merged != main);
         QCOMPARE(result.differed, differed);
