@@ -33,9 +33,9 @@ bool DesktopNotifier::connectToBus()
         return false;
     // Any sender: the server's name may change hands while we run.
     bus.connect(QString(), notificationsPath, notificationsInterface, QStringLiteral("ActionInvoked"), this,
-                SLOT(actionInvoked(uint, QString)));
+                SLOT(actionInvoked(QDBusMessage)));
     bus.connect(QString(), notificationsPath, notificationsInterface, QStringLiteral("NotificationClosed"), this,
-                SLOT(notificationClosed(uint, uint)));
+                SLOT(notificationClosed(QDBusMessage)));
     m_connected = true;
     return true;
 }
@@ -86,15 +86,19 @@ void DesktopNotifier::send(const QString &summary, const QString &body, const QS
     });
 }
 
-void DesktopNotifier::actionInvoked(uint id, const QString &actionKey)
+void DesktopNotifier::actionInvoked(const QDBusMessage &message)
 {
-    const auto it = m_notes.constFind(id);
-    if (it == m_notes.cend() || actionKey != openAction)
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2)
+        return;
+    const auto it = m_notes.constFind(args[0].toUInt());
+    if (it == m_notes.cend() || args[1].toString() != openAction)
         return;
     Q_EMIT noteChosen(it.value());
 }
 
-void DesktopNotifier::notificationClosed(uint id, uint)
+void DesktopNotifier::notificationClosed(const QDBusMessage &message)
 {
-    m_notes.remove(id);
+    if (!message.arguments().isEmpty())
+        m_notes.remove(message.arguments().first().toUInt());
 }

@@ -5,6 +5,7 @@
 // for the window on that note. Without a server nothing is shown and
 // nothing waits.
 
+#include <QDBusMessage>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -32,8 +33,10 @@ Q_SIGNALS:
     void noteChosen(const QString &notePath);
 
 private Q_SLOTS:
-    void actionInvoked(uint id, const QString &actionKey);
-    void notificationClosed(uint id, uint reason);
+    // ActionInvoked(u id, s action_key)
+    void actionInvoked(const QDBusMessage &message);
+    // NotificationClosed(u id, u reason)
+    void notificationClosed(const QDBusMessage &message);
 
 private:
     void send(const QString &summary, const QString &body, const QString &notePath, bool urgent);

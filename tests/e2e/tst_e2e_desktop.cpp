@@ -1,12 +1,17 @@
 // The program among the desktop's services on a session bus of the test's
 // own: playerctl plays, pauses, seeks, steps through the list and reads
 // what plays (MPRIS); a note filed with the window hidden reaches the dunst
-// notification server, and none comes while the window is in sight.
+// notification server, and none comes while the window is in sight; with
+// a stand-in of the desktop portal's global shortcuts, the program binds its
+// commands with the user's wished keys and records from Activated while
+// another program has the focus.
 
 #include "freshprogram.h"
 #include "sessionbus.h"
+#include "standinportal.h"
 
 #include "audio/mp3decoder.h"
+#include "hotkeys/hotkeytext.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +30,7 @@ const QStringList captions{"Groceries for the weekend", "Call the plumber", "Ide
 
 // A bank with the three sample notes and their titles, shown under
 // "[ All notes ]", and a program that starts on it without any first-run step.
-bool prepareBank(FreshProgram &fresh)
+bool prepareBank(FreshProgram &fresh, const QJsonObject &hotkeys = {})
 {
     const QString bank = fresh.bank();
     if (!QDir().mkpath(bank))
@@ -52,7 +57,10 @@ bool prepareBank(FreshProgram &fresh)
         {"folders", QJsonObject{{"Tag", "0"}}},
         {"mmShowSplash", QJsonObject{{"Checked", "0"}}},
     };
-    const QByteArray bytes = QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form}}}}).toJson();
+    QJsonObject app{{"Form1", form}};
+    if (!hotkeys.isEmpty())
+        app.insert("hotkeySettingsForm", hotkeys);
+    const QByteArray bytes = QJsonDocument(QJsonObject{{"TApplication", app}}).toJson();
     QFile settings(config);
     return settings.open(QIODevice::WriteOnly) && settings.write(bytes) == bytes.size() && settings.flush();
 }
@@ -257,6 +265,61 @@ private Q_SLOTS:
         QCOMPARE(shown[0].first, QStringLiteral("Note saved"));
         QVERIFY2(QRegularExpression("^00:0[1-9] in \\[ Unfiled \\]$").match(shown[0].second).hasMatch(),
                  qPrintable(shown[0].second));
+    }
+
+    void portalShortcutRecordsFromAnotherWindow()
+    {
+        if (QStandardPaths::findExecutable("xmessage").isEmpty())
+            QSKIP("needs xmessage for another program's window (scripts/setup installs x11-utils)");
+        SessionBus bus;
+        QVERIFY(bus.start());
+        StandInPortal portal(bus.address());
+        QVERIFY(portal.start());
+        FreshProgram fresh;
+        fresh.extraEnvironment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        // "Start/stop recording" wished on Ctrl+Alt+F9.
+        const QJsonObject hotkeys{{"k2c", QJsonObject{{"Checked", "1"}}},
+                                  {"k2a", QJsonObject{{"Checked", "1"}}},
+                                  {"k2key", QJsonObject{{"ItemIndex", QString::number(hotkeyKeyItems().indexOf("F9"))}}}};
+        QVERIFY(prepareBank(fresh, hotkeys));
+        QVERIFY(!fresh.startToMainWindow().isEmpty());
+
+        // Registered under its desktop entry, the three commands bound with
+        // their descriptions and the wish in the portal's words.
+        QVERIFY2(waitUntil([&] { return portal.bound().size() == 3; }, patientMs), "no shortcuts were bound");
+        QCOMPARE(portal.registeredAppId(), QStringLiteral("com.brisquel.murmelbox"));
+        const QVariantMap record = portal.boundProperties("aToggleRecordNew");
+        QCOMPARE(record.value("description").toString(), QStringLiteral("Start/stop recording"));
+        QCOMPARE(record.value("preferred_trigger").toString(), QStringLiteral("CTRL+ALT+F9"));
+        QCOMPARE(portal.boundProperties("aToggleMainWindow").value("description").toString(),
+                 QStringLiteral("Show/hide main window"));
+        QVERIFY(!portal.boundProperties("aTogglePlayLast").contains("preferred_trigger"));
+
+        // Another program has the focus when the desktop reports the keys.
+        QProcess other;
+        other.start("xmessage", {"-name", "otherprogram", "-title", "Another program", "Another program"});
+        QVERIFY(other.waitForStarted());
+        const QString otherWindow = findWindow("Another program", patientMs);
+        QVERIFY(!otherWindow.isEmpty());
+        QVERIFY(focusWindow(otherWindow));
+        const QString bank = fresh.bank();
+        const auto notes = [&] { return QDir(bank).entryList({"recording.*.mp3"}, QDir::Files).size(); };
+        const auto captures = [&] { return QDir(bank).entryList({"capture-*.wav.part"}); };
+        portal.activate("aToggleRecordNew");
+        portal.deactivate("aToggleRecordNew");
+        QVERIFY2(waitUntil([&] { return !captures().isEmpty(); }, patientMs), "Activated started no recording");
+        QTest::qWait(1500);
+        portal.activate("aToggleRecordNew");
+        portal.deactivate("aToggleRecordNew");
+        QVERIFY2(waitUntil([&] { return notes() == 4 && captures().isEmpty(); }, patientMs),
+                 "Activated did not finish the note");
+        QCOMPARE(windowId(run("xdotool", {"getwindowfocus"})), windowId(otherWindow));
+        // An id the program never bound does nothing.
+        portal.activate("aQuit");
+        QTest::qWait(500);
+        QVERIFY(captures().isEmpty());
+        other.kill();
+        other.waitForFinished();
     }
 };
 
