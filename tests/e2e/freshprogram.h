@@ -204,14 +204,20 @@ public:
     // would take the keys meant for the main window.
     bool welcome = false;
     // Variables set for the program and its commands beyond the user's own
-    // (a session bus, a Wayland display).
+    // (a session bus, a Wayland display); an empty value removes one.
     QProcessEnvironment extraEnvironment;
+    // The program's output kept for the test to read instead of shown.
+    bool captureOutput = false;
 
     QProcessEnvironment environment() const
     {
         QProcessEnvironment env = user.environment();
-        for (const QString &name : extraEnvironment.keys())
-            env.insert(name, extraEnvironment.value(name));
+        for (const QString &name : extraEnvironment.keys()) {
+            if (extraEnvironment.value(name).isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, extraEnvironment.value(name));
+        }
         return env;
     }
 
@@ -223,7 +229,7 @@ public:
         if (!extraEnvironment.contains("QT_QPA_PLATFORM"))
             env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessChannelMode(captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
         program.start(QCoreApplication::applicationDirPath() + "/murmelbox");
         return program.waitForStarted();
     }
