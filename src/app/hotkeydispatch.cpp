@@ -47,7 +47,8 @@ void HotkeyDispatch::applyHotkeySettings(const std::array<QString, hotkeyRowCoun
         QList<ShortcutAction> actions;
         for (int row = 1; row <= hotkeyRowCount; ++row) {
             m_results[std::size_t(row - 1)] = std::nullopt;
-            actions << ShortcutAction{hotkeyRowAction(row), hotkeyRowCaption(row), parseHotkey(texts[std::size_t(row - 1)])};
+            const QString &wish = texts[std::size_t(row - 1)];
+            actions << ShortcutAction{hotkeyRowAction(row), hotkeyRowCaption(row), parseHotkey(wish)};
         }
         m_assignedKnown = false;
         backend.bindActions(actions);

@@ -11,7 +11,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -19,12 +18,17 @@
 namespace {
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
-// The installed icon as a file address, for players that show artwork.
+// The installed icon as a file address, for players that show artwork;
+// looked up once, as the metadata is compared several times a second.
 QString programIconUrl()
 {
-    const QString name = QStringLiteral("icons/hicolor/256x256/apps/") + desktopEntryName() + QStringLiteral(".png");
-    const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
-    return found.isEmpty() ? QString() : QUrl::fromLocalFile(found).toString();
+    static const QString url = [] {
+        const QString name =
+            QStringLiteral("icons/hicolor/256x256/apps/") + desktopEntryName() + QStringLiteral(".png");
+        const QString found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, name);
+        return found.isEmpty() ? QString() : QUrl::fromLocalFile(found).toString();
+    }();
+    return url;
 }
 } // namespace
 

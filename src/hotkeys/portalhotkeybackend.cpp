@@ -79,7 +79,7 @@ private:
 // The portal sends object paths as strings in older versions.
 QString pathOf(const QVariant &value)
 {
-    if (value.canConvert<QDBusObjectPath>() && value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
         return value.value<QDBusObjectPath>().path();
     return value.toString();
 }
@@ -169,10 +169,12 @@ void PortalHotkeyBackend::request(const QString &method, QList<QVariant> argumen
     });
 }
 
-void PortalHotkeyBackend::registerApplication()
+void PortalHotkeyBackend::registerApplication(const std::function<void()> &then)
 {
-    if (m_registered)
+    if (m_registered) {
+        then();
         return;
+    }
     m_registered = true;
     // Newer portals learn a program outside a sandbox by the id of its
     // desktop entry; older ones do not know the call, which is fine.
@@ -180,22 +182,27 @@ void PortalHotkeyBackend::registerApplication()
                                                        QStringLiteral("org.freedesktop.host.portal.Registry"),
                                                        QStringLiteral("Register"));
     call << desktopEntryName() << QVariantMap();
-    m_bus.call(call, QDBus::Block, 3000);
+    // It must come before the first session, whatever its answer.
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 3000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, then] {
+        watcher->deleteLater();
+        then();
+    });
 }
 
 void PortalHotkeyBackend::bindActions(const QList<ShortcutAction> &actions)
 {
     m_actions = actions;
-    registerApplication();
     // A session takes one binding: new wishes go into a new session.
     closeSession();
-    if (!m_opening)
-        openSession();
+    if (m_opening)
+        return; // the session on its way binds the newest wishes
+    m_opening = true;
+    registerApplication([this] { openSession(); });
 }
 
 void PortalHotkeyBackend::openSession()
 {
-    m_opening = true;
     const QString sessionToken = QStringLiteral("murmelbox%1").arg(QRandomGenerator::global()->generate());
     request(QStringLiteral("CreateSession"), {QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}},
             [this](uint code, const QVariantMap &results) {
@@ -212,8 +219,8 @@ void PortalHotkeyBackend::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    m_bus.asyncCall(QDBusMessage::createMethodCall(portalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
-                                                   QStringLiteral("Close")));
+    m_bus.asyncCall(QDBusMessage::createMethodCall(
+        portalService, m_session, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
     m_session.clear();
 }
 

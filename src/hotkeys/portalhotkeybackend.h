@@ -58,7 +58,8 @@ private:
     using Response = std::function<void(uint code, const QVariantMap &results)>;
     // Calls a method that answers through a Request object's Response.
     void request(const QString &method, QList<QVariant> arguments, const Response &onResponse);
-    void registerApplication();
+    // Tells the portal our desktop entry once, then goes on with then.
+    void registerApplication(const std::function<void()> &then);
     void openSession();
     void closeSession();
     void sendBind();

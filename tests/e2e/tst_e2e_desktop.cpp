@@ -278,9 +278,10 @@ private Q_SLOTS:
         FreshProgram fresh;
         fresh.extraEnvironment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
         // "Start/stop recording" wished on Ctrl+Alt+F9.
+        const qsizetype f9Index = hotkeyKeyItems().indexOf("F9");
         const QJsonObject hotkeys{{"k2c", QJsonObject{{"Checked", "1"}}},
                                   {"k2a", QJsonObject{{"Checked", "1"}}},
-                                  {"k2key", QJsonObject{{"ItemIndex", QString::number(hotkeyKeyItems().indexOf("F9"))}}}};
+                                  {"k2key", QJsonObject{{"ItemIndex", QString::number(f9Index)}}}};
         QVERIFY(prepareBank(fresh, hotkeys));
         QVERIFY(!fresh.startToMainWindow().isEmpty());
 

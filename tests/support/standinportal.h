@@ -110,8 +110,8 @@ public:
         connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         // The answer comes later, as from a dialog the desktop showed.
         QTimer::singleShot(0, this, [this, request, results] {
-            QDBusMessage response =
-                QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+            QDBusMessage response = QDBusMessage::createSignal(
+                request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
             response << uint(0) << results;
             m_bus.send(response);
         });
