@@ -64,6 +64,7 @@ inline const QString keepAbortedRecording = QStringLiteral("mmKeepAbortedRec");
 inline const QString lameParameters = QStringLiteral("mmLameParameters");
 inline const QString notes = QStringLiteral("mmNotes");
 inline const QString notifyOnImport = QStringLiteral("mmNotifyOnImport");
+inline const QString desktopNotifications = QStringLiteral("mmDesktopNotifications");
 inline const QString openNoteBank = QStringLiteral("mmOpenNoteBank");
 inline const QString quit = QStringLiteral("mmQuit");
 inline const QString recentBanks = QStringLiteral("mmRecentNoteBanks");

@@ -24,6 +24,14 @@ public:
     void applyHotkeySettings(const std::array<QString, hotkeyRowCount> &texts);
     void unregisterHotkeys();
     void hotkeyPressed(HotkeyCode code);
+    // A command bound by name was activated by the desktop.
+    void actionActivated(const QString &id);
+
+    // The desktop assigns the keys (the shortcut portal): the rows are wishes.
+    bool desktopAssignsKeys() const;
+    // The keys the desktop gave a row's command, in its words; "" for none
+    // (or not known yet).
+    QString assignedKeys(int row) const;
 
     QString hotkeyShowHide() const { return m_texts[0]; }
     QString hotkeyRecord() const { return m_texts[1]; }
@@ -43,4 +51,6 @@ private:
     std::function<void(const QString &)> m_runAction;
     std::array<QString, hotkeyRowCount> m_texts;
     std::array<std::optional<GrabResult>, hotkeyRowCount> m_results;
+    QHash<QString, QString> m_assigned;
+    bool m_assignedKnown = false;
 };

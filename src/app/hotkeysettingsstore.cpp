@@ -96,11 +96,14 @@ QString hotkeyWarning(const QString &text)
     return {};
 }
 
-QString hotkeySessionNote()
+QString hotkeySessionNote(bool desktopAssignsKeys)
 {
+    if (desktopAssignsKeys)
+        return QStringLiteral("The desktop assigns these keys: the combinations here are wishes it may change, "
+                              "and its shortcut settings show and change the keys it gave.");
     if (qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) != 0)
         return {};
-    return QStringLiteral("In a Wayland session these keys work only while a Murmelbox window has the focus: "
-                          "bind \"murmelbox --toggle-window\", \"--toggle-record\" or \"--toggle-play\" to "
+    return QStringLiteral("In a Wayland session without the desktop's shortcut portal, these keys do not reach "
+                          "Murmelbox from other programs: bind \"murmelbox --toggle-window\", \"--toggle-record\" or \"--toggle-play\" to "
                           "keys in the desktop's keyboard settings instead.");
 }

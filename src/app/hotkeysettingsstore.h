@@ -51,5 +51,6 @@ std::array<QString, hotkeyRowCount> hotkeyTexts(const JsonPropStorage &storage);
 // programs.
 QString hotkeyWarning(const QString &text);
 // In a Wayland session X11 key grabs see keys only while an X11 window has
-// the focus: what to do instead, or "" in an X11 session.
-QString hotkeySessionNote();
+// the focus: what to do instead, or "" in an X11 session. Where the desktop
+// assigns the keys through its shortcut portal, says so instead.
+QString hotkeySessionNote(bool desktopAssignsKeys = false);

@@ -31,6 +31,7 @@ QList<StoredEntry> mainWindowEntries()
         importOnStart,
         keepAbortedRecording,
         notifyOnImport,
+        desktopNotifications,
     };
     for (int slot = 1; slot <= 5; ++slot)
         e << recentBankCaption(slot) << recentBankEnabled(slot) << recentBankHint(slot) << recentBankVisible(slot);

@@ -31,6 +31,8 @@ inline const StoredEntry askOnFolderDeletion = flagEntry(QStringLiteral("mmAskFo
 inline const StoredEntry askOnMultipleDeletion = flagEntry(QStringLiteral("mmAskMultiDelete.Checked"), true);
 inline const StoredEntry askOnMultiRename = flagEntry(QStringLiteral("mmAskMultiRename.Checked"), true);
 inline const StoredEntry askOnNoteDeletion = flagEntry(QStringLiteral("mmAskNoteDeletion.Checked"), true);
+// Notifications on the desktop while the window is out of sight.
+inline const StoredEntry desktopNotifications = flagEntry(QStringLiteral("mmDesktopNotifications.Checked"), true);
 inline const StoredEntry askOnQuit = flagEntry(QStringLiteral("mmAskQuit.Checked"), true);
 inline const StoredEntry emptyTrashOnExit = flagEntry(QStringLiteral("mmAutoEmptyTrash.Checked"), false);
 inline const StoredEntry quickSearchByTyping = flagEntry(QStringLiteral("mmAutoQuicksearch.Checked"), true);

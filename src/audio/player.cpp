@@ -80,7 +80,9 @@ void Player::playNote(const QString &requestedPath)
         return;
     }
     m_noteLengthMs = length;
+    m_notePath = path;
     m_isPlaying = true;
+    m_paused = false;
     // A resume pending for the previous note must not move this one.
     m_resumeCountdown = 0;
     m_playPositionMs = 0;
@@ -110,6 +112,7 @@ void Player::resetPlayback()
     m_engine.mciCommand(QStringLiteral("stop currentNote"));
     m_engine.mciCommand(QStringLiteral("close currentNote"));
     m_isPlaying = false;
+    m_paused = false;
     m_resumeCountdown = 0;
     m_view.showPlaybackStatus(PlaybackStatus::Hidden);
     m_status.setPanelText(2, QString());
@@ -124,9 +127,51 @@ void Player::resetPlayback()
     m_status.clearStatusText();
 }
 
+void Player::pause()
+{
+    if (!m_isPlaying || m_paused)
+        return;
+    // A seek waiting to resume would start the sound again.
+    if (m_resumeCountdown > 0) {
+        m_resumeCountdown = 0;
+        m_engine.mciSeek(noteAlias, m_playPositionMs);
+    } else {
+        m_engine.mciCommand(QStringLiteral("stop currentNote"));
+        m_playPositionMs = m_engine.mciPosition(noteAlias);
+    }
+    m_paused = true;
+    m_view.setPlayChecked(false);
+    m_status.setStatusText(QStringLiteral("Paused"));
+    showPlaybackProgress();
+}
+
+void Player::resume()
+{
+    if (!m_isPlaying || !m_paused)
+        return;
+    m_paused = false;
+    m_engine.mciCommand(QStringLiteral("play currentNote"));
+    m_view.setPlayChecked(true);
+    m_status.setStatusText(QStringLiteral("Playing ..."));
+}
+
+bool Player::seekTo(qint64 ms)
+{
+    if (!m_isPlaying || m_sliderDragging)
+        return false;
+    m_playPositionMs = qBound<qint64>(0, ms, m_noteLengthMs);
+    m_resumeCountdown = 0;
+    m_engine.mciSeek(noteAlias, m_playPositionMs);
+    if (!m_paused)
+        m_engine.mciCommand(QStringLiteral("play currentNote"));
+    m_view.setSliderPosition(int(m_playPositionMs));
+    showPlaybackProgress();
+    return true;
+}
+
 void Player::seekRelative(int percent)
 {
-    if (!m_isPlaying)
+    if (!m_isPlaying || m_paused)
         return;
     m_resumeCountdown = 5;
     m_engine.mciCommand(QStringLiteral("stop currentNote"));
@@ -163,7 +208,7 @@ qint64 Player::sliderPositionAt(int x, int sliderWidth, qint64 noteLengthMs)
 
 void Player::sliderMouseDown(Qt::MouseButton button, int x, int sliderWidth)
 {
-    if (button != Qt::LeftButton || !m_isPlaying)
+    if (button != Qt::LeftButton || !m_isPlaying || m_paused)
         return;
     m_sliderDragging = true;
     m_isPlaying = false;
@@ -214,6 +259,10 @@ void Player::tick(int tickCount)
             m_engine.mciCommand(QStringLiteral("play currentNote"));
         }
     }
+
+    // A paused note keeps its place and is not at its end.
+    if (m_paused)
+        return;
 
     if (m_isPlaying && m_resumeCountdown == 0) {
         m_playPositionMs = m_engine.mciPosition(noteAlias);

@@ -27,6 +27,10 @@ public:
     void setRecorder(Recorder *recorder) { m_recorder = recorder; }
 
     bool isPlaying() const { return m_isPlaying; }
+    // Held by pause(): the note stays open at its position until resume().
+    bool isPaused() const { return m_paused; }
+    // The note being played or paused, "" when none is.
+    QString notePath() const { return m_isPlaying || m_sliderDragging ? m_notePath : QString(); }
     qint64 noteLengthMs() const { return m_noteLengthMs; }
     qint64 playPositionMs() const { return m_playPositionMs; }
     int resumeCountdown() const { return m_resumeCountdown; }
@@ -36,6 +40,13 @@ public:
     // An empty path plays the note selected in the note list.
     void playNote(const QString &path = QString());
     void stopPlayback();
+    // The desktop's media controls: the note holds still and goes on where it
+    // stopped. Nothing happens unless a note is playing (pause) or paused (resume).
+    void pause();
+    void resume();
+    // Moves the playing or paused note to a position in its time; true when
+    // there was one to move.
+    bool seekTo(qint64 ms);
     // Keyboard seek by a signed percentage of the length; playback resumes five ticks later.
     void seekRelative(int percent);
     // Panels 2 and 3: position and percentage played (0 % for a note of length 0).
@@ -69,6 +80,8 @@ private:
     Recorder *m_recorder = nullptr;
 
     bool m_isPlaying = false;
+    bool m_paused = false;
+    QString m_notePath;
     qint64 m_noteLengthMs = 0;
     qint64 m_playPositionMs = 0;
     int m_resumeCountdown = 0;

@@ -44,6 +44,7 @@ public:
     HotkeyRegistration registration(int number) const;
     QList<HotkeyRegistration> registrations() const { return m_slots; }
     HotkeyBackend &backend() { return m_backend; }
+    const HotkeyBackend &backend() const { return m_backend; }
 
 private:
     HotkeyBackend &m_backend;

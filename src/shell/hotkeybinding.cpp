@@ -1,12 +1,30 @@
 #include "shell/hotkeybinding.h"
 
 #include "app/actionnames.h"
+#include "hotkeys/portalhotkeybackend.h"
 #include "hotkeys/x11hotkeybackend.h"
 #include "shell/hotkeysettingswindow.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QGuiApplication>
+
+namespace {
+// The desktop's shortcut portal where the session bus offers it (the only
+// way on Wayland); key grabs on an X11 display; otherwise none, and the
+// hotkey window says how to reach the program instead.
+std::unique_ptr<HotkeyBackend> desktopHotkeyBackend()
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (PortalHotkeyBackend::offeredOn(bus, 3000))
+        return std::make_unique<PortalHotkeyBackend>(bus);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return std::make_unique<X11HotkeyBackend>();
+    return std::make_unique<NoHotkeyBackend>();
+}
+} // namespace
 
 HotkeyBinding::HotkeyBinding(MainWindow &window)
     : QObject(&window)
@@ -38,7 +56,7 @@ HotkeyDispatch &HotkeyBinding::dispatch()
 {
     if (!m_dispatch) {
         if (!m_backend)
-            m_backend = std::make_unique<X11HotkeyBackend>();
+            m_backend = desktopHotkeyBackend();
         m_dispatch = std::make_unique<HotkeyDispatch>(*m_backend, [this](const QString &name) {
             // Run as if chosen from a menu, also while the window is hidden.
             QAction *action = m_window.actions()[name];
@@ -96,6 +114,8 @@ void HotkeyBinding::openHotkeySettings()
             return applied == text ? d.rowProblem(row) : QString();
         },
         &m_window);
+    if (dispatch().desktopAssignsKeys())
+        form.setSessionNote(hotkeySessionNote(true));
     form.exec();
     m_storage.setValue(DialogEntry::left, form.x());
     m_storage.setValue(DialogEntry::top, form.y());

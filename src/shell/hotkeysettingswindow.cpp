@@ -164,6 +164,12 @@ QString HotkeySettingsWindow::rowNote(int row) const
     return m_problemOf && !text.isEmpty() ? m_problemOf(row, text) : QString();
 }
 
+void HotkeySettingsWindow::setSessionNote(const QString &note)
+{
+    m_sessionNote = note;
+    refreshNotes();
+}
+
 QString HotkeySettingsWindow::notesText() const
 {
     return m_notes->text();
@@ -180,8 +186,8 @@ void HotkeySettingsWindow::refreshNotes()
         if (!note.isEmpty())
             notes << hotkeyRowCaption(row) + QStringLiteral(": ") + note;
     }
-    if (const QString session = hotkeySessionNote(); !session.isEmpty())
-        notes.prepend(session);
+    if (!m_sessionNote.isEmpty())
+        notes.prepend(m_sessionNote);
     m_notes->setText(notes.join(QLatin1Char('\n')));
     // The notes get room below the rows; without notes the window keeps its designed size.
     const int width = m_width - 24 - 8;

@@ -7,6 +7,8 @@
 // about a combination that will not work as hoped, with the reason below
 // the rows.
 
+#include "app/hotkeysettingsstore.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -30,6 +32,9 @@ public:
     // The note of a row ("" when all is well) and all notes as shown.
     QString rowNote(int row) const;
     QString notesText() const;
+    // The line above the rows' notes about how keys reach the program here
+    // (a Wayland session, the desktop's shortcut portal); "" for none.
+    void setSessionNote(const QString &note);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -54,6 +59,7 @@ private:
     std::array<Row, 3> m_rows;
     QLabel *m_notes = nullptr;
     QWidget *m_panel = nullptr;
+    QString m_sessionNote = hotkeySessionNote();
     int m_width = 505;
     bool m_loading = false;
 };

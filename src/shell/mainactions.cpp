@@ -219,6 +219,7 @@ QMenu *MainActions::buildSettingsMenu(QMenuBar *bar)
     check(tweaks, MainMenu::strikeThroughHidden, QStringLiteral("&Strike-thru hidden folders"));
     check(tweaks, MainMenu::exportWithTitle, QStringLiteral("E&xport adds title to filename"));
     check(tweaks, MainMenu::notifyOnImport, QStringLiteral("&Notify about imported notes"));
+    check(tweaks, MainMenu::desktopNotifications, QStringLiteral("&Desktop notifications when hidden"));
     check(tweaks, MainMenu::showSplash, QStringLiteral("Show splash screen"));
     separator(settings);
     item(settings, MainMenu::importFolders, QStringLiteral("&Folders to import from ..."))->setEnabled(false);

@@ -8,6 +8,7 @@
 #include "panes/panenavigation.h"
 #include "app/foldercommands.h"
 #include "shell/helpbinding.h"
+#include "shell/desktopbusbinding.h"
 #include "shell/hotkeybinding.h"
 #include "shell/mainactions.h"
 #include "shell/importfoldersbinding.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(QWidget *parent)
     new ImportFoldersBinding(*this);
     new MenuFocusReturn(menuBar());
     new HotkeyBinding(*this);
+    new DesktopBusBinding(*this);
     m_startFrames = new StartFrames(*this);
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.

@@ -12,6 +12,8 @@ void MessageBoxPrompter::showInfo(const QString &message)
 
 void MessageBoxPrompter::showError(const QString &message)
 {
+    if (m_errorListener)
+        m_errorListener(message);
     QMessageBox::critical(m_parent, QStringLiteral("Error"), messageLines(message));
 }
 

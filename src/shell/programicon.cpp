@@ -1,10 +1,5 @@
 #include "shell/programicon.h"
 
-QString desktopEntryName()
-{
-    return QStringLiteral("com.brisquel.murmelbox");
-}
-
 QList<int> programIconSizes()
 {
     return {16, 24, 32, 48, 64, 128, 256};

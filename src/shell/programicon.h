@@ -2,11 +2,10 @@
 // The program's identity on the desktop: its icon (the window and the tray
 // show the same one) and the name of its desktop entry.
 
+#include "general/desktopentry.h"
+
 #include <QIcon>
 #include <QString>
-
-// "com.brisquel.murmelbox": the desktop entry's base name and the icon's name.
-QString desktopEntryName();
 
 // The icon theme's picture when the icon is installed, else the one built
 // into the program (every size it is drawn at), so a copy run from the build

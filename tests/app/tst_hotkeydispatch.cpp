@@ -196,8 +196,49 @@ private Q_SLOTS:
         QVERIFY(hotkeySessionNote().isEmpty());
         qunsetenv("XDG_SESSION_TYPE");
         QVERIFY(hotkeySessionNote().isEmpty());
+        // Where the desktop assigns the keys, in any session, that is what is said.
+        QVERIFY(hotkeySessionNote(true).contains("desktop assigns"));
         if (!saved.isNull())
             qputenv("XDG_SESSION_TYPE", saved);
+    }
+
+    // The shortcut portal's way: the three commands bound by name with their
+    // wishes (none grabbed), activations run them, and each row tells the
+    // keys the desktop gave instead of the wish.
+    void desktopAssignedKeys()
+    {
+        Fixture f;
+        f.backend.setAssignsKeys(true);
+        f.dispatch.applyHotkeySettings({"", "ctrl+alt+f9", "win+num5"});
+        QCOMPARE(f.backend.calls(), QStringList{"bind 3 actions"});
+        QCOMPARE(f.dispatch.registry().hotkeyCount(), 0);
+        const QList<ShortcutAction> bound = f.backend.boundActions();
+        QCOMPARE(bound.size(), 3);
+        QCOMPARE(bound[0].id, QString("aToggleMainWindow"));
+        QCOMPARE(bound[0].description, QString("Show/hide main window"));
+        QCOMPARE(bound[0].preferred, HotkeyCode(0));
+        QCOMPARE(bound[1].id, QString("aToggleRecordNew"));
+        QCOMPARE(bound[1].preferred, parseHotkey("ctrl+alt+f9"));
+        QCOMPARE(bound[2].preferred, parseHotkey("win+num5"));
+        // Nothing is said before the desktop answers.
+        QCOMPARE(f.dispatch.rowProblem(2), QString());
+        QCOMPARE(f.dispatch.problemNotice(), QString());
+
+        f.backend.assignKeys({{"aToggleRecordNew", "Ctrl+Alt+F10"}, {"aTogglePlayLast", ""}});
+        QCOMPARE(f.dispatch.assignedKeys(2), QString("Ctrl+Alt+F10"));
+        QCOMPARE(f.dispatch.rowProblem(2), QString("the desktop gives it Ctrl+Alt+F10."));
+        QCOMPARE(f.dispatch.rowProblem(3), QString("the desktop has given it no keys yet."));
+
+        f.backend.activate("aToggleRecordNew");
+        f.backend.activate("aQuit"); // never bound: nothing
+        QCOMPARE(f.ran, QStringList{"aToggleRecordNew"});
+        // A combination press means nothing here: the desktop owns the keys.
+        QVERIFY(!f.backend.press(parseHotkey("ctrl+alt+f9")));
+
+        // Applying again binds anew and forgets the old answer until the next.
+        f.dispatch.applyHotkeySettings({"", "", ""});
+        QCOMPARE(f.backend.calls().size(), 2);
+        QCOMPARE(f.dispatch.rowProblem(2), QString());
     }
 
     void warnings_data()

@@ -42,6 +42,7 @@ private Q_SLOTS:
         QTest::newRow("ask quit") << "mmAskQuit" << "Checked" << "1";
         QTest::newRow("auto empty") << "mmAutoEmptyTrash" << "Checked" << "0";
         QTest::newRow("import on start") << "mmImportOnStart" << "Checked" << "1";
+        QTest::newRow("desktop notifications") << "mmDesktopNotifications" << "Checked" << "1";
         QTest::newRow("slot 1 caption") << "mmRecentNotebank1" << "Caption" << "(empty)";
         QTest::newRow("slot 1 enabled") << "mmRecentNotebank1" << "Enabled" << "0";
         QTest::newRow("slot 1 visible") << "mmRecentNotebank1" << "Visible" << "1";
@@ -71,7 +72,8 @@ private Q_SLOTS:
     void entryListOrderAndCount()
     {
         const QList<StoredEntry> e = mainWindowEntries();
-        QCOMPARE(e.size(), 27 + 20 + 10);
+        // The "+ 1": desktop notifications.
+        QCOMPARE(e.size(), 27 + 20 + 10 + 1);
         QCOMPARE(e.first().name, QStringLiteral("cbFreshInstall.Checked"));
         QCOMPARE(e.last().name, QStringLiteral("Form1.Position")); // read after the four edges
         QStringList names;

@@ -203,15 +203,33 @@ public:
     // Off unless asked for: the welcome window, offered a moment after start,
     // would take the keys meant for the main window.
     bool welcome = false;
+    // Variables set for the program and its commands beyond the user's own
+    // (a session bus, a Wayland display); an empty value removes one.
+    QProcessEnvironment extraEnvironment;
+    // The program's output kept for the test to read instead of shown.
+    bool captureOutput = false;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = user.environment();
+        for (const QString &name : extraEnvironment.keys()) {
+            if (extraEnvironment.value(name).isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, extraEnvironment.value(name));
+        }
+        return env;
+    }
 
     bool start(const QStringList &arguments = {})
     {
         if (!welcome && !switchWelcomeOff())
             return false;
-        QProcessEnvironment env = user.environment();
-        env.remove("QT_QPA_PLATFORM"); // the real display
+        QProcessEnvironment env = environment();
+        if (!extraEnvironment.contains("QT_QPA_PLATFORM"))
+            env.remove("QT_QPA_PLATFORM"); // the real display
         program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.setProcessChannelMode(captureOutput ? QProcess::SeparateChannels : QProcess::ForwardedChannels);
         program.start(QCoreApplication::applicationDirPath() + "/murmelbox", arguments);
         return program.waitForStarted();
     }
@@ -255,7 +273,7 @@ public:
     int command(const QString &option, QString *errors = nullptr) const
     {
         QProcess p;
-        p.setProcessEnvironment(user.environment());
+        p.setProcessEnvironment(environment());
         p.start(QCoreApplication::applicationDirPath() + "/murmelbox", {option});
         if (!p.waitForFinished(patientMs))
             return -1;

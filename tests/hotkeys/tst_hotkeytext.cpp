@@ -3,6 +3,7 @@
 // the settings window can make comes back unchanged from its code.
 
 #include "hotkeys/hotkeytext.h"
+#include "hotkeys/portalhotkeybackend.h"
 
 #include <QtTest>
 
@@ -134,6 +135,27 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(displayHotkey(text), shown);
+    }
+
+    // The wish offered to the desktop portal, in its trigger words: modifiers
+    // CTRL, ALT, SHIFT, LOGO and the key's keysym name.
+    void portalTrigger_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("none") << "" << "";
+        QTest::newRow("function key") << "ctrl+alt+f9" << "CTRL+ALT+F9";
+        QTest::newRow("letter") << "shift+win+r" << "SHIFT+LOGO+r";
+        QTest::newRow("digit") << "ctrl+7" << "CTRL+7";
+        QTest::newRow("keypad") << "win+num5" << "LOGO+KP_5";
+        QTest::newRow("keypad star") << "multiply" << "KP_Multiply";
+        QTest::newRow("page down") << "alt+pgdn" << "ALT+Next";
+    }
+    void portalTrigger()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, trigger);
+        QCOMPARE(PortalHotkeyBackend::triggerText(parseHotkey(text)), trigger);
     }
 };
 

@@ -210,6 +210,49 @@ private Q_SLOTS:
         QVERIFY(fake.grabbed().isEmpty());
         delete window;
     }
+
+    // Where the desktop assigns the keys: the commands are bound by name, a
+    // desktop press runs one, and the window says that the desktop decides
+    // and shows the keys it gave, not the wish.
+    void desktopAssignedHotkeys()
+    {
+        ScratchUser user;
+        user.become();
+        auto *window = new MainWindow;
+        auto *binding = window->findChild<HotkeyBinding *>();
+        QVERIFY(binding);
+        auto backend = std::make_unique<FakeHotkeyBackend>();
+        FakeHotkeyBackend &fake = *backend;
+        fake.setAssignsKeys(true);
+        binding->setBackend(std::move(backend));
+        storeHotkeyRow(binding->storage(), 1, HotkeyRowChoice{false, true, true, false, 8});
+        window->show();
+        binding->startUp();
+        QCOMPARE(fake.boundActions().size(), 3);
+        QVERIFY(fake.grabbed().isEmpty());
+        QCOMPARE(window->statusLine().panelText(1).trimmed(), QString());
+
+        fake.assignKeys({{"aToggleMainWindow", "Ctrl+Alt+M"}});
+        fake.activate("aToggleMainWindow");
+        QVERIFY(!window->isVisible());
+        fake.activate("aToggleMainWindow");
+        QVERIFY(window->isVisible());
+
+        QString notes;
+        whenModal([&notes](QWidget *w) {
+            notes = static_cast<HotkeySettingsWindow *>(w)->notesText();
+            w->close();
+        });
+        window->actions()[MainMenu::hotkeySettings]->trigger();
+        QVERIFY2(notes.contains("The desktop assigns these keys"), qPrintable(notes));
+        QVERIFY2(notes.contains("Show/hide main window: the desktop gives it Ctrl+Alt+M."), qPrintable(notes));
+        // Closing applied the rows again: bound anew.
+        QCOMPARE(fake.calls().count("bind 3 actions"), 2);
+
+        window->controller().setClosing();
+        window->controller().close();
+        delete window;
+    }
 };
 
 QTEST_MAIN(TestHotkeyWindow)
