@@ -203,6 +203,8 @@ public:
     // Off unless asked for: the welcome window, offered a moment after start,
     // would take the keys meant for the main window.
     bool welcome = false;
+    // Set for the program on top of the user's environment (name, value).
+    QList<QPair<QString, QString>> extraEnvironment;
 
     bool start()
     {
@@ -210,6 +212,8 @@ public:
             return false;
         QProcessEnvironment env = user.environment();
         env.remove("QT_QPA_PLATFORM"); // the real display
+        for (const auto &[name, value] : extraEnvironment)
+            env.insert(name, value);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QCoreApplication::applicationDirPath() + "/murmelbox");
