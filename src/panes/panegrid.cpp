@@ -55,7 +55,8 @@ void PaneGrid::moveWithKey(QKeyEvent *event)
     // Ctrl+Tab leaves the grid as Tab does, as it leaves a text box.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
-        focusNextPrevChild(!back);
+        // Past the view's own override, which would hand Tab back to the keys.
+        QAbstractScrollArea::focusNextPrevChild(!back);
         return;
     }
     const int before = currentIndex().row();
