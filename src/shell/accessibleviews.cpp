@@ -3,8 +3,10 @@
 #include "general/spokentime.h"
 #include "shell/announcer.h"
 #include "shell/levelmeter.h"
+#include "shell/optionlist.h"
 #include "shell/positionslider.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 
 namespace {
@@ -72,12 +74,65 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
+// On this platform a list's name is its current text; an option list is
+// named by its label and its value is the shown part of its item. Its popup
+// list stays its one child, as with any drop-down list.
+class OptionListAccess : public QAccessibleWidget
+{
+public:
+    explicit OptionListAccess(OptionList *list)
+        : QAccessibleWidget(list, QAccessible::ComboBox)
+    {
+    }
+
+    OptionList *list() const { return static_cast<OptionList *>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return list()->shownText();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(list()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() == list()->view() ? 0 : -1;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view()->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == showMenuAction())
+            list()->showPopup();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
 QAccessibleInterface *accessibleView(const QString &className, QObject *object)
 {
     if (className == QLatin1String("PositionSlider"))
         return new PositionSliderAccess(static_cast<PositionSlider *>(object));
     if (className == QLatin1String("LevelMeter"))
         return new LevelMeterAccess(static_cast<LevelMeter *>(object));
+    if (className == QLatin1String("OptionList"))
+        return new OptionListAccess(static_cast<OptionList *>(object));
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(static_cast<Announcer *>(object), QAccessible::Notification);
     return nullptr;

@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 #include "general/text.h"
 #include "shell/dialogplacement.h"
+#include "shell/optionlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,15 +39,6 @@ void narrowCombo(QComboBox *box)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(12);
     box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0) + 24);
-}
-
-// The items as the lists show them: the name, without the padding and the
-// option that follow it (the settings take the option from the item itself).
-// The whole item stays with each entry.
-void addListItems(QComboBox *box, const QStringList &items)
-{
-    for (const QString &item : items)
-        box->addItem(shownBeforeTab(item), item);
 }
 }
 
@@ -87,9 +79,9 @@ void EncoderSettingsWindow::buildEasyWay(QVBoxLayout *right)
     auto *qualityRow = new QHBoxLayout;
     auto *qualityLabel = new QLabel(QStringLiteral("Compression:"), easyBox);
     qualityRow->addWidget(qualityLabel);
-    m_quality = new QComboBox(easyBox);
+    m_quality = new OptionList(easyBox);
     m_quality->setObjectName(QStringLiteral("coQuality"));
-    addListItems(m_quality, LameSettings::qualityItems());
+    m_quality->addOptionItems(LameSettings::qualityItems());
     m_quality->setAccessibleName(QStringLiteral("Compression"));
     qualityLabel->setBuddy(m_quality);
     narrowCombo(m_quality);
@@ -98,9 +90,9 @@ void EncoderSettingsWindow::buildEasyWay(QVBoxLayout *right)
     auto *resampleRow = new QHBoxLayout;
     auto *resampleLabel = new QLabel(QStringLiteral("Sampling:"), easyBox);
     resampleRow->addWidget(resampleLabel);
-    m_resample = new QComboBox(easyBox);
+    m_resample = new OptionList(easyBox);
     m_resample->setObjectName(QStringLiteral("coResample"));
-    addListItems(m_resample, LameSettings::resampleItems());
+    m_resample->addOptionItems(LameSettings::resampleItems());
     m_resample->setAccessibleName(QStringLiteral("Sampling"));
     resampleLabel->setBuddy(m_resample);
     narrowCombo(m_resample);

@@ -81,7 +81,7 @@ void TransportWidgets::buildIndicators()
 
     m_indicator = new QFrame(header);
     m_indicator->setObjectName(QStringLiteral("recordingIndicator"));
-    m_indicator->setToolTip(QStringLiteral("Finish recording (Enter)"));
+    m_indicator->setToolTip(finishHint);
     m_indicator->setAccessibleName(spokenRecordingStatus(RecordingStatus::Recording));
     m_indicator->setAccessibleDescription(finishHint);
     m_indicator->setFocusPolicy(Qt::StrongFocus);
@@ -189,19 +189,21 @@ void TransportWidgets::focusNoteList()
 
 void TransportWidgets::showRecordingIndicator(bool visible)
 {
+    const bool wasShown = !m_indicator->isHidden();
     m_indicator->setVisible(visible);
     if (visible) {
         m_level->setLevel(0);
         m_indicator->setFocus();
     }
-    m_window.announcer().announce(visible ? m_indicator->accessibleName() : QStringLiteral("Recording ended"));
+    if (visible != wasShown)
+        m_window.announcer().announce(visible ? m_indicator->accessibleName() : QStringLiteral("Recording ended"));
 }
 
 void TransportWidgets::setRecordingStatus(RecordingStatus status)
 {
     m_recordingStatus->setText(recordingStatusText(status));
     m_indicator->setAccessibleName(spokenRecordingStatus(status));
-    if (m_indicator->isVisible())
+    if (!m_indicator->isHidden())
         m_window.announcer().announce(spokenRecordingStatus(status));
 }
 

@@ -105,6 +105,10 @@ def walk(obj, depth, lines, problems, path):
     if value is not None:
         line += ' value=%s of %s..%s' % value
     line += ' [%s]' % ' '.join(states(obj))
+    for relation in obj.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            targets = [relation.getTarget(i) for i in range(relation.getNTargets())]
+            line += ' labelled-by=%s' % ','.join(label(t) for t in targets if t is not None)
     lines.append(line)
     here = path + [label(obj)]
     if showing(obj):

@@ -202,8 +202,8 @@ private Q_SLOTS:
         const QString encoder = openFromSettings(main, "l", "Encoder settings");
         QVERIFY(!encoder.isEmpty());
         tree = checkTree("Encoder settings", "accessibility-encoder-window.txt");
-        // A list reads as the item it shows (its label names it), never the encoder's option.
-        QVERIFY(tree.contains("label \"Compression:\""));
+        // A list reads as the item it shows, never the encoder's option.
+        QVERIFY(tree.contains("combo box \"Compression\""));
         for (const QString &line : tree.split('\n'))
             if (line.contains("combo box") || line.contains("list item"))
                 QVERIFY2(!line.contains("--"), qPrintable(line));

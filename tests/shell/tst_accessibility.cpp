@@ -223,10 +223,22 @@ private Q_SLOTS:
         QTest::keyClick(geek, Qt::Key_Tab);
         QVERIFY(QApplication::focusWidget() != geek);
         QCOMPARE(geek->toPlainText(), before);
-        // The lists read as the item they show, never the option behind it.
+        // The lists keep their items whole but read as their labels and the
+        // item they show, never the option behind it.
         auto *quality = encoder.findChild<QComboBox *>("coQuality");
-        for (int i = 0; i < quality->count(); ++i)
-            QVERIFY2(!quality->itemText(i).contains(QLatin1String("--")), qPrintable(quality->itemText(i)));
+        quality->setCurrentIndex(3);
+        QVERIFY(quality->currentText().endsWith(QLatin1String("\t--comp 15")));
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(quality);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::ComboBox);
+        QCOMPARE(list->text(QAccessible::Name), QString("Compression"));
+        QCOMPARE(list->text(QAccessible::Value), QString("Optimal for speech"));
+        QCOMPARE(list->childCount(), 1);
+        QAccessibleInterface *items = list->child(0);
+        QVERIFY(items);
+        for (int i = 0; i < items->childCount(); ++i)
+            QVERIFY2(!items->child(i)->text(QAccessible::Name).contains(QLatin1String("--")),
+                     qPrintable(items->child(i)->text(QAccessible::Name)));
     }
 
     void sliderAndMeterValues()
