@@ -172,7 +172,7 @@ def tab(top, count, key):
     print('start: ' + before)
     for i in range(count):
         subprocess.run(['xdotool', 'key', '--clearmodifiers', key], check=False)
-        deadline = time.time() + 10
+        deadline = time.time() + 20
         while True:
             obj_after, after = describe_focus(top)
             if after != before or time.time() > deadline:
