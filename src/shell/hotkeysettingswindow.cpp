@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 #include "general/text.h"
 #include "hotkeys/hotkeytext.h"
+#include "shell/optionlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +65,7 @@ void HotkeySettingsWindow::build()
         r.shift = box('s', QStringLiteral("Shift"), 241);
         r.ctrl = box('c', QStringLiteral("Ctrl"), 286);
         r.alt = box('a', QStringLiteral("Alt"), 327);
-        r.key = new QComboBox(this);
+        r.key = new OptionList(this);
         r.key->setObjectName(QStringLiteral("k%1key").arg(row));
         r.key->setProperty("tag", row);
         r.key->setEditable(false);

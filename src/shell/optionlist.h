@@ -1,7 +1,8 @@
 #pragma once
-// A drop-down list whose items hide more than they show: each item's text
-// keeps the part after its TAB (padded out of sight), and screen readers
-// are told only the shown part, as the list itself and as its items.
+// A drop-down list that screen readers know by its name, with the shown
+// part of its item as its value (on this platform a plain list is named by
+// its current item). Items may hide more than they show: the part after a
+// TAB, padded out of sight, stays in the item and is never read out.
 
 #include <QComboBox>
 

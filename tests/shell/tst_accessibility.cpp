@@ -126,6 +126,13 @@ private Q_SLOTS:
         JsonPropStorage hotkeyStore(hotkeySettingsWindowName, hotkeySettingsEntries());
         HotkeySettingsWindow hotkeys(hotkeyStore, {});
         hotkeys.show();
+        // A key list keeps its name once a key is chosen; the key is its value.
+        auto *key = hotkeys.findChild<QComboBox *>("k1key");
+        QVERIFY(key);
+        key->setCurrentIndex(5);
+        QAccessibleInterface *keyList = QAccessible::queryAccessibleInterface(key);
+        QCOMPARE(keyList->text(QAccessible::Name), QString("Key for Show/hide main window"));
+        QCOMPARE(keyList->text(QAccessible::Value), key->currentText());
         faults << unnamedControls(&hotkeys);
         LameSettings lame;
         EncoderSettingsWindow encoder(lame, nullptr);
