@@ -142,3 +142,9 @@ QString flattenLineBreaks(const QString &text)
             c = u' ';
     return out;
 }
+
+QString shownBeforeTab(const QString &text)
+{
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    return trimControl(tab < 0 ? text : text.left(tab));
+}

@@ -33,6 +33,9 @@ QString bareFileName(const QString &path);
 
 // Trims every character below code 33 at both ends (spaces, tabs, line ends, NUL).
 QString trimControl(const QString &text);
+// The part of text before its first TAB, trimmed of control characters and
+// spaces: what a list shows of an item that hides more after a TAB.
+QString shownBeforeTab(const QString &text);
 QByteArray trimControl(QByteArrayView bytes);
 // The same as a view into bytes.
 QByteArrayView trimmedView(QByteArrayView bytes);

@@ -19,6 +19,20 @@ int countValue(const QString &value)
     const int n = trimControl(value).toInt(&ok);
     return ok ? n : 0;
 }
+
+// A folder row as it is read out: the name as the grid shows it (a system
+// folder without its brackets), and the count in words.
+QString spokenFolderCell(const QString &key, const QString &value, int column)
+{
+    if (column == 1) {
+        const int n = countValue(value);
+        return n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
+    }
+    const QString name = trimControl(key);
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return trimControl(name.mid(1, name.size() - 2));
+    return name;
+}
 } // namespace
 
 FolderListModel::FolderListModel(FolderCatalogue &catalogue, QObject *parent)
@@ -26,6 +40,8 @@ FolderListModel::FolderListModel(FolderCatalogue &catalogue, QObject *parent)
     , m_catalogue(catalogue)
     , m_selection(&m_rows)
 {
+    m_rows.setSpokenCell(spokenFolderCell);
+    m_rows.setSpokenTitles({QStringLiteral("Folder"), QStringLiteral("Notes")});
 }
 
 void FolderListModel::reload()

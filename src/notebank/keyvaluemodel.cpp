@@ -1,5 +1,7 @@
 #include "notebank/keyvaluemodel.h"
 
+#include "general/text.h"
+
 #include <algorithm>
 
 KeyValueModel::KeyValueModel(QObject *parent)
@@ -19,16 +21,39 @@ int KeyValueModel::columnCount(const QModelIndex &parent) const
 
 QVariant KeyValueModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    if (role == Qt::AccessibleTextRole)
+        return spokenText(index.row(), index.column());
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
     const Row &row = rowAt(index.row());
     return index.column() == 0 ? row.key : row.value;
+}
+
+QString KeyValueModel::spokenText(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column > 1)
+        return {};
+    const Row &r = rowAt(row);
+    if (m_spoken)
+        return m_spoken(r.key, r.value, column);
+    return shownBeforeTab(column == 0 ? r.key : r.value);
 }
 
 QVariant KeyValueModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_titles.size())
         return m_titles.at(section);
+    if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole) {
+        if (section < m_spokenTitles.size())
+            return m_spokenTitles.at(section);
+        if (section < m_titles.size())
+            return shownBeforeTab(m_titles.at(section));
+    }
+    // The rows have no visible numbers: a row is named by what its first cell shows.
+    if (orientation == Qt::Vertical && role == Qt::AccessibleTextRole)
+        return spokenText(section, 0);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

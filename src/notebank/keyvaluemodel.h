@@ -52,6 +52,16 @@ public:
 
     void setTitles(const QStringList &titles);
 
+    // What a screen reader is told a cell holds (Qt::AccessibleTextRole):
+    // the text a person sees, never the padding or the hidden part after a
+    // TAB (by default the text before it, trimmed). The row texts themselves
+    // stay as they are.
+    using SpokenCell = std::function<QString(const QString &key, const QString &value, int column)>;
+    void setSpokenCell(SpokenCell spoken) { m_spoken = std::move(spoken); }
+    QString spokenText(int row, int column) const;
+    // Names of the columns for a screen reader where the titles are hidden.
+    void setSpokenTitles(const QStringList &titles) { m_spokenTitles = titles; }
+
     // Many changes with one repaint: views see one model reset when rows were
     // added or removed, else one change of the values.
     void beginBulkUpdate();
@@ -118,6 +128,8 @@ private:
     mutable QHash<QString, int> m_index;
     mutable bool m_indexValid = true;
     QStringList m_titles;
+    QStringList m_spokenTitles;
+    SpokenCell m_spoken;
     void structureWillChange();
 
     int m_bulkDepth = 0;

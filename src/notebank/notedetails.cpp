@@ -109,6 +109,13 @@ QString folderCaption(const QString &folder)
     return trimControl(folder.mid(start));
 }
 
+QString noteListSpokenName(const QString &folder)
+{
+    if (folder == unfiledFolder || folder == trashFolder || folder == allNotesFolder)
+        return folderCaption(folder);
+    return QStringLiteral("Notes in ") + folderCaption(folder);
+}
+
 QString noteDateText(const QString &nameOrPath)
 {
     QString out;

@@ -85,6 +85,8 @@ QString normaliseFolderName(const QString &folder);
 bool folderShowsNote(const QString &shownFolder, const QString &noteFolder);
 // The heading above a folder's list.
 QString folderCaption(const QString &folder);
+// What a screen reader calls the note list of folder: "All notes", or "Notes in Important".
+QString noteListSpokenName(const QString &folder);
 
 // "2000-01-01, 14:25:30" from recording.20000101.142530.123.mp3 (or a path
 // ending in it); "?" for names that do not start with "rec".

@@ -49,6 +49,10 @@ NoteListModel::NoteListModel(NoteRecords &records, const NoteStore &store, Statu
     , m_selection(&m_rows)
 {
     m_rows.setTitles({QStringLiteral("      Created"), QStringLiteral("      Title / Short summary")});
+    // Read out as the date and the title the grid shows; the path stays a hidden part of the key.
+    m_rows.setSpokenCell([](const QString &key, const QString &value, int column) {
+        return shownBeforeTab(column == 0 ? key : value);
+    });
     m_rows.setRowMaker([this](int i) {
         const QByteArray &name = m_listedNames.at(i);
         return std::pair{noteRowKeyInBank(QFile::decodeName(name)), QStringLiteral("   ") + shownCaption(name)};

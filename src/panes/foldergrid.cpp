@@ -82,6 +82,8 @@ FolderGrid::FolderGrid(NoteBank &bank, PaneNavigation &navigation, JsonPropStora
     setStyleSheet(QStringLiteral("QTableView#folders { background: #F9F9F9; }"));
     horizontalHeader()->hide();
     horizontalHeader()->resizeSection(0, 220);
+    setAccessibleName(QStringLiteral("Folders"));
+    setAccessibleDescription(QStringLiteral("Right goes to the notes of the current folder"));
     connect(&bank, &NoteBank::folderTopRowRestored, this, &FolderGrid::restoreTopRow);
     // The grid takes the focus back before the editor hides.
     connect(m_renameEditor, &FolderRenameEditor::closing, this, [this] { setFocus(Qt::OtherFocusReason); });

@@ -31,6 +31,7 @@ MoveToFolderPanel::MoveToFolderPanel(std::function<bool(const QString &)> move, 
     m_target->completer()->setCompletionMode(QCompleter::InlineCompletion);
     m_target->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     label->setBuddy(m_target);
+    m_target->lineEdit()->setAccessibleName(QStringLiteral("Folder to move to"));
     row->addWidget(m_target);
     row->addStretch();
     m_target->lineEdit()->installEventFilter(this);

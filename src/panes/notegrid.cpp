@@ -2,6 +2,7 @@
 
 #include "general/shiftstate.h"
 #include "notebank/notebank.h"
+#include "notebank/notedetails.h"
 #include "panes/notesearchbox.h"
 
 #include <QHeaderView>
@@ -51,6 +52,11 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
                                          "border-right: 1px solid #B0B0B0; }"));
     connect(this, &QAbstractItemView::doubleClicked, this, &NoteGrid::playRequested);
     connect(&bank, &NoteBank::noteTopRowRestored, this, &NoteGrid::restoreTopRow);
+    // Named after the folder it shows.
+    setAccessibleName(noteListSpokenName(bank.currentFolderName()));
+    connect(&bank, &NoteBank::currentFolderChanged, this,
+            [this](const QString &folder) { setAccessibleName(noteListSpokenName(folder)); });
+    setAccessibleDescription(QStringLiteral("Left goes to the folders, Tab to the controls after the notes"));
 }
 
 void NoteGrid::rowClicked()

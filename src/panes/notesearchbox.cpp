@@ -10,16 +10,21 @@
 #include <QTableView>
 #include <QHeaderView>
 
+// A sibling of the grid where it has a parent: a grid reports its cells to
+// screen readers, never the widgets lying on it.
 NoteSearchBox::NoteSearchBox(NoteBank &bank, QWidget *grid)
-    : QLineEdit(grid)
+    : QLineEdit(grid->parentWidget() ? grid->parentWidget() : grid)
     , m_bank(bank)
     , m_grid(grid)
 {
     setObjectName(QStringLiteral("searchNotes"));
     setPlaceholderText(QStringLiteral("Search by caption"));
+    setAccessibleName(QStringLiteral("Search by caption"));
+    setAccessibleDescription(QStringLiteral("Enter shows the notes found, Esc goes back to the notes"));
     QAction *button = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("searchNotesButton"));
     button->setToolTip(QStringLiteral("Clear the search"));
+    button->setText(QStringLiteral("Clear the search")); // its name for screen readers; the icon shows
     // The clear button empties the search.
     connect(button, &QAction::triggered, this, [this] { m_bank.clearNoteSearch(); });
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_bank.filterNoteList(text); });
@@ -43,12 +48,13 @@ void NoteSearchBox::place()
         if (view->horizontalHeader()->isVisible())
             height = std::max(18, view->horizontalHeader()->height() - 4);
     const int width = std::clamp(m_grid->width() / 2, 120, 320);
-    setGeometry(m_grid->width() - width - 4, 2, width, height);
+    const QPoint origin = parentWidget() == m_grid ? QPoint() : m_grid->pos();
+    setGeometry(origin.x() + m_grid->width() - width - 4, origin.y() + 2, width, height);
 }
 
 bool NoteSearchBox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::Resize)
+    if (watched == m_grid && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         place();
     return QLineEdit::eventFilter(watched, event);
 }

@@ -24,6 +24,8 @@ PaneGrid::PaneGrid(const Setup &setup, PaneNavigation &navigation, QWidget *pare
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
+    // Tab leads out of the grid to the next control; the arrows move within it.
+    setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -50,6 +52,13 @@ void PaneGrid::restoreTopRow(int row)
 
 void PaneGrid::moveWithKey(QKeyEvent *event)
 {
+    // Ctrl+Tab leaves the grid as Tab does, as it leaves a text box.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        // Past the view's own override, which would hand Tab back to the keys.
+        QAbstractScrollArea::focusNextPrevChild(!back);
+        return;
+    }
     const int before = currentIndex().row();
     QTableView::keyPressEvent(event);
     if (currentIndex().row() != before)

@@ -2,7 +2,9 @@
 
 #include "audio/lamesettings.h"
 #include "general/jsonpropstorage.h"
+#include "general/text.h"
 #include "shell/dialogplacement.h"
+#include "shell/optionlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,23 +71,30 @@ void EncoderSettingsWindow::buildEasyWay(QVBoxLayout *right)
 {
     m_easy = new QCheckBox(QStringLiteral(" Easy way"), this);
     m_easy->setObjectName(QStringLiteral("cbEasy"));
+    m_easy->setAccessibleName(trimControl(m_easy->text()));
     right->addWidget(m_easy);
     auto *easyBox = new QFrame(this);
     easyBox->setFrameShape(QFrame::StyledPanel);
     auto *easy = new QVBoxLayout(easyBox);
     auto *qualityRow = new QHBoxLayout;
-    qualityRow->addWidget(new QLabel(QStringLiteral("Compression:"), easyBox));
-    m_quality = new QComboBox(easyBox);
+    auto *qualityLabel = new QLabel(QStringLiteral("Compression:"), easyBox);
+    qualityRow->addWidget(qualityLabel);
+    m_quality = new OptionList(easyBox);
     m_quality->setObjectName(QStringLiteral("coQuality"));
-    m_quality->addItems(LameSettings::qualityItems());
+    m_quality->addOptionItems(LameSettings::qualityItems());
+    m_quality->setAccessibleName(QStringLiteral("Compression"));
+    qualityLabel->setBuddy(m_quality);
     narrowCombo(m_quality);
     qualityRow->addWidget(m_quality, 1);
     easy->addLayout(qualityRow);
     auto *resampleRow = new QHBoxLayout;
-    resampleRow->addWidget(new QLabel(QStringLiteral("Sampling:"), easyBox));
-    m_resample = new QComboBox(easyBox);
+    auto *resampleLabel = new QLabel(QStringLiteral("Sampling:"), easyBox);
+    resampleRow->addWidget(resampleLabel);
+    m_resample = new OptionList(easyBox);
     m_resample->setObjectName(QStringLiteral("coResample"));
-    m_resample->addItems(LameSettings::resampleItems());
+    m_resample->addOptionItems(LameSettings::resampleItems());
+    m_resample->setAccessibleName(QStringLiteral("Sampling"));
+    resampleLabel->setBuddy(m_resample);
     narrowCombo(m_resample);
     resampleRow->addWidget(m_resample, 1);
     easy->addLayout(resampleRow);
@@ -102,9 +111,14 @@ void EncoderSettingsWindow::buildGeekWay(QVBoxLayout *right)
 {
     m_geek = new QCheckBox(QStringLiteral(" Geek way"), this);
     m_geek->setObjectName(QStringLiteral("cbGeek"));
+    m_geek->setAccessibleName(trimControl(m_geek->text()));
     right->addWidget(m_geek);
     m_geekText = new QPlainTextEdit(this);
     m_geekText->setObjectName(QStringLiteral("geekText"));
+    m_geekText->setAccessibleName(QStringLiteral("Geek way options"));
+    m_geekText->setAccessibleDescription(QStringLiteral("The encoder's options, typed as on its command line"));
+    // A TAB character means nothing among the options: Tab moves on.
+    m_geekText->setTabChangesFocus(true);
     m_geekText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_geekText->setStyleSheet(QStringLiteral("QPlainTextEdit { color: #00FF00; background: black; }"));
     right->addWidget(m_geekText, 1);
@@ -115,6 +129,7 @@ void EncoderSettingsWindow::buildGeekWay(QVBoxLayout *right)
     m_help->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_help->setMinimumWidth(120);
     m_help->setToolTip(m_help->text());
+    m_help->setAccessibleName(QStringLiteral("Show the encoder's long help"));
     right->addWidget(m_help);
 }
 

@@ -10,7 +10,7 @@
 class JsonPropStorage;
 class LameSettings;
 class QCheckBox;
-class QComboBox;
+class OptionList;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,8 +53,8 @@ private:
     JsonPropStorage *m_placement;
     std::function<void()> m_longHelp;
     QCheckBox *m_easy = nullptr;
-    QComboBox *m_quality = nullptr;
-    QComboBox *m_resample = nullptr;
+    OptionList *m_quality = nullptr;
+    OptionList *m_resample = nullptr;
     QCheckBox *m_mono = nullptr;
     QCheckBox *m_slower = nullptr;
     QCheckBox *m_geek = nullptr;

@@ -2,7 +2,9 @@
 
 #include "app/hotkeysettingsstore.h"
 #include "general/jsonpropstorage.h"
+#include "general/text.h"
 #include "hotkeys/hotkeytext.h"
+#include "shell/optionlist.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,9 +50,12 @@ void HotkeySettingsWindow::build()
         label->setObjectName(QLatin1String(labelNames[i]));
         label->setGeometry(24, y, 170, 24);
         Row &r = m_rows[std::size_t(i)];
-        auto box = [this, row, y](char which, const QString &caption, int x) {
+        const QString rowCaption = trimControl(hotkeyRowCaption(row));
+        auto box = [this, row, y, rowCaption](char which, const QString &caption, int x) {
             auto *b = new QCheckBox(caption, this);
             b->setObjectName(QStringLiteral("k%1%2").arg(row).arg(QLatin1Char(which)));
+            // Four rows of the same boxes: each is named with its row.
+            b->setAccessibleName(caption + QStringLiteral(" for ") + rowCaption);
             b->setProperty("tag", row);
             b->move(x, y);
             connect(b, &QCheckBox::toggled, this, [this, row] { storeRow(row); });
@@ -60,17 +65,20 @@ void HotkeySettingsWindow::build()
         r.shift = box('s', QStringLiteral("Shift"), 241);
         r.ctrl = box('c', QStringLiteral("Ctrl"), 286);
         r.alt = box('a', QStringLiteral("Alt"), 327);
-        r.key = new QComboBox(this);
+        r.key = new OptionList(this);
         r.key->setObjectName(QStringLiteral("k%1key").arg(row));
         r.key->setProperty("tag", row);
         r.key->setEditable(false);
         r.key->addItems(hotkeyKeyItems());
         r.key->setMaxVisibleItems(20);
         r.key->setGeometry(370, y, 109, 24);
+        r.key->setAccessibleName(QStringLiteral("Key for ") + rowCaption);
+        label->setBuddy(r.key);
         connect(r.key, &QComboBox::currentIndexChanged, this, [this, row] { storeRow(row); });
         r.sign = new QLabel(this);
         r.sign->setObjectName(QStringLiteral("k%1note").arg(row));
         r.sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+        r.sign->setAccessibleName(QStringLiteral("Warning for ") + rowCaption);
         r.sign->hide();
     }
 
@@ -183,6 +191,7 @@ void HotkeySettingsWindow::refreshNotes()
         QLabel *sign = m_rows[std::size_t(row - 1)].sign;
         sign->setVisible(!note.isEmpty());
         sign->setToolTip(note);
+        sign->setAccessibleDescription(note);
         if (!note.isEmpty())
             notes << hotkeyRowCaption(row) + QStringLiteral(": ") + note;
     }

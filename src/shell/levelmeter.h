@@ -11,6 +11,8 @@ public:
     explicit LevelMeter(QWidget *parent = nullptr);
     double level() const { return m_level; }
     void setLevel(double level);
+    // How far the bar reaches, 0 to 100.
+    int percent() const;
     QSize sizeHint() const override { return {120, 6}; }
 
 protected:

@@ -147,7 +147,7 @@ void MainActions::buildMainMenu(QMenuBar *bar)
 
 QMenu *MainActions::buildFileMenu(QMenuBar *bar)
 {
-    QMenu *file = submenu(nullptr, bar, MainMenu::file, QStringLiteral("File"));
+    QMenu *file = submenu(nullptr, bar, MainMenu::file, QStringLiteral("&File"));
     link(item(file, MainMenu::openNoteBank, QStringLiteral("&Open note bank"), QKeySequence(Qt::CTRL | Qt::Key_O)),
          m_actions[Action::changeStoreFolder]);
     QMenu *recent = submenu(file, nullptr, MainMenu::recentBanks, QStringLiteral("&Recent note banks"));
@@ -174,7 +174,7 @@ QMenu *MainActions::buildFileMenu(QMenuBar *bar)
 
 QMenu *MainActions::buildNotesMenu(QMenuBar *bar)
 {
-    QMenu *notes = submenu(nullptr, bar, MainMenu::notes, QStringLiteral("Notes"));
+    QMenu *notes = submenu(nullptr, bar, MainMenu::notes, QStringLiteral("&Notes"));
     QAction *a = item(notes, MainMenu::recordNew, QStringLiteral("Record new"));
     showKeyOnly(a, numStar); // the key is aRecordNew's
     link(a, m_actions[Action::recordNew]);
@@ -195,7 +195,7 @@ QMenu *MainActions::buildNotesMenu(QMenuBar *bar)
 
 QMenu *MainActions::buildSettingsMenu(QMenuBar *bar)
 {
-    QMenu *settings = submenu(nullptr, bar, MainMenu::settings, QStringLiteral("Settings"));
+    QMenu *settings = submenu(nullptr, bar, MainMenu::settings, QStringLiteral("&Settings"));
     QMenu *automatics = submenu(settings, nullptr, MainMenu::automatics, QStringLiteral("&Automatics"));
     check(automatics, MainMenu::rightClickMovesSelection, QStringLiteral("&Right click moves selection"));
     check(automatics, MainMenu::importOnStart, QStringLiteral("&Import notes on startup"));
@@ -230,7 +230,7 @@ QMenu *MainActions::buildSettingsMenu(QMenuBar *bar)
 
 QMenu *MainActions::buildHelpMenu(QMenuBar *bar)
 {
-    QMenu *help = submenu(nullptr, bar, MainMenu::help, QStringLiteral("Help"));
+    QMenu *help = submenu(nullptr, bar, MainMenu::help, QStringLiteral("&Help"));
     item(help, MainMenu::keyboardShortcuts, QStringLiteral("Keyboard shortcuts"), QKeySequence(Qt::Key_F1))->setEnabled(false);
     item(help, MainMenu::inANutshell, QStringLiteral("Murmelbox in a nutshell"))->setEnabled(false);
     item(help, MainMenu::underTheHood, QStringLiteral("Under the hood"))->setEnabled(false);

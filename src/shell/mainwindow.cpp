@@ -7,6 +7,8 @@
 #include "panes/notegrid.h"
 #include "panes/panenavigation.h"
 #include "app/foldercommands.h"
+#include "shell/accessibleviews.h"
+#include "shell/announcer.h"
 #include "shell/helpbinding.h"
 #include "shell/desktopbusbinding.h"
 #include "shell/hotkeybinding.h"
@@ -41,14 +43,18 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Murmelbox 1.0"));
+    installAccessibleViews();
+    m_announcer = new Announcer(this);
     setMinimumSize(mainWindowMinimum);
     resize(mainWindowDesigned);
     m_prompter.setParent(this);
     auto *bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("statusbar"));
     bar->setSizeGripEnabled(false);
+    bar->setAccessibleName(QStringLiteral("Status bar"));
     setStatusBar(bar);
     m_statusLine.attach(bar);
+    m_statusLine.setAnnouncer([this](const QString &text) { m_announcer->announce(text); });
     m_controller = std::make_unique<MainController>(m_statusLine, m_prompter);
     m_controller->setDesktopShell(m_desktopShell);
     m_navigation = new PaneNavigation(m_controller->bank(), m_statusLine, m_controller->settings(), this);
@@ -66,12 +72,23 @@ MainWindow::MainWindow(QWidget *parent)
     new HotkeyBinding(*this);
     new DesktopBusBinding(*this);
     m_startFrames = new StartFrames(*this);
+    orderTabStops();
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
     connect(&m_transport->transport().recorder(), &Recorder::busyChanged, this, [this] {
         (*m_actions)[Action::changeStoreFolder]->setEnabled(!recordingBusy());
         refreshRecentSlots();
     });
+}
+
+void MainWindow::orderTabStops()
+{
+    QList<QWidget *> chain{m_folderGrid, m_noteGrid};
+    for (const char *name : {"searchNotes", "sbRecord", "sbStop", "sbPlay", "sbCloseMediaControls", "slider"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
+            chain << w;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 bool MainWindow::recordingBusy() const
@@ -110,6 +127,7 @@ void MainWindow::buildFrame()
     left->addWidget(foldersHeader);
     m_folderGrid = new FolderGrid(bank, *m_navigation, settings, m_leftSide);
     left->addWidget(m_folderGrid);
+    foldersHeader->setBuddy(m_folderGrid); // labels the grid for screen readers
 
     auto *mainArea = new QWidget(m_splitter);
     mainArea->setObjectName(QStringLiteral("layoutMainArea"));
@@ -134,6 +152,7 @@ void MainWindow::buildFrame()
     notesRow->setSpacing(0);
     m_noteGrid = new NoteGrid(bank, *m_navigation, mainArea);
     notesRow->addWidget(m_noteGrid, 1);
+    m_folderCaption->setBuddy(m_noteGrid);
     m_mediaPanel = new MediaControlPanel(mainArea);
     notesRow->addWidget(m_mediaPanel, 0, Qt::AlignTop);
     m_noteAreaLayout->addLayout(notesRow, 1);

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+class Announcer;
 class FolderGrid;
 class MainActions;
 class MediaControlPanel;
@@ -52,6 +53,8 @@ public:
     QVBoxLayout *noteAreaLayout() const { return m_noteAreaLayout; }
     // Recording and playback: views, transport logic, their windows.
     TransportBinding &transport() { return *m_transport; }
+    // Says a change the user must know about to a screen reader.
+    Announcer &announcer() { return *m_announcer; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -59,6 +62,8 @@ protected:
 
 private:
     void buildFrame();
+    // Tab runs folders, notes, search box, media controls, slider.
+    void orderTabStops();
     void bindSettings();
     void bindCommands();
     void applyPlacement();
@@ -86,5 +91,6 @@ private:
     MediaControlPanel *m_mediaPanel = nullptr;
     TransportBinding *m_transport = nullptr;
     StartFrames *m_startFrames = nullptr;
+    Announcer *m_announcer = nullptr;
     bool m_created = false;
 };

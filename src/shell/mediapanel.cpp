@@ -5,13 +5,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolButton *button(QWidget *parent, const QString &name, const QString &caption)
+QToolButton *button(QWidget *parent, const QString &name, const QString &caption, const QString &spoken)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(caption);
+    b->setAccessibleName(spoken);
     b->setFixedSize(54, 30);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus where it was.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -41,13 +43,16 @@ MediaControlPanel::MediaControlPanel(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
-    m_record = button(this, QStringLiteral("sbRecord"), QStringLiteral("REC"));
-    m_stop = button(this, QStringLiteral("sbStop"), QStringLiteral("STOP"));
-    m_play = button(this, QStringLiteral("sbPlay"), QStringLiteral("PLAY"));
-    QToolButton *close = button(this, QStringLiteral("sbCloseMediaControls"), QStringLiteral("\u00D7"));
+    m_record = button(this, QStringLiteral("sbRecord"), QStringLiteral("REC"), QStringLiteral("Record new"));
+    m_stop = button(this, QStringLiteral("sbStop"), QStringLiteral("STOP"), QStringLiteral("Stop"));
+    m_play = button(this, QStringLiteral("sbPlay"), QStringLiteral("PLAY"), QStringLiteral("Play"));
+    QToolButton *close = button(this, QStringLiteral("sbCloseMediaControls"), QStringLiteral("\u00D7"),
+                                QStringLiteral("Close media controls"));
     close->setFixedHeight(18);
     close->setAutoRaise(true);
     close->setToolTip(QStringLiteral("Close this toolbar\n(You can reopen it in Notes / Show media controls)"));
+    close->setAccessibleDescription(QStringLiteral("You can reopen them in Notes / Show media controls"));
+    setAccessibleName(QStringLiteral("Media controls"));
     for (QWidget *w : {static_cast<QWidget *>(m_record), static_cast<QWidget *>(m_stop),
                        static_cast<QWidget *>(m_play), static_cast<QWidget *>(close)})
         layout->addWidget(w);

@@ -11,8 +11,9 @@ PositionSlider::PositionSlider(QWidget *parent)
     setObjectName(QStringLiteral("slider"));
     setMaximum(10000);
     setTickPosition(QSlider::NoTicks);
-    // No tab stop; a click gives it the keys for seeking.
-    setFocusPolicy(Qt::ClickFocus);
+    // A tab stop too, so that the keys for seeking are there without a mouse.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Position"));
     setEnabled(false);
 }
 

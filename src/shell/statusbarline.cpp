@@ -1,5 +1,7 @@
 #include "shell/statusbarline.h"
 
+#include "general/text.h"
+
 #include <QLabel>
 #include <QStatusBar>
 
@@ -13,6 +15,7 @@ void StatusBarLine::attach(QStatusBar *bar)
         label->setAlignment((i == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
+        label->setAccessibleName(spokenPanel(i, QString()));
         bar->addWidget(label);
         m_panels.append(label);
     }
@@ -20,8 +23,22 @@ void StatusBarLine::attach(QStatusBar *bar)
 
 void StatusBarLine::setPanelText(int panel, const QString &text)
 {
-    if (panel >= 0 && panel < m_panels.size())
-        m_panels[panel]->setText(text);
+    if (panel < 0 || panel >= m_panels.size())
+        return;
+    m_panels[panel]->setText(text);
+    const QString spoken = spokenPanel(panel, text);
+    if (m_panels[panel]->accessibleName() != spoken)
+        m_panels[panel]->setAccessibleName(spoken);
+    if (panel == 1 && m_announce)
+        m_announce(text);
+}
+
+QString StatusBarLine::spokenPanel(int panel, const QString &text)
+{
+    static const char *const holds[] = {"Note count", "Status", "Position or folder", "Played", "Spare"};
+    const QString what = QLatin1String(panel >= 0 && panel < 5 ? holds[panel] : "Status");
+    const QString shown = trimControl(text);
+    return shown.isEmpty() ? what : what + QStringLiteral(": ") + shown;
 }
 
 void StatusBarLine::repaintNow()

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QLabel;
 class QStatusBar;
 
@@ -16,7 +18,12 @@ public:
     void setPanelText(int panel, const QString &text) override;
     void repaintNow() override;
     QString panelText(int panel) const;
+    // Where the status text (panel 1) is said as it changes.
+    void setAnnouncer(std::function<void(const QString &)> announce) { m_announce = std::move(announce); }
+    // What a screen reader calls a panel: what it holds, then its text without padding.
+    static QString spokenPanel(int panel, const QString &text);
 
 private:
     QList<QLabel *> m_panels;
+    std::function<void(const QString &)> m_announce;
 };

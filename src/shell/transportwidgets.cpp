@@ -9,6 +9,8 @@
 #include "shell/positionslider.h"
 #include "shell/traypictures.h"
 #include "app/transportstate.h"
+#include "general/spokentime.h"
+#include "shell/announcer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +40,24 @@ QString recordingStatusText(RecordingStatus status)
     }
     return {};
 }
+
+const QString finishHint = QStringLiteral("Finish recording (Enter)");
+
+// The same as a person says it.
+QString spokenRecordingStatus(RecordingStatus status)
+{
+    switch (status) {
+    case RecordingStatus::Wait:
+        return QStringLiteral("Wait");
+    case RecordingStatus::Recording:
+        return QStringLiteral("Recording");
+    case RecordingStatus::Saving:
+        return QStringLiteral("Saving");
+    case RecordingStatus::Compressing:
+        return QStringLiteral("Compressing");
+    }
+    return {};
+}
 }
 
 TransportWidgets::TransportWidgets(MainWindow &window)
@@ -61,7 +81,9 @@ void TransportWidgets::buildIndicators()
 
     m_indicator = new QFrame(header);
     m_indicator->setObjectName(QStringLiteral("recordingIndicator"));
-    m_indicator->setToolTip(QStringLiteral("Finish recording (Enter)"));
+    m_indicator->setToolTip(finishHint);
+    m_indicator->setAccessibleName(spokenRecordingStatus(RecordingStatus::Recording));
+    m_indicator->setAccessibleDescription(finishHint);
     m_indicator->setFocusPolicy(Qt::StrongFocus);
     m_indicator->setFixedSize(170, 56);
     m_indicator->setAttribute(Qt::WA_StyledBackground);
@@ -77,6 +99,7 @@ void TransportWidgets::buildIndicators()
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_recTimer->setFont(fixed);
     m_recTimer->setStyleSheet(QStringLiteral("color: yellow;"));
+    m_recTimer->setAccessibleName(QStringLiteral("Recording time"));
     m_level = new LevelMeter(m_indicator);
     box->addWidget(m_recordingStatus);
     box->addWidget(m_recTimer);
@@ -108,6 +131,9 @@ void TransportWidgets::buildPlayerBar()
     texts->addWidget(m_sliderText, 1);
     texts->addWidget(m_sliderMaxTime);
     column->addLayout(texts);
+    m_sliderMinTime->setAccessibleName(QStringLiteral("Played time"));
+    m_sliderMaxTime->setAccessibleName(QStringLiteral("Length"));
+    m_sliderText->setAccessibleName(QStringLiteral("Playing note"));
     m_slider = new PositionSlider(bar);
     column->addWidget(m_slider);
     m_window.noteAreaLayout()->addWidget(bar);
@@ -120,9 +146,13 @@ void TransportWidgets::buildTrayPictures()
     holder->setObjectName(QStringLiteral("trayImages"));
     holder->hide();
     const char *names[] = {"tiDefault", "tiRecord", "tiPlayback", "tiBusy"};
+    const char *spoken[] = {"Tray picture", "Tray picture while recording", "Tray picture while playing",
+                            "Tray picture while busy"};
     for (int i = 0; i < 4; ++i) {
         m_trayImages[i] = new QToolButton(holder);
         m_trayImages[i]->setObjectName(QString::fromLatin1(names[i]));
+        m_trayImages[i]->setAccessibleName(QString::fromLatin1(spoken[i]));
+        m_trayImages[i]->setFocusPolicy(Qt::NoFocus);
         m_trayImages[i]->setIcon(trayPictureIcon(TrayPicture(i)));
     }
 }
@@ -159,21 +189,32 @@ void TransportWidgets::focusNoteList()
 
 void TransportWidgets::showRecordingIndicator(bool visible)
 {
+    const bool wasShown = !m_indicator->isHidden();
     m_indicator->setVisible(visible);
     if (visible) {
         m_level->setLevel(0);
         m_indicator->setFocus();
     }
+    if (visible != wasShown)
+        m_window.announcer().announce(visible ? m_indicator->accessibleName() : QStringLiteral("Recording ended"));
 }
 
 void TransportWidgets::setRecordingStatus(RecordingStatus status)
 {
     m_recordingStatus->setText(recordingStatusText(status));
+    m_indicator->setAccessibleName(spokenRecordingStatus(status));
+    if (!m_indicator->isHidden())
+        m_window.announcer().announce(spokenRecordingStatus(status));
 }
 
 void TransportWidgets::setRecTimer(const QString &text)
 {
     m_recTimer->setText(text);
+    // The time in whole seconds, as "where am I" reads it on the indicator.
+    const std::optional<qint64> ms = clockTextMs(text);
+    const QString description = ms ? spokenDuration(*ms) + QStringLiteral(", ") + finishHint : finishHint;
+    if (m_indicator->accessibleDescription() != description)
+        m_indicator->setAccessibleDescription(description);
 }
 
 void TransportWidgets::setSaveRecordingEnabled(bool enabled)

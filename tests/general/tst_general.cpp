@@ -3,6 +3,7 @@
 #include "general/paths.h"
 #include "general/runonce.h"
 #include "general/shiftstate.h"
+#include "general/spokentime.h"
 #include "general/text.h"
 #include "scriptedprompter.h"
 
@@ -30,6 +31,48 @@ private Q_SLOTS:
         QCOMPARE(messageLines(QStringLiteral("A folder with this name already exists!")),
                  QStringLiteral("A folder with this name already exists!"));
         QCOMPARE(messageLines(QStringLiteral("Thank you!|Your feedback|has been sent.")).split(u'\n').size(), 3);
+    }
+
+    // Times as a screen reader says them.
+    void spokenTimes_data()
+    {
+        QTest::addColumn<qint64>("position");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("start") << qint64(0) << qint64(6191) << "0 seconds of 6 seconds";
+        QTest::newRow("under a second") << qint64(858) << qint64(6191) << "0 seconds of 6 seconds";
+        QTest::newRow("one of each") << qint64(61999) << qint64(3661000) << "1 minute 1 second of 1 hour 1 minute 1 second";
+        QTest::newRow("minutes only") << qint64(72000) << qint64(180000) << "1 minute 12 seconds of 3 minutes";
+        QTest::newRow("past the end") << qint64(200000) << qint64(180000) << "3 minutes of 3 minutes";
+        QTest::newRow("before the start") << qint64(-5) << qint64(1000) << "0 seconds of 1 second";
+        QTest::newRow("no length") << qint64(500) << qint64(-1) << "0 seconds of 0 seconds";
+    }
+    void spokenTimes()
+    {
+        QFETCH(qint64, position);
+        QFETCH(qint64, length);
+        QFETCH(QString, spoken);
+        QCOMPARE(spokenPosition(position, length), spoken);
+    }
+    void clockTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("ms"); // -1: not a clock text
+        QTest::newRow("start") << "00:00:00.000" << qint64(0);
+        QTest::newRow("running") << "00:01:12.345" << qint64(72345);
+        QTest::newRow("long") << "25:00:00.001" << qint64(90000001);
+        QTest::newRow("not yet") << "--:--:--.---" << qint64(-1);
+        QTest::newRow("no milliseconds") << "00:01:12" << qint64(-1);
+        QTest::newRow("minutes past 59") << "00:60:00.000" << qint64(-1);
+        QTest::newRow("negative") << "00:-1:00.000" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+    }
+    void clockTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, ms);
+        const std::optional<qint64> read = clockTextMs(text);
+        QCOMPARE(read.value_or(-1), ms);
     }
 
     void formatTimestamp_data()
