@@ -26,6 +26,19 @@ QByteArray wavData(const QString &path)
     return at < 0 ? QByteArray() : all.mid(at + 8);
 }
 
+// Waits for one more note in the bank than before; its name, or "".
+QString newNote(const QString &bank, const QStringList &before)
+{
+    QStringList after;
+    waitUntil(
+        [&] {
+            after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
+            return after.size() > before.size();
+        },
+        patientMs);
+    return after.size() == before.size() + 1 ? after.last() : QString(); // newest name: the top row
+}
+
 // What the virtual speaker plays during ms milliseconds.
 QByteArray speakerFor(int ms)
 {
@@ -69,15 +82,10 @@ private Q_SLOTS:
 
         QString errors;
         QCOMPARE(fresh.command("--toggle-record", &errors), 0);
-        QStringList after;
-        QVERIFY(waitUntil(
-            [&] {
-                after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
-                return after.size() > before.size();
-            },
-            patientMs));
+        const QString note = newNote(bank, before);
+        QVERIFY(!note.isEmpty());
         QVERIFY(waitForFile(bank + "/details.txt", [&](const QByteArray &details) {
-            return details.contains((after.last() + "\t(new recording)\t").toUtf8());
+            return details.contains((note + "\t(new recording)\t").toUtf8());
         }));
         QCOMPARE(fresh.program.state(), QProcess::Running);
     }
@@ -115,15 +123,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return QFileInfo(capture).size() > speechBytes + 52920; }, patientMs));
         key(window, "Return");
 
-        QStringList after;
-        QVERIFY(waitUntil(
-            [&] {
-                after = QDir(bank).entryList({"recording.*.mp3"}, QDir::Files, QDir::Name);
-                return after.size() > before.size();
-            },
-            patientMs));
-        QCOMPARE(after.size(), before.size() + 1);
-        const QString note = after.last(); // newest name: the top row
+        const QString note = newNote(bank, before);
+        QVERIFY(!note.isEmpty());
         QVERIFY(!before.contains(note));
         QVERIFY(waitForFile(bank + "/details.txt", [&](const QByteArray &details) {
             return details.contains((note + "\t(new recording)\t").toUtf8());

@@ -76,15 +76,7 @@ class TestWindowFollowsBank : public QObject
         for (const char *name : {"sample.20240101.090000.000.mp3", "sample.20240102.090000.000.mp3",
                                  "sample.20240103.090000.000.mp3"})
             writeFile(program->filePath(QStringLiteral("samples/") + QLatin1String(name)), "ID3");
-        window = new MainWindow;
-        window->controller().setProgramFolder(program->path());
-        QVERIFY(window->create());
-        window->controller().settings().setValue(MainEntry::showSplash, false);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        window->firstActivation();
-        QVERIFY(window->controller().hasStarted());
+        openMainWindow(window, program->path());
         connect(&window->controller().bankWatcher(), &BankWatcher::followed, this, [this] { ++followed; });
     }
 
