@@ -40,7 +40,7 @@ bool ImportFolderList::isMissing(int row) const
 int ImportFolderList::rowOfFolder(const QString &key) const
 {
     for (int row = 0; row < m_model.rowCount(); ++row)
-        if (m_model.keyAt(row).compare(key, Qt::CaseInsensitive) == 0)
+        if (m_model.keyAt(row) == key)
             return row;
     return -1;
 }
@@ -67,7 +67,7 @@ void ImportFolderList::reload()
     QList<std::pair<QString, QString>> rows;
     auto listed = [&rows](const QString &key) {
         for (const auto &row : std::as_const(rows))
-            if (row.first.compare(key, Qt::CaseInsensitive) == 0)
+            if (row.first == key)
                 return true;
         return false;
     };

@@ -281,7 +281,7 @@ void ImportFoldersWindow::addFolder()
     }
     m_settings.setValue(ImportFoldersEntry::selectFolder, path);
     for (int row = 0; row < m_list.count(); ++row)
-        if (m_list.folderAt(row).compare(path, Qt::CaseInsensitive) == 0)
+        if (m_list.folderAt(row) == path)
             m_grid->selectRow(row);
 }
 

@@ -49,13 +49,17 @@ private Q_SLOTS:
         list.toggleDeep(0);
         QCOMPARE(list.rows(), QStringList{"  " + dir.filePath("Phone") + "=  yes"});
         QVERIFY(list.isDeep(0));
-        // The same folder in other letters: that row again, flag back to "  no".
-        QCOMPARE(list.addFolder(dir.filePath("PHONE"), dir.filePath("bank")), ImportFolderList::AddResult::Relisted);
+        // The same folder again: that row, flag back to "  no".
+        QCOMPARE(list.addFolder(dir.filePath("Phone"), dir.filePath("bank")), ImportFolderList::AddResult::Relisted);
         QCOMPARE(list.rows(), QStringList{"  " + dir.filePath("Phone") + "=  no"});
         QCOMPARE(s->lines(importFoldersEntry), list.rows());
         QCOMPARE(changed.count(), 3);
+        // Other letters name another folder here: a row of its own.
+        QDir().mkpath(dir.filePath("PHONE"));
+        QCOMPARE(list.addFolder(dir.filePath("PHONE"), dir.filePath("bank")), ImportFolderList::AddResult::Listed);
+        QCOMPARE(list.rows(), (QStringList{"  " + dir.filePath("Phone") + "=  no", "  " + dir.filePath("PHONE") + "=  no"}));
         QCOMPARE(list.addFolder("   ", dir.path()), ImportFolderList::AddResult::Empty);
-        QCOMPARE(list.count(), 1);
+        QCOMPARE(list.count(), 2);
     }
 
     void toggling_data()
@@ -128,7 +132,9 @@ private Q_SLOTS:
                                    << QStringList{"  /music/phone=  no", "  /b=  yes"};
         QTest::newRow("blank rows dropped") << QStringList{"", "   ", "  /a=  no"} << QStringList{"  /a=  no"};
         QTest::newRow("only =") << QStringList{"=  yes", "  /a=  no"} << QStringList{"  /a=  no"};
-        QTest::newRow("listed twice") << QStringList{"  /a=  yes", "  /A=  no"} << QStringList{"  /a=  yes"};
+        QTest::newRow("listed twice") << QStringList{"  /a=  yes", "  /a=  no"} << QStringList{"  /a=  yes"};
+        QTest::newRow("other letters, another folder")
+            << QStringList{"  /a=  yes", "  /A=  no"} << QStringList{"  /a=  yes", "  /A=  no"};
         QTest::newRow("= in the folder") << QStringList{"  /x=y=  yes"} << QStringList{"  /x=y=  yes"};
     }
     void storedRows()
