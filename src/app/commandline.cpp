@@ -561,6 +561,12 @@ bool isCommandLineCall(const QStringList &arguments)
     return false;
 }
 
+QString bankOption(const QStringList &arguments)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--bank"), 1);
+    return at > 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
+}
+
 int runCommandLine(const QStringList &arguments)
 {
     int argc = 1;

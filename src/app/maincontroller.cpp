@@ -152,7 +152,8 @@ void MainController::loadConfig()
 bool MainController::locateNoteBank()
 {
     const QString path =
-        chooseNoteBankFolder(m_settings.text(MainEntry::storeFolderPath), defaultNoteBankPath());
+        chooseNoteBankFolder(m_startBank.isEmpty() ? m_settings.text(MainEntry::storeFolderPath) : m_startBank,
+                             defaultNoteBankPath());
     if (!claimNoteBank(path))
         return false;
     m_settings.setValue(MainEntry::storeFolderPath, path);

@@ -53,6 +53,9 @@ public:
 
     // Where init.mp3, samples/ and lame are looked for; the executable's folder by default.
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    // The bank named on the command line ("murmelbox --bank DIR"): opened
+    // instead of the one used last, and remembered as the one used last.
+    void setStartBank(const QString &path) { m_startBank = path; }
     QString programFolder() const { return m_programFolder; }
     QString encoderPath() const { return m_encoderPath; }
     QString initSoundPath() const;
@@ -138,6 +141,7 @@ private:
     RunOnceLog m_runOnce;
     Ticker m_ticker;
     QString m_programFolder;
+    QString m_startBank;
     QString m_encoderPath;
     QString m_pendingNotice;
     std::function<bool()> m_quitGuard;

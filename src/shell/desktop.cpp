@@ -6,8 +6,9 @@
 #include "shell/programicon.h"
 
 #include <QApplication>
+#include <QDir>
 
-int runDesktop(int &argc, char **argv, const RunningCopyCommand *startedBy)
+int runDesktop(int &argc, char **argv, const RunningCopyCommand *startedBy, const QString &bank)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("murmelbox"));
@@ -17,6 +18,8 @@ int runDesktop(int &argc, char **argv, const RunningCopyCommand *startedBy)
     QApplication::setWindowIcon(programIcon());
     MainWindow window;
     // A refused second copy has shown its error box and ends here, untouched.
+    if (!bank.isEmpty())
+        window.controller().setStartBank(QDir(bank).absolutePath());
     if (!window.create())
         return 0;
     if (startedBy && startsInBackground(*startedBy))

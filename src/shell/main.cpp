@@ -18,5 +18,5 @@ int main(int argc, char **argv)
     }
     if (isCommandLineCall(arguments))
         return runCommandLine(arguments);
-    return runDesktop(argc, argv);
+    return runDesktop(argc, argv, nullptr, bankOption(arguments));
 }

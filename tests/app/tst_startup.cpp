@@ -258,6 +258,23 @@ private Q_SLOTS:
         QVERIFY(run.prompter.errors.isEmpty());
     }
 
+    // "murmelbox --bank DIR" opens that bank and remembers it as the one used last.
+    void bankNamedOnTheCommandLine()
+    {
+        FreshUser user;
+        const QString named = user.home.filePath("Elsewhere/bank");
+        QVERIFY(QDir().mkpath(named));
+        {
+            Run run(user);
+            run.controller.setStartBank(named);
+            QVERIFY(run.start());
+            QCOMPARE(run.controller.bank().noteBankPath(), named);
+            QCOMPARE(user.stored("storeFolderPath", "Text"), named);
+            run.quit();
+        }
+        QVERIFY(!QFileInfo::exists(user.bank()));
+    }
+
     void secondStartInstallsNothing()
     {
         FreshUser user;
