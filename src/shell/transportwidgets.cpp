@@ -43,20 +43,11 @@ QString recordingStatusText(RecordingStatus status)
 
 const QString finishHint = QStringLiteral("Finish recording (Enter)");
 
-// The same as a person says it.
+// The same as a person says it: "Recording", not "RECORDING".
 QString spokenRecordingStatus(RecordingStatus status)
 {
-    switch (status) {
-    case RecordingStatus::Wait:
-        return QStringLiteral("Wait");
-    case RecordingStatus::Recording:
-        return QStringLiteral("Recording");
-    case RecordingStatus::Saving:
-        return QStringLiteral("Saving");
-    case RecordingStatus::Compressing:
-        return QStringLiteral("Compressing");
-    }
-    return {};
+    const QString shown = recordingStatusText(status);
+    return shown.left(1) + shown.mid(1).toLower();
 }
 }
 
