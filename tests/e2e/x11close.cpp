@@ -30,8 +30,13 @@ bool requestWindowClose(unsigned long windowId)
     ev.type = atom(c, "WM_PROTOCOLS");
     ev.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
-    const bool ok = xcb_flush(c) > 0;
+    // Waiting for the server's answer before hanging up: a server that sees
+    // the hang-up together with the request drops the connection unread, and
+    // the window never hears of the close.
+    xcb_generic_error_t *error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev)));
+    const bool ok = !error && !xcb_connection_has_error(c);
+    std::free(error);
     xcb_disconnect(c);
     return ok;
 }
