@@ -123,3 +123,16 @@ inline const QString showHideFolder = QStringLiteral("fmShowHideFolder");
 inline const QString unhideAll = QStringLiteral("fmUnhideAll");
 inline const QString beforeHiding = QStringLiteral("sep001");
 } // namespace FolderMenu
+
+// The player's skips in seconds, pausing a recording and the playback speed:
+// their actions and menu items.
+namespace Action {
+inline const QString skipBack = QStringLiteral("aSkipBack");
+inline const QString skipForward = QStringLiteral("aSkipForward");
+} // namespace Action
+
+namespace MainMenu {
+inline const QString beforeSkips = QStringLiteral("mmBeforeSkips");
+inline const QString skipBack = QStringLiteral("mmSkipBack");
+inline const QString skipForward = QStringLiteral("mmSkipForward");
+} // namespace MainMenu

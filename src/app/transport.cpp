@@ -221,6 +221,11 @@ void Transport::seekRelative(int percent)
     m_player->seekRelative(percent);
 }
 
+void Transport::skipSeconds(int seconds)
+{
+    m_player->skipSeconds(seconds);
+}
+
 bool Transport::mayCloseNow()
 {
     if (!m_recorder->isFinishing())

@@ -60,6 +60,8 @@ public:
     void togglePlayLast();
     // The note grid's and the slider's keyboard seek.
     void seekRelative(int percent);
+    // Back 5 s or forward 30 s while a note plays.
+    void skipSeconds(int seconds);
 
     // The first activation: stored entries read, interrupted recordings
     // recovered (the status line tells), the tick followed.

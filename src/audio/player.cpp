@@ -171,11 +171,21 @@ bool Player::seekTo(qint64 ms)
 
 void Player::seekRelative(int percent)
 {
+    seekByKey(roundEven(percent * (double(m_noteLengthMs) / 100.0)));
+}
+
+void Player::skipSeconds(int seconds)
+{
+    seekByKey(qint64(seconds) * 1000);
+}
+
+void Player::seekByKey(qint64 deltaMs)
+{
     if (!m_isPlaying || m_paused)
         return;
     m_resumeCountdown = 5;
     m_engine.mciCommand(QStringLiteral("stop currentNote"));
-    qint64 target = m_playPositionMs + roundEven(percent * (double(m_noteLengthMs) / 100.0));
+    qint64 target = m_playPositionMs + deltaMs;
     if (target > m_noteLengthMs - 400)
         target = m_noteLengthMs - 400;
     if (target < 10)

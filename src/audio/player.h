@@ -49,6 +49,9 @@ public:
     bool seekTo(qint64 ms);
     // Keyboard seek by a signed percentage of the length; playback resumes five ticks later.
     void seekRelative(int percent);
+    // Skips a signed number of seconds (back 5, forward 30), clamped and
+    // resumed as the keyboard seek.
+    void skipSeconds(int seconds);
     // Panels 2 and 3: position and percentage played (0 % for a note of length 0).
     void showPlaybackProgress();
     void playCurrentNote();
@@ -68,6 +71,9 @@ public:
     void tick(int tickCount);
 
 private:
+    // The keyboard seek's move by deltaMs: clamped to 10 ms after the start
+    // and 400 ms before the end, resumed five ticks later.
+    void seekByKey(qint64 deltaMs);
     // stopPlayback's work, whatever the state.
     void resetPlayback();
 

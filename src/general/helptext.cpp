@@ -30,6 +30,8 @@ QString keyboardHelpSource()
         "Ctrl+Shift+Arrows   Seek 10% forward/backwards when playing\n"
         "Num *               Start / stop recording\n"
         "Esc                 Abort recording / playback / whatever\n"
+        "Alt+Left            Back 5 seconds when playing\n"
+        "Alt+Right           Forward 30 seconds when playing\n"
         "\n"
         "[NOTES AND FOLDERS]\n"
         "F1                  Show help\n"

@@ -16,6 +16,7 @@ MainActions::MainActions(QWidget *window, QMenuBar *menuBar, JsonPropStorage &se
     buildMainMenu(menuBar);
     buildNoteMenu();
     buildFolderMenu();
+    buildTransportExtras();
 }
 
 QAction *MainActions::operator[](const QString &name) const
@@ -332,4 +333,23 @@ void MainActions::attachFolderGridKeys(QWidget *grid)
     attachKeys(grid, {m_actions[FolderMenu::addFolder], m_actions[FolderMenu::searchHere],
                       m_actions[FolderMenu::showHideFolder], m_actions[FolderMenu::rename],
                       m_actions[FolderMenu::deleteFolder], m_actions[FolderMenu::deleteWithNotes]});
+}
+
+void MainActions::buildTransportExtras()
+{
+    const QString recPlay = QStringLiteral("Rec/Play");
+    const QKeySequence back(Qt::ALT | Qt::Key_Left);
+    const QKeySequence forward(Qt::ALT | Qt::Key_Right);
+    command(Action::skipBack, QStringLiteral("Back 5 seconds"), recPlay)->setShortcut(back);
+    command(Action::skipForward, QStringLiteral("Forward 30 seconds"), recPlay)->setShortcut(forward);
+
+    QMenu *notes = m_menus.value(MainMenu::notes);
+    separator(notes, MainMenu::beforeSkips);
+    // The keys belong to the actions; the items are enabled while a note plays.
+    QAction *a = item(notes, MainMenu::skipBack, QStringLiteral("Back &5 seconds"));
+    showKeyOnly(a, back);
+    link(a, m_actions[Action::skipBack]);
+    a = item(notes, MainMenu::skipForward, QStringLiteral("Forward &30 seconds"));
+    showKeyOnly(a, forward);
+    link(a, m_actions[Action::skipForward]);
 }

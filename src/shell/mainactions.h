@@ -50,6 +50,8 @@ private:
     QMenu *buildHelpMenu(QMenuBar *bar);
     void buildNoteMenu();
     void buildFolderMenu();
+    // Skips, pause and speed: their actions and the Notes menu's items for them.
+    void buildTransportExtras();
 
     QWidget *m_window;
     JsonPropStorage &m_settings;

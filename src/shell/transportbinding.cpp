@@ -11,6 +11,7 @@
 #include "audio/lamehelp.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
+#include "shell/mediapanel.h"
 #include "shell/positionslider.h"
 #include "app/transport.h"
 #include "shell/transportwidgets.h"
@@ -30,6 +31,7 @@ TransportBinding::TransportBinding(MainWindow &window)
                                 *m_widgets, this);
     m_widgets->slider()->setPlayer(&m_transport->player());
     bindActions();
+    bindTransportExtras();
     qApp->installEventFilter(this);
 }
 
@@ -108,6 +110,20 @@ void TransportBinding::bindActions()
         t.finishBeforeQuit();
         t.writeLameSettings();
     });
+}
+
+void TransportBinding::bindTransportExtras()
+{
+    MainActions &a = m_window.actions();
+    Transport &t = *m_transport;
+    connect(a[Action::skipBack], &QAction::triggered, this, [&t] { t.skipSeconds(-5); });
+    connect(a[Action::skipForward], &QAction::triggered, this, [&t] { t.skipSeconds(30); });
+    MediaControlPanel *panel = m_window.mediaPanel();
+    panel->addButton(QStringLiteral("sbSkipBack"), QStringLiteral("\u00AB 5s"), QStringLiteral("Back 5 seconds"),
+                     a[MainMenu::skipBack]);
+    panel->addButton(QStringLiteral("sbSkipForward"), QStringLiteral("30s \u00BB"),
+                     QStringLiteral("Forward 30 seconds"), a[MainMenu::skipForward]);
+    m_widgets->setTransportState(m_widgets->transportState());
 }
 
 bool TransportBinding::eventFilter(QObject *watched, QEvent *event)

@@ -30,6 +30,8 @@ protected:
 
 private:
     void bindActions();
+    // Skips, pause and speed: actions, panel buttons.
+    void bindTransportExtras();
 
     MainWindow &m_window;
     TransportWidgets *m_widgets;

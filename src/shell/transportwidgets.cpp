@@ -157,7 +157,7 @@ void TransportWidgets::setTransportState(TransportState state)
 {
     m_state = state;
     MainActions &actions = m_window.actions();
-    for (const auto &[control, enabled] : transportEnabling(state)) {
+    for (const auto &[control, enabled] : transportEnabling(state) + transportExtrasEnabling(state)) {
         if (control.startsWith(QLatin1String("sb"))) {
             if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(control))
                 button->setEnabled(enabled);

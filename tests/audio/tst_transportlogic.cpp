@@ -5,6 +5,7 @@
 
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
+#include "audio/mediacommand.h"
 #include "audio/player.h"
 #include "audio/recorder.h"
 #include "bankfixture.h"
@@ -68,6 +69,9 @@ private Q_SLOTS:
     void openFailureLeavesThePlayerIdle();
     void seekStopsThenResumesFiveTicksLater_data();
     void seekStopsThenResumesFiveTicksLater();
+    void skipsInSeconds_data();
+    void skipsInSeconds();
+    void skipIsIgnoredUnlessPlaying();
     void sliderDragSeeksWhereReleased();
     void playIsRefusedWhileRecording();
     void recordThenSaveFilesANote();
@@ -192,6 +196,63 @@ void TestTransportLogic::seekStopsThenResumesFiveTicksLater()
     QCOMPARE(commands.mid(0, 3), (QStringList{"seek currentNote to " + QString::number(target),
                                               "status currentNote position", "play currentNote"}));
     QVERIFY(rig.player.isPlaying());
+}
+
+void TestTransportLogic::skipsInSeconds_data()
+{
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<qint64>("target");
+    QTest::newRow("back 5 s") << qint64(60000) << -5 << qint64(55000);
+    QTest::newRow("forward 30 s") << qint64(60000) << 30 << qint64(90000);
+    QTest::newRow("back, not before 10 ms") << qint64(3000) << -5 << qint64(10);
+    QTest::newRow("forward, not past 400 ms before the end") << qint64(100000) << 30 << qint64(119600);
+}
+
+void TestTransportLogic::skipsInSeconds()
+{
+    QFETCH(qint64, position);
+    QFETCH(int, seconds);
+    QFETCH(qint64, target);
+    Rig rig;
+    rig.media.length = 120000;
+    rig.play();
+    rig.media.position = position;
+    rig.tick();
+    rig.media.takeCommands();
+
+    rig.player.skipSeconds(seconds);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"stop currentNote"});
+    QCOMPARE(rig.player.playPositionMs(), target);
+    QCOMPARE(rig.fx.status.panels[2], "    " + msToTimeText(target));
+    // Two skips in a row add up before the sound resumes.
+    if (seconds < 0 && target > 10) {
+        rig.player.skipSeconds(seconds);
+        QCOMPARE(rig.player.playPositionMs(), target + seconds * 1000);
+        QCOMPARE(rig.media.takeCommands(), QStringList{"stop currentNote"});
+        target += seconds * 1000;
+    }
+    rig.tick(4);
+    QVERIFY(!rig.media.takeCommands().contains("play currentNote"));
+    rig.tick();
+    const QStringList commands = rig.media.takeCommands();
+    QCOMPARE(commands.mid(0, 3), (QStringList{"seek currentNote to " + QString::number(target),
+                                              "status currentNote position", "play currentNote"}));
+}
+
+void TestTransportLogic::skipIsIgnoredUnlessPlaying()
+{
+    Rig rig;
+    rig.media.length = 120000;
+    rig.player.skipSeconds(30);
+    QVERIFY(rig.media.takeCommands().isEmpty());
+    rig.play();
+    rig.player.pause();
+    rig.media.takeCommands();
+    const qint64 at = rig.player.playPositionMs();
+    rig.player.skipSeconds(-5);
+    QVERIFY(rig.media.takeCommands().isEmpty());
+    QCOMPARE(rig.player.playPositionMs(), at);
 }
 
 void TestTransportLogic::sliderDragSeeksWhereReleased()

@@ -104,6 +104,27 @@ class TestTransport : public QObject
         return transport().recorder().lastNotePath();
     }
 
+    // A note of seconds of silence, filed in the open bank and selected.
+    QString putSilentNote(int seconds)
+    {
+        const QString name = QStringLiteral("recording.20240305.101500.000.mp3");
+        const QString mp3 = bank().notePathInBank(name);
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("silence.wav"));
+        QFile f(wav);
+        const quint32 bytes = quint32(recordingFormat.bytesPerSecond()) * quint32(seconds);
+        if (!f.open(QIODevice::WriteOnly) || f.write(wavHeader(recordingFormat, bytes)) != wavHeaderSize
+            || f.write(QByteArray(bytes, '\0')) != bytes)
+            return {};
+        f.close();
+        if (!audiotest::runProgram(QStringLiteral("lame"), {QStringLiteral("--silent"), QStringLiteral("-b"),
+                                                            QStringLiteral("24"), wav, mp3}))
+            return {};
+        bank().addNewNote({name, QStringLiteral("Silence"), QString(), QStringLiteral("[ Unfiled ]")});
+        bank().selectNewNote(name);
+        return mp3;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -378,6 +399,49 @@ private Q_SLOTS:
         QVERIFY(!player.isPlaying());
         QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QVERIFY(window->isVisible());
+    }
+
+    void skipKeysAndButtons()
+    {
+        needSound();
+        openWindow();
+        const QString mp3 = putSilentNote(50);
+        QVERIFY(!mp3.isEmpty());
+        auto *back = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSkipBack"));
+        auto *forward = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSkipForward"));
+        QVERIFY(back && forward);
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
+        QVERIFY(!action("mmSkipBack")->isEnabled());
+
+        Player &player = transport().player();
+        window->noteGrid()->setFocus();
+        player.playNote(mp3);
+        QVERIFY(player.isPlaying());
+        QVERIFY(back->isEnabled() && forward->isEnabled());
+        QVERIFY(action("mmSkipForward")->isEnabled());
+
+        // Alt+Right: 30 s on; the button back: 5 s back; Alt+Left at the
+        // start: held 10 ms after it.
+        qint64 from = player.playPositionMs();
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(player.playPositionMs(), from + 30000);
+        QVERIFY(player.resumeCountdown() > 0);
+        from = player.playPositionMs();
+        back->click();
+        QCOMPARE(player.playPositionMs(), from - 5000);
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(player.playPositionMs(), player.noteLengthMs() - 400);
+        QTRY_COMPARE_WITH_TIMEOUT(player.resumeCountdown(), 0, 60000);
+        for (int i = 0; i < 12; ++i)
+            keyTo(window->noteGrid(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(player.playPositionMs(), 10);
+        // The percentage seek is as it was.
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(player.playPositionMs(), 10 + evenRound(10 * (player.noteLengthMs() / 100.0)));
+
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QVERIFY(!player.isPlaying());
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
     }
 
     void recordWhilePlayingStopsPlaybackFirst()
