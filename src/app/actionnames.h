@@ -129,10 +129,12 @@ inline const QString beforeHiding = QStringLiteral("sep001");
 namespace Action {
 inline const QString skipBack = QStringLiteral("aSkipBack");
 inline const QString skipForward = QStringLiteral("aSkipForward");
+inline const QString togglePauseRecording = QStringLiteral("aTogglePauseRecording");
 } // namespace Action
 
 namespace MainMenu {
 inline const QString beforeSkips = QStringLiteral("mmBeforeSkips");
 inline const QString skipBack = QStringLiteral("mmSkipBack");
 inline const QString skipForward = QStringLiteral("mmSkipForward");
+inline const QString pauseRecording = QStringLiteral("mmPauseRecording");
 } // namespace MainMenu

@@ -36,6 +36,7 @@ QList<QPair<QString, bool>> transportExtrasEnabling(TransportState state)
 {
     const bool playing = state == TransportState::Playing;
     return {
+        {MainMenu::pauseRecording, state == TransportState::Recording},
         {MainMenu::skipBack, playing},
         {MainMenu::skipForward, playing},
     };

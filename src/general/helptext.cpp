@@ -37,7 +37,7 @@ QString keyboardHelpSource()
         "F1                  Show help\n"
         "F2                  Rename note or folder\n"
         "F3                  Play note\n"
-        "F4                  (does nothing; reserved for future)\n"
+        "F4                  Pause / resume recording\n"
         "F5                  Refresh lists / import notes\n"
         "F6                  Move selected note(s) to folder\n"
         "F7                  Search notes\n"

@@ -342,11 +342,17 @@ void MainActions::buildTransportExtras()
     const QKeySequence forward(Qt::ALT | Qt::Key_Right);
     command(Action::skipBack, QStringLiteral("Back 5 seconds"), recPlay)->setShortcut(back);
     command(Action::skipForward, QStringLiteral("Forward 30 seconds"), recPlay)->setShortcut(forward);
+    command(Action::togglePauseRecording, QStringLiteral("Pause/resume recording"), recPlay)
+        ->setShortcut(Qt::Key_F4);
 
     QMenu *notes = m_menus.value(MainMenu::notes);
     separator(notes, MainMenu::beforeSkips);
-    // The keys belong to the actions; the items are enabled while a note plays.
-    QAction *a = item(notes, MainMenu::skipBack, QStringLiteral("Back &5 seconds"));
+    // The keys belong to the actions; the items are enabled while recording
+    // (pause) or while a note plays (skips).
+    QAction *a = item(notes, MainMenu::pauseRecording, QStringLiteral("&Pause recording"));
+    showKeyOnly(a, QKeySequence(Qt::Key_F4));
+    link(a, m_actions[Action::togglePauseRecording]);
+    a = item(notes, MainMenu::skipBack, QStringLiteral("Back &5 seconds"));
     showKeyOnly(a, back);
     link(a, m_actions[Action::skipBack]);
     a = item(notes, MainMenu::skipForward, QStringLiteral("Forward &30 seconds"));

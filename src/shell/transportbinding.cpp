@@ -118,7 +118,10 @@ void TransportBinding::bindTransportExtras()
     Transport &t = *m_transport;
     connect(a[Action::skipBack], &QAction::triggered, this, [&t] { t.skipSeconds(-5); });
     connect(a[Action::skipForward], &QAction::triggered, this, [&t] { t.skipSeconds(30); });
+    connect(a[Action::togglePauseRecording], &QAction::triggered, this, [&t] { t.togglePauseRecording(); });
     MediaControlPanel *panel = m_window.mediaPanel();
+    panel->addButton(QStringLiteral("sbPause"), QStringLiteral("PAUSE"), QStringLiteral("Pause recording"),
+                     a[MainMenu::pauseRecording]);
     panel->addButton(QStringLiteral("sbSkipBack"), QStringLiteral("\u00AB 5s"), QStringLiteral("Back 5 seconds"),
                      a[MainMenu::skipBack]);
     panel->addButton(QStringLiteral("sbSkipForward"), QStringLiteral("30s \u00BB"),

@@ -79,6 +79,10 @@ private Q_SLOTS:
     void recordStartFailure();
     void saveFailureKeepsTheCapture();
     void recordingStopsPlayback();
+    void pauseAndResumeContinueTheNote();
+    void pausedRecordingEnds_data();
+    void pausedRecordingEnds();
+    void resumeThatFailsStaysPaused();
 };
 
 void TestTransportLogic::playOpensAndStarts()
@@ -374,6 +378,103 @@ void TestTransportLogic::recordingStopsPlayback()
     const QStringList commands = rig.media.commands;
     QVERIFY(commands.indexOf("close currentNote") < commands.indexOf("open new type waveaudio alias rec"));
     QVERIFY(rig.recorder.isRecording());
+}
+
+void TestTransportLogic::pauseAndResumeContinueTheNote()
+{
+    Rig rig;
+    QVERIFY(!rig.recorder.togglePause()); // nothing to pause
+    QVERIFY(rig.media.takeCommands().isEmpty());
+    rig.recorder.recordNew();
+    const QString capture = rig.media.captureFileName();
+    rig.media.takeCommands();
+    QTest::qWait(120);
+    rig.tick(4);
+    rig.media.takeCommands();
+
+    QVERIFY(rig.recorder.togglePause());
+    QVERIFY(rig.recorder.isPaused());
+    QVERIFY(rig.recorder.isRecording());
+    QCOMPARE(rig.media.takeCommands(), QStringList{"stop rec"});
+    QCOMPARE(rig.views.recordingStatus.last(), RecordingStatus::Paused);
+    QCOMPARE(rig.views.paused, QList<bool>{true});
+    QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording paused"));
+    QCOMPARE(rig.views.states.last(), TransportState::Recording);
+    // The clock stands still: no new times however long the pause.
+    const qint64 atPause = rig.recorder.elapsedMs();
+    QVERIFY(atPause >= 100);
+    const QString shown = rig.views.recTimer.last();
+    QCOMPARE(shown, msToTimeText(atPause));
+    QTest::qWait(150);
+    rig.tick(8);
+    QCOMPARE(rig.views.recTimer.last(), shown);
+    QCOMPARE(rig.recorder.elapsedMs(), atPause);
+    rig.media.takeCommands();
+
+    QVERIFY(rig.recorder.togglePause());
+    QVERIFY(!rig.recorder.isPaused());
+    QCOMPARE(rig.media.takeCommands(), QStringList{"record rec"});
+    QCOMPARE(rig.media.captureFileName(), capture); // the same capture goes on
+    QCOMPARE(rig.views.recordingStatus.last(), RecordingStatus::Recording);
+    QCOMPARE(rig.views.paused, (QList<bool>{true, false}));
+    QTest::qWait(60);
+    rig.tick(4);
+    // The time goes on from where it stood, the pause left out.
+    QVERIFY(rig.recorder.elapsedMs() >= atPause + 50);
+    QVERIFY(rig.recorder.elapsedMs() < atPause + 150 + 2000);
+}
+
+void TestTransportLogic::pausedRecordingEnds_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finish files the note") << true;
+    QTest::newRow("abort") << false;
+}
+
+void TestTransportLogic::pausedRecordingEnds()
+{
+    QFETCH(bool, finish);
+    if (finish && findEncoder(QCoreApplication::applicationDirPath()).isEmpty())
+        QSKIP("the encoder \"lame\" is not installed");
+    Rig rig;
+    rig.recorder.setKeepAbortedRec(false);
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.togglePause());
+    rig.media.takeCommands();
+    if (finish) {
+        rig.recorder.stopAndSaveRecording();
+        QCOMPARE(rig.media.commands.first(), "save rec \"" + rig.fx.path(QStringLiteral("newRecording.wav")) + '"');
+        const QString mp3 = rig.recorder.lastNotePath();
+        QVERIFY(QFileInfo(mp3).size() > 0);
+        QCOMPARE(rig.fx.bank.getNoteDetails(bareFileName(mp3)).caption, QStringLiteral("(new recording)"));
+    } else {
+        rig.recorder.abortRecording();
+        QCOMPARE(rig.media.commands, QStringList{"close rec"});
+        QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording aborted!"));
+        QCOMPARE(rig.fx.bank.noteList().rowCount(), 1);
+    }
+    QVERIFY(!rig.recorder.isRecording());
+    QVERIFY(!rig.recorder.isPaused());
+    QCOMPARE(rig.views.paused, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
+    // The next recording starts unpaused with its own clock.
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.isRecording() && !rig.recorder.isPaused());
+    QVERIFY(rig.recorder.elapsedMs() < 1000);
+}
+
+void TestTransportLogic::resumeThatFailsStaysPaused()
+{
+    Rig rig;
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.togglePause());
+    rig.media.replies.insert(QStringLiteral("record rec"), QStringLiteral("Error: There is no input device."));
+    QVERIFY(!rig.recorder.togglePause());
+    QVERIFY(rig.recorder.isPaused());
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    QVERIFY2(rig.fx.prompter.errors.first().startsWith("The recording could not be resumed.|There is no input device."),
+             qPrintable(rig.fx.prompter.errors.first()));
+    QCOMPARE(rig.views.recordingStatus.last(), RecordingStatus::Paused);
 }
 
 QTEST_GUILESS_MAIN(TestTransportLogic)

@@ -444,6 +444,61 @@ private Q_SLOTS:
         QVERIFY(!back->isEnabled() && !forward->isEnabled());
     }
 
+    // F4, the media controls' button, the tray item and the running copy's
+    // command pause and resume; Esc while paused aborts as while recording.
+    void pauseFromEveryPlace()
+    {
+        needSound();
+        openWindow();
+        window->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), false);
+        auto *pause = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbPause"));
+        auto *tray = window->findChild<QMenu *>(QStringLiteral("TrayMenu"));
+        QVERIFY(pause && tray);
+        QAction *trayPause = tray->findChild<QAction *>(QStringLiteral("tmPause"));
+        QVERIFY(trayPause);
+        QVERIFY(!pause->isEnabled() && !trayPause->isEnabled() && !action("mmPauseRecording")->isEnabled());
+        Recorder &recorder = transport().recorder();
+        keyTo(window->noteGrid(), Qt::Key_F4); // nothing to pause
+        QVERIFY(!recorder.isRecording());
+
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(recorder.isRecording());
+        QVERIFY(pause->isEnabled() && trayPause->isEnabled());
+        QVERIFY(captured(300));
+        keyTo(QApplication::focusWidget(), Qt::Key_F4);
+        QVERIFY(recorder.isPaused());
+        QCOMPARE(label("recordingStatus"), QStringLiteral("PAUSED"));
+        QCOMPARE(pause->text(), QStringLiteral("RESUME"));
+        QCOMPARE(action("mmPauseRecording")->text(), QStringLiteral("&Resume recording"));
+        QVERIFY(trayPause->isChecked());
+        QCOMPARE(panel(1), QStringLiteral("  Recording paused"));
+        const QString clock = label("recTimer");
+        audiotest::runEventsFor(400);
+        QCOMPARE(label("recTimer"), clock);
+
+        trayPause->trigger();
+        QVERIFY(!recorder.isPaused());
+        QVERIFY(!trayPause->isChecked());
+        QCOMPARE(label("recordingStatus"), QStringLiteral("RECORDING"));
+        QTRY_VERIFY_WITH_TIMEOUT(label("recTimer") != clock, 60000);
+        pause->click();
+        QVERIFY(recorder.isPaused());
+        QVERIFY(window->controller().runningCopyCommands().receive("toggle-pause"));
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.isPaused(), 60000);
+        QVERIFY(window->controller().runningCopyCommands().receive("toggle-pause"));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isPaused(), 60000);
+
+        const int before = bank().noteList().rowCount();
+        keyTo(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!recorder.isRecording());
+        QVERIFY(!recorder.isPaused());
+        QCOMPARE(bank().noteList().rowCount(), before);
+        QCOMPARE(pause->text(), QStringLiteral("PAUSE"));
+        QVERIFY(!pause->isEnabled());
+        QCOMPARE(action("mmPauseRecording")->text(), QStringLiteral("&Pause recording"));
+        QVERIFY(child("recordingIndicator")->isHidden());
+    }
+
     void recordWhilePlayingStopsPlaybackFirst()
     {
         needSound();
