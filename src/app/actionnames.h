@@ -137,4 +137,5 @@ inline const QString beforeSkips = QStringLiteral("mmBeforeSkips");
 inline const QString skipBack = QStringLiteral("mmSkipBack");
 inline const QString skipForward = QStringLiteral("mmSkipForward");
 inline const QString pauseRecording = QStringLiteral("mmPauseRecording");
+inline const QString titleAfterRecording = QStringLiteral("mmTitleAfterRecording");
 } // namespace MainMenu

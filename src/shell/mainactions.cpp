@@ -358,4 +358,7 @@ void MainActions::buildTransportExtras()
     a = item(notes, MainMenu::skipForward, QStringLiteral("Forward &30 seconds"));
     showKeyOnly(a, forward);
     link(a, m_actions[Action::skipForward]);
+
+    check(m_menus.value(MainMenu::automatics), MainMenu::titleAfterRecording,
+          QStringLiteral("&Title a new note right away"));
 }

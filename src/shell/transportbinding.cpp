@@ -12,6 +12,8 @@
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
+#include "app/maincontroller.h"
+#include "app/mainsettings.h"
 #include "shell/positionslider.h"
 #include "app/transport.h"
 #include "shell/transportwidgets.h"
@@ -127,6 +129,15 @@ void TransportBinding::bindTransportExtras()
     panel->addButton(QStringLiteral("sbSkipForward"), QStringLiteral("30s \u00BB"),
                      QStringLiteral("Forward 30 seconds"), a[MainMenu::skipForward]);
     m_widgets->setTransportState(m_widgets->transportState());
+
+    // A note filed while the window is in sight asks for its title in place;
+    // nothing waits for it, and nothing shows while the window is hidden.
+    connect(&t, &Transport::noteRecorded, this, [this](const QString &mp3) {
+        MainController &c = m_window.controller();
+        if (c.settings().flag(MainEntry::titleAfterRecording) && !c.isClosing() && m_window.isVisible()
+            && !m_window.isMinimized() && !QApplication::activeModalWidget())
+            m_window.noteGrid()->editTitleInPlace(mp3);
+    });
 }
 
 bool TransportBinding::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 // media engine and encoder against the private sound server.
 
 #include "mainwindowfixture.h"
+#include "general/jsonpropstorage.h"
 #include "audio/encoderrunner.h"
 #include "audio/mediaengine.h"
 #include "scratchuser.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -314,7 +316,12 @@ private Q_SLOTS:
         QCOMPARE(bank().noteList().rowCount(), before + 1);
         QCOMPARE(bank().selectedNotePath(), mp3);
         QCOMPARE(window->noteGrid()->currentIndex().row(), 0);
+        // The new note's title waits in place; Esc leaves it untitled, in the note grid.
+        auto *title = child<QLineEdit>("noteTitleEditor");
+        QVERIFY(title->hasFocus());
+        QTest::keyClick(title, Qt::Key_Escape);
         QVERIFY(window->noteGrid()->hasFocus());
+        QVERIFY(!transport().player().isPlaying());
         QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
         QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QCOMPARE(widgets().trayPicture(), TrayPicture::Default);
@@ -497,6 +504,68 @@ private Q_SLOTS:
         QVERIFY(!pause->isEnabled());
         QCOMPARE(action("mmPauseRecording")->text(), QStringLiteral("&Pause recording"));
         QVERIFY(child("recordingIndicator")->isHidden());
+    }
+
+    // The new note's title opens in place as soon as it is filed; typing and
+    // Enter store it. A new recording can start at once; the Settings item
+    // turns it off; nothing opens while the window is hidden.
+    void titleRightAfterFinishing()
+    {
+        needSound();
+        openWindow();
+        JsonPropStorage &settings = window->controller().settings();
+        QVERIFY(settings.flag(QStringLiteral("mmTitleAfterRecording.Checked")));
+        window->noteGrid()->setFocus();
+        const QString first = recordSpeech();
+        QVERIFY(!first.isEmpty());
+        auto *editor = window->findChild<QLineEdit *>(QStringLiteral("noteTitleEditor"));
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 60000);
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), QStringLiteral("(new recording)"));
+        QCOMPARE(editor->selectedText(), QStringLiteral("(new recording)"));
+        QCOMPARE(bank().selectedNotePath(), first);
+        QTest::keyClicks(editor, QStringLiteral("Call the dentist"));
+        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+        QVERIFY(window->grab().save(artifacts + QStringLiteral("/title-after-recording-offscreen.png")));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(bank().getNoteCaption(first), QStringLiteral("Call the dentist"));
+        QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("Call the dentist"));
+        QVERIFY(window->noteGrid()->hasFocus());
+
+        // Finished again; a new recording starts while the title waits.
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(captured(300));
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 60000);
+        const QString second = transport().recorder().lastNotePath();
+        keyTo(editor, Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(bank().getNoteCaption(second), QStringLiteral("(new recording)"));
+
+        // Off in the Settings menu: no title cell opens.
+        action("mmTitleAfterRecording")->trigger();
+        QVERIFY(!settings.flag(QStringLiteral("mmTitleAfterRecording.Checked")));
+        QVERIFY(captured(300));
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!transport().recorder().isBusy(), 60000);
+        audiotest::runEventsFor(100);
+        QVERIFY(!editor->isVisible());
+
+        // On again, with the window hidden: nothing opens, now or when shown.
+        action("mmTitleAfterRecording")->trigger();
+        window->hide();
+        action("aToggleRecordNew")->trigger();
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(captured(300));
+        action("aToggleRecordNew")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!transport().recorder().isBusy(), 60000);
+        QVERIFY(!window->isVisible());
+        window->show();
+        audiotest::runEventsFor(100);
+        QVERIFY(!editor->isVisible());
     }
 
     void recordWhilePlayingStopsPlaybackFirst()
