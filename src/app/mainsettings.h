@@ -57,6 +57,8 @@ inline const StoredEntry windowPosition = placementEntry(QStringLiteral("Form1.P
 
 // The new note's title opens for typing as soon as a recording is filed.
 inline const StoredEntry titleAfterRecording = flagEntry(QStringLiteral("mmTitleAfterRecording.Checked"), true);
+// How fast notes play, in per cent of the spoken speed (the pitch kept).
+inline const StoredEntry playbackSpeed = integerEntry(QStringLiteral("mmPlaybackSpeed.Tag"), 100);
 
 // The recording input's device id (kept by the transport, beside these).
 inline const StoredEntry recordingInput = textEntry(QStringLiteral("mmRecordingInput.Hint"));

@@ -87,6 +87,7 @@ void Transport::applyRecorderSettings()
     const JsonPropStorage &s = m_controller.settings();
     m_recorder->setKeepAbortedRec(s.flag(MainEntry::keepAbortedRecording));
     m_recorder->setRecordToUnfiled(s.flag(MainEntry::recordToUnfiled));
+    m_player->setSpeedPercent(s.integer(MainEntry::playbackSpeed));
 }
 
 void Transport::startUp()

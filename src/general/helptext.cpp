@@ -32,6 +32,7 @@ QString keyboardHelpSource()
         "Esc                 Abort recording / playback / whatever\n"
         "Alt+Left            Back 5 seconds when playing\n"
         "Alt+Right           Forward 30 seconds when playing\n"
+        "Alt+Up / Alt+Down   Play faster / slower, the pitch kept\n"
         "\n"
         "[NOTES AND FOLDERS]\n"
         "F1                  Show help\n"

@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -359,6 +360,33 @@ void MainActions::buildTransportExtras()
     showKeyOnly(a, forward);
     link(a, m_actions[Action::skipForward]);
 
+    buildSpeedMenu(notes);
     check(m_menus.value(MainMenu::automatics), MainMenu::titleAfterRecording,
           QStringLiteral("&Title a new note right away"));
+}
+
+void MainActions::buildSpeedMenu(QMenu *parent)
+{
+    const QString recPlay = QStringLiteral("Rec/Play");
+    const QKeySequence faster(Qt::ALT | Qt::Key_Up);
+    const QKeySequence slower(Qt::ALT | Qt::Key_Down);
+    command(Action::playFaster, QStringLiteral("Play faster"), recPlay)->setShortcut(faster);
+    command(Action::playSlower, QStringLiteral("Play slower"), recPlay)->setShortcut(slower);
+    QMenu *speed = submenu(parent, nullptr, MainMenu::playbackSpeed, QStringLiteral("Playback &speed"));
+    QAction *a = item(speed, MainMenu::playFaster, QStringLiteral("&Faster"));
+    showKeyOnly(a, faster);
+    link(a, m_actions[Action::playFaster]);
+    a = item(speed, MainMenu::playSlower, QStringLiteral("&Slower"));
+    showKeyOnly(a, slower);
+    link(a, m_actions[Action::playSlower]);
+    separator(speed);
+    auto *steps = new QActionGroup(speed);
+    for (const int percent : {50, 75, 100, 125, 150, 175, 200}) {
+        a = item(speed, MainMenu::speedStep(percent),
+                 QString::number(percent / 100.0) + QChar(0x00D7) + (percent == 100 ? QStringLiteral("  (as spoken)")
+                                                                                   : QString()));
+        a->setCheckable(true);
+        a->setData(percent);
+        steps->addAction(a);
+    }
 }

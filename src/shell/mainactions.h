@@ -52,6 +52,7 @@ private:
     void buildFolderMenu();
     // Skips, pause and speed: their actions and the Notes menu's items for them.
     void buildTransportExtras();
+    void buildSpeedMenu(QMenu *parent);
 
     QWidget *m_window;
     JsonPropStorage &m_settings;

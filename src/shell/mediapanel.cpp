@@ -71,10 +71,11 @@ QToolButton *MediaControlPanel::addButton(const QString &name, const QString &ca
                                           QAction *action)
 {
     QToolButton *b = button(this, name, caption, spoken);
-    b->setToolTip(action->text().remove(QLatin1Char('&')) +
-                  (action->shortcut().isEmpty() ? QString()
-                                                : QStringLiteral(" (%1)").arg(action->shortcut().toString(
-                                                      QKeySequence::NativeText))));
+    if (action)
+        b->setToolTip(action->text().remove(QLatin1Char('&')) +
+                      (action->shortcut().isEmpty() ? QString()
+                                                    : QStringLiteral(" (%1)").arg(action->shortcut().toString(
+                                                          QKeySequence::NativeText))));
     // The disabled look outranks the named button's own rules only when it names it too.
     setStyleSheet(styleSheet() + QStringLiteral("QToolButton#%1:disabled"
                                                 " { color: #777777; background: #383838; border-color: #444444; }")
@@ -82,6 +83,7 @@ QToolButton *MediaControlPanel::addButton(const QString &name, const QString &ca
     auto *column = static_cast<QVBoxLayout *>(layout());
     // Above the close button, which stays last.
     column->insertWidget(column->indexOf(m_close), b);
-    linkButton(b, action);
+    if (action)
+        linkButton(b, action);
     return b;
 }

@@ -14,7 +14,7 @@ public:
     // Each button runs its action and is enabled with it.
     void linkButtons(QAction *record, QAction *stop, QAction *play);
     // A further button under the others (skips, pause, speed) that runs
-    // action and is enabled with it.
+    // action and is enabled with it (none: the caller gives it its work).
     QToolButton *addButton(const QString &name, const QString &caption, const QString &spoken, QAction *action);
 
 Q_SIGNALS:

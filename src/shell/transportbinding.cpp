@@ -12,6 +12,7 @@
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
+#include "general/jsonpropstorage.h"
 #include "app/maincontroller.h"
 #include "app/mainsettings.h"
 #include "shell/positionslider.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QMenu>
+#include <QToolButton>
 
 TransportBinding::TransportBinding(MainWindow &window)
     : QObject(&window)
@@ -128,6 +130,7 @@ void TransportBinding::bindTransportExtras()
                      a[MainMenu::skipBack]);
     panel->addButton(QStringLiteral("sbSkipForward"), QStringLiteral("30s \u00BB"),
                      QStringLiteral("Forward 30 seconds"), a[MainMenu::skipForward]);
+    bindSpeed();
     m_widgets->setTransportState(m_widgets->transportState());
 
     // A note filed while the window is in sight asks for its title in place;
@@ -138,6 +141,42 @@ void TransportBinding::bindTransportExtras()
             && !m_window.isMinimized() && !QApplication::activeModalWidget())
             m_window.noteGrid()->editTitleInPlace(mp3);
     });
+}
+
+void TransportBinding::bindSpeed()
+{
+    MainActions &a = m_window.actions();
+    JsonPropStorage &settings = m_window.controller().settings();
+    const auto setSpeed = [&settings](int percent) { settings.setValue(MainEntry::playbackSpeed, percent); };
+    const auto current = [&settings] { return settings.integer(MainEntry::playbackSpeed); };
+    connect(a[Action::playFaster], &QAction::triggered, this,
+            [=] { setSpeed(Player::nextSpeedStep(current(), +1)); });
+    connect(a[Action::playSlower], &QAction::triggered, this,
+            [=] { setSpeed(Player::nextSpeedStep(current(), -1)); });
+    for (const int percent : Player::speedSteps())
+        connect(a[MainMenu::speedStep(percent)], &QAction::triggered, this, [=] { setSpeed(percent); });
+    QToolButton *button = m_window.mediaPanel()->addButton(QStringLiteral("sbSpeed"), QString(),
+                                                           QStringLiteral("Playback speed"), nullptr);
+    button->setMenu(a.menu(MainMenu::playbackSpeed));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(QStringLiteral("Playback speed (Alt+Up, Alt+Down)"));
+    connect(&settings, &JsonPropStorage::valueChanged, this, [this](const QString &name) {
+        if (name == MainEntry::playbackSpeed.name)
+            showSpeed();
+    });
+    showSpeed();
+}
+
+void TransportBinding::showSpeed()
+{
+    // The player holds the speed to the steps; the controls show what it plays at.
+    const int shown = m_transport->player().speedPercent();
+    for (const int step : Player::speedSteps())
+        m_window.actions()[MainMenu::speedStep(step)]->setChecked(step == shown);
+    if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"))) {
+        button->setText(Player::speedText(shown));
+        button->setAccessibleName(QStringLiteral("Playback speed ") + Player::speedText(shown));
+    }
 }
 
 bool TransportBinding::eventFilter(QObject *watched, QEvent *event)

@@ -32,6 +32,9 @@ private:
     void bindActions();
     // Skips, pause and speed: actions, panel buttons.
     void bindTransportExtras();
+    // The playback speed: keys, menu, the panel's button, the stored entry.
+    void bindSpeed();
+    void showSpeed();
 
     MainWindow &m_window;
     TransportWidgets *m_widgets;

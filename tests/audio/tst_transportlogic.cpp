@@ -79,6 +79,9 @@ private Q_SLOTS:
     void recordStartFailure();
     void saveFailureKeepsTheCapture();
     void recordingStopsPlayback();
+    void speedSteps_data();
+    void speedSteps();
+    void speedReachesTheDeviceAndTheStatusLine();
     void pauseAndResumeContinueTheNote();
     void pausedRecordingEnds_data();
     void pausedRecordingEnds();
@@ -378,6 +381,58 @@ void TestTransportLogic::recordingStopsPlayback()
     const QStringList commands = rig.media.commands;
     QVERIFY(commands.indexOf("close currentNote") < commands.indexOf("open new type waveaudio alias rec"));
     QVERIFY(rig.recorder.isRecording());
+}
+
+void TestTransportLogic::speedSteps_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("up");
+    QTest::addColumn<int>("down");
+    QTest::newRow("as spoken") << 100 << 125 << 75;
+    QTest::newRow("slowest") << 50 << 75 << 50;
+    QTest::newRow("fastest") << 200 << 200 << 175;
+    QTest::newRow("between steps") << 130 << 150 << 125;
+}
+
+void TestTransportLogic::speedSteps()
+{
+    QFETCH(int, from);
+    QFETCH(int, up);
+    QFETCH(int, down);
+    QCOMPARE(Player::nextSpeedStep(from, +1), up);
+    QCOMPARE(Player::nextSpeedStep(from, -1), down);
+    QCOMPARE(Player::speedSteps(), (QList<int>{50, 75, 100, 125, 150, 175, 200}));
+}
+
+void TestTransportLogic::speedReachesTheDeviceAndTheStatusLine()
+{
+    Rig rig;
+    rig.player.setSpeedPercent(150);
+    QVERIFY(rig.media.takeCommands().isEmpty()); // nothing open yet
+    QCOMPARE(rig.fx.status.panels[4], QString(" 1.5") + QChar(0x00D7));
+    rig.player.playNote(rig.fx.path(noteName));
+    const QStringList opened = rig.media.takeCommands();
+    QVERIFY(opened.indexOf("set currentNote speed 150") >= 0);
+    QVERIFY(opened.indexOf("set currentNote speed 150") < opened.indexOf("play currentNote"));
+    QCOMPARE(rig.fx.status.statusHistory.last(), QString("Playing at 1.5") + QChar(0x00D7) + " ...");
+
+    rig.player.setSpeedPercent(75);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"set currentNote speed 75"});
+    QCOMPARE(rig.player.speedPercent(), 75);
+    // Stored values between the steps play at the nearest step.
+    rig.player.setSpeedPercent(190);
+    QCOMPARE(rig.player.speedPercent(), 200);
+    rig.player.setSpeedPercent(5);
+    QCOMPARE(rig.player.speedPercent(), 50);
+    rig.media.takeCommands();
+    rig.player.setSpeedPercent(100);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"set currentNote speed 100"});
+    QCOMPARE(rig.fx.status.panels[4], QString());
+    QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Playing ..."));
+    // The position is the device's, in the note's own time.
+    rig.media.position = 4321;
+    rig.tick();
+    QCOMPARE(rig.player.playPositionMs(), 4321);
 }
 
 void TestTransportLogic::pauseAndResumeContinueTheNote()

@@ -177,6 +177,8 @@ private Q_SLOTS:
         row("aTogglePauseRecording", "Pause/resume recording", "F4", true, -1);
         row("mmPauseRecording", "&Pause recording", "F4", false, -1);
         row("mmTitleAfterRecording", "&Title a new note right away", "", true, 1);
+        row("aPlayFaster", "Play faster", "Alt+Up", true, -1);
+        row("mmPlaySlower", "&Slower", "Alt+Down", true, -1);
     }
     void menuItems()
     {

@@ -568,6 +568,41 @@ private Q_SLOTS:
         QVERIFY(!editor->isVisible());
     }
 
+    // Alt+Up and Alt+Down step the speed, stored; the menu's mark and the
+    // media controls' button follow, the status line shows it while not 1x.
+    void speedKeysMenuAndButton()
+    {
+        openWindow();
+        JsonPropStorage &settings = window->controller().settings();
+        auto *button = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"));
+        QVERIFY(button && button->menu());
+        QCOMPARE(button->text(), QString("1") + QChar(0x00D7));
+        QVERIFY(action("mmSpeed100")->isChecked());
+        QCOMPARE(action("mmSpeed100")->text(), QString("1") + QChar(0x00D7) + "  (as spoken)");
+        QCOMPARE(action("mmSpeed75")->text(), QString("0.75") + QChar(0x00D7));
+        window->noteGrid()->setFocus();
+        keyTo(window->noteGrid(), Qt::Key_Up, Qt::AltModifier);
+        keyTo(window->noteGrid(), Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(settings.integer(QStringLiteral("mmPlaybackSpeed.Tag")), 150);
+        QCOMPARE(transport().player().speedPercent(), 150);
+        QCOMPARE(button->text(), QString("1.5") + QChar(0x00D7));
+        QVERIFY(action("mmSpeed150")->isChecked() && !action("mmSpeed100")->isChecked());
+        QCOMPARE(panel(4).trimmed(), QString("1.5") + QChar(0x00D7));
+        for (int i = 0; i < 9; ++i)
+            keyTo(window->noteGrid(), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(settings.integer(QStringLiteral("mmPlaybackSpeed.Tag")), 50);
+        action("mmSpeed100")->trigger();
+        QCOMPARE(transport().player().speedPercent(), 100);
+        QCOMPARE(panel(4).trimmed(), QString());
+        action("mmSpeed200")->trigger();
+        // Stored with the other settings, read back by the next window.
+        closeMainWindow(window);
+        openWindow();
+        QCOMPARE(transport().player().speedPercent(), 200);
+        QCOMPARE(window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"))->text(),
+                 QString("2") + QChar(0x00D7));
+    }
+
     void recordWhilePlayingStopsPlaybackFirst()
     {
         needSound();
