@@ -1,11 +1,13 @@
-// Playback at 2x with the pitch kept: the processor time that stretching a
-// minute of sound costs, against decoding the same minute alone (what plain
-// playback costs) in the same run. "core_percent" is the share of one core
-// that playing at 2x takes: stretching time over the half minute it plays.
+// The costs of a note's sound beyond plain playback, each against decoding
+// the same sound alone (what plain playback costs) in the same run:
+//  - playback at 2x with the pitch kept: "core_percent" is the share of one
+//    core that playing at 2x takes (stretching time over the time it plays);
+//  - the waveform of a one-hour note: "cpu_s" is the processor time it takes.
 
 #include "audio/mp3decoder.h"
 #include "audio/mp3playdevice.h"
 #include "audio/stretchfeed.h"
+#include "audio/waveform.h"
 #include "audio/wavfile.h"
 #include "benchratio.h"
 
@@ -16,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 constexpr int noteSeconds = 60;
@@ -89,5 +92,59 @@ void BM_PlaybackAt2x(benchmark::State &state)
 }
 }
 
+namespace {
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// An hour: the minute's MP3 sixty times over (frames join as they are).
+QString makeHour(const QTemporaryDir &dir, const QString &minute)
+{
+    QFile in(minute);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray frames = in.readAll();
+    const QString hour = dir.filePath("hour.mp3");
+    QFile out(hour);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    for (int i = 0; i < 60; ++i)
+        out.write(frames);
+    return hour;
+}
+
+void BM_WaveformOfAnHour(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString hour = makeHour(dir, makeNote(dir));
+    if (hour.isEmpty()) {
+        state.SkipWithError("lame made no note");
+        return;
+    }
+    RatioTimer timer;
+    double cpu = 0;
+    qint64 lengthMs = 0;
+    for (auto _ : state) {
+        timer.baseline([&] {
+            Mp3Decoder decoder;
+            decoder.open(hour);
+            DecoderFeed feed(decoder);
+            feed.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            benchmark::DoNotOptimize(drain(feed));
+        });
+        const double before = processSeconds();
+        timer.measure(state, [&] { lengthMs = readWaveform(hour).value_or(Waveform{}).lengthMs; });
+        cpu += processSeconds() - before;
+    }
+    timer.report(state, 3600);
+    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["note_min"] = double(lengthMs) / 60000.0;
+}
+}
+
+BENCHMARK(BM_WaveformOfAnHour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlaybackAt2x)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

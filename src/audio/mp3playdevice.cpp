@@ -75,7 +75,10 @@ int Mp3PlayDevice::play()
     m_stretch.reset();
     if (m_speed != 1.0)
         m_stretch = std::make_unique<StretchFeed>(m_decoder, m_speed);
-    m_sink = new QAudioSink(m_output, format, this);
+    // Without a parent: Qt's sink gives its own parent to the backend's sink,
+    // which a closed device would then delete under a sink still waiting
+    // for its deleteLater (a note closed right after a seek).
+    m_sink = new QAudioSink(m_output, format);
     connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::IdleState)
             m_idleSince.start();

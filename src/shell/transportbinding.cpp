@@ -12,6 +12,7 @@
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 #include "shell/mediapanel.h"
+#include "shell/waveformbinding.h"
 #include "general/jsonpropstorage.h"
 #include "app/maincontroller.h"
 #include "app/mainsettings.h"
@@ -131,6 +132,7 @@ void TransportBinding::bindTransportExtras()
     panel->addButton(QStringLiteral("sbSkipForward"), QStringLiteral("30s \u00BB"),
                      QStringLiteral("Forward 30 seconds"), a[MainMenu::skipForward]);
     bindSpeed();
+    m_waveform = new WaveformBinding(m_window, t, this);
     m_widgets->setTransportState(m_widgets->transportState());
 
     // A note filed while the window is in sight asks for its title in place;

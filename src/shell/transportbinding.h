@@ -9,6 +9,7 @@ class InputMenu;
 class MainWindow;
 class Transport;
 class TransportWidgets;
+class WaveformBinding;
 
 class TransportBinding : public QObject
 {
@@ -19,6 +20,7 @@ public:
 
     Transport &transport() { return *m_transport; }
     TransportWidgets &widgets() { return *m_widgets; }
+    WaveformBinding &waveform() { return *m_waveform; }
 
     // "&Lame parameters ...": the encoder settings window, modally.
     void openLameParameters();
@@ -40,4 +42,5 @@ private:
     TransportWidgets *m_widgets;
     Transport *m_transport;
     InputMenu *m_inputMenu = nullptr;
+    WaveformBinding *m_waveform = nullptr;
 };

@@ -21,6 +21,9 @@
 #include "app/transport.h"
 #include "shell/transportbinding.h"
 #include "shell/transportwidgets.h"
+#include "shell/waveformbinding.h"
+#include "shell/waveformstrip.h"
+#include "app/waveformcache.h"
 
 #include <QAction>
 #include <QApplication>
@@ -601,6 +604,56 @@ private Q_SLOTS:
         QCOMPARE(transport().player().speedPercent(), 200);
         QCOMPARE(window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"))->text(),
                  QString("2") + QChar(0x00D7));
+    }
+
+    // The strip above the slider: the selected note's waveform (filled in
+    // once decoded), the played part while it plays, a click seeks; the
+    // live input while recording. Pictures of both.
+    void waveformWhilePlayingAndRecording()
+    {
+        needSound();
+        openWindow();
+        window->controller().settings().setValue(QStringLiteral("mmTitleAfterRecording.Checked"), false);
+        window->noteGrid()->setFocus();
+        WaveformBinding &binding = window->transport().waveform();
+        WaveformStrip *strip = binding.strip();
+        QVERIFY(strip->isVisible());
+        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+
+        // Recording: the input scrolls in from the right.
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->showing(), WaveformStrip::Showing::LiveInput, 60000);
+        QProcess feed;
+        audiotest::startSpeech(feed);
+        QVERIFY(audiotest::finishSpeech(feed, 60000));
+        audiotest::runEventsFor(300);
+        QVERIFY(window->grab().save(artifacts + QStringLiteral("/waveform-recording-offscreen.png")));
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!transport().recorder().isBusy(), 60000);
+        const QString mp3 = transport().recorder().lastNotePath();
+
+        // The new note, selected: its waveform fills in.
+        QTRY_COMPARE_WITH_TIMEOUT(strip->showing(), WaveformStrip::Showing::Note, 60000);
+        QCOMPARE(binding.shownNote(), mp3);
+        QVERIFY(QFileInfo(binding.cache().cacheFileFor(mp3)).isFile());
+
+        // Playing: the played part grows; a click at three quarters seeks there.
+        keyTo(window->noteGrid(), Qt::Key_F3);
+        Player &player = transport().player();
+        QVERIFY(player.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(strip->position() > 300, 60000);
+        QVERIFY(window->grab().save(artifacts + QStringLiteral("/waveform-playing-offscreen.png")));
+        const QPoint at(strip->width() * 3 / 4, strip->height() / 2);
+        QTest::mouseClick(strip, Qt::LeftButton, {}, at);
+        const qint64 target = strip->timeAt(at.x());
+        QVERIFY(qAbs(target - player.noteLengthMs() * 3 / 4) < player.noteLengthMs() / 50 + 50);
+        QVERIFY2(qAbs(player.playPositionMs() - target) < 100,
+                 qPrintable(QStringLiteral("%1 for %2").arg(player.playPositionMs()).arg(target)));
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QVERIFY(!player.isPlaying());
+        // Another row selected: its waveform, from the cache or decoded.
+        bank().setCurrentNoteRow(1);
+        QTRY_COMPARE_WITH_TIMEOUT(binding.shownNote(), bank().selectedNotePath(), 60000);
     }
 
     void recordWhilePlayingStopsPlaybackFirst()
