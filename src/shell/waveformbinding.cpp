@@ -35,14 +35,15 @@ void WaveformBinding::refresh(int tickCount)
 {
     const Recorder &recorder = m_transport.recorder();
     const Player &player = m_transport.player();
-    if (recorder.isRecording() && !recorder.isFinishing()) {
+    if (recorder.isBusy()) {
         if (!m_live) {
             m_live = true;
             m_shown.clear();
             m_strip->startLiveInput();
         }
-        // Ten levels a second, none while paused: the strip stands still with the clock.
-        if (tickCount % 4 == 0 && !recorder.isPaused())
+        // Ten levels a second, none while paused or finishing: the strip
+        // stands still with the clock.
+        if (tickCount % 4 == 0 && recorder.isRecording() && !recorder.isFinishing() && !recorder.isPaused())
             m_strip->addInputLevel(m_transport.inputLevel());
         return;
     }

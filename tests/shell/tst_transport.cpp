@@ -633,8 +633,8 @@ private Q_SLOTS:
         const QString mp3 = transport().recorder().lastNotePath();
 
         // The new note, selected: its waveform fills in.
-        QTRY_COMPARE_WITH_TIMEOUT(strip->showing(), WaveformStrip::Showing::Note, 60000);
-        QCOMPARE(binding.shownNote(), mp3);
+        QTRY_VERIFY_WITH_TIMEOUT(binding.shownNote() == mp3 && strip->showing() == WaveformStrip::Showing::Note,
+                                 60000);
         QVERIFY(QFileInfo(binding.cache().cacheFileFor(mp3)).isFile());
 
         // Playing: the played part grows; a click at three quarters seeks there.
