@@ -123,3 +123,29 @@ inline const QString showHideFolder = QStringLiteral("fmShowHideFolder");
 inline const QString unhideAll = QStringLiteral("fmUnhideAll");
 inline const QString beforeHiding = QStringLiteral("sep001");
 } // namespace FolderMenu
+
+// The player's skips in seconds, pausing a recording and the playback speed:
+// their actions and menu items.
+namespace Action {
+inline const QString skipBack = QStringLiteral("aSkipBack");
+inline const QString skipForward = QStringLiteral("aSkipForward");
+inline const QString togglePauseRecording = QStringLiteral("aTogglePauseRecording");
+inline const QString playFaster = QStringLiteral("aPlayFaster");
+inline const QString playSlower = QStringLiteral("aPlaySlower");
+} // namespace Action
+
+namespace MainMenu {
+inline const QString beforeSkips = QStringLiteral("mmBeforeSkips");
+inline const QString skipBack = QStringLiteral("mmSkipBack");
+inline const QString skipForward = QStringLiteral("mmSkipForward");
+inline const QString pauseRecording = QStringLiteral("mmPauseRecording");
+inline const QString titleAfterRecording = QStringLiteral("mmTitleAfterRecording");
+inline const QString playbackSpeed = QStringLiteral("mmPlaybackSpeed");
+inline const QString playFaster = QStringLiteral("mmPlayFaster");
+inline const QString playSlower = QStringLiteral("mmPlaySlower");
+// "mmSpeed50" ... "mmSpeed200": the speed steps in per cent.
+inline QString speedStep(int percent)
+{
+    return QStringLiteral("mmSpeed%1").arg(percent);
+}
+} // namespace MainMenu

@@ -59,6 +59,7 @@ To the running Murmelbox (exit 0 taken, 1 refused); when none runs, it starts
 with the command (the toggles in the tray, or minimized without one):
   --toggle-record                         start a recording, or finish and save it
   --toggle-play                           play the selected note, or stop playing
+  --toggle-pause                          pause the recording, or resume it (never starts Murmelbox)
   --toggle-window                         hide the window, or show it
   --show                                  show the window in front
 

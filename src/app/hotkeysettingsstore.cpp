@@ -9,6 +9,7 @@ QString hotkeyRowCaption(int row)
     case 1: return QStringLiteral("Show/hide main window");
     case 2: return QStringLiteral("Start/stop recording");
     case 3: return QStringLiteral("Play last recorded note");
+    case 4: return QStringLiteral("Pause/resume recording");
     default: return {};
     }
 }
@@ -19,6 +20,7 @@ QString hotkeyRowAction(int row)
     case 1: return Action::toggleMainWindow;
     case 2: return Action::toggleRecording;
     case 3: return Action::togglePlayLast;
+    case 4: return Action::togglePauseRecording;
     default: return {};
     }
 }

@@ -1,14 +1,14 @@
 #pragma once
 // The stored entries of the hotkey settings window ("hotkeySettingsForm" in
 // appconfig.json): per row four boxes and the index of the chosen key item,
-// and the window's placement. Rows are numbered 1 to 3.
+// and the window's placement. Rows are numbered 1 to 4.
 
 #include "general/jsonpropstorage.h"
 
 #include <array>
 
 inline const QString hotkeySettingsWindowName = QStringLiteral("hotkeySettingsForm");
-inline constexpr int hotkeyRowCount = 3;
+inline constexpr int hotkeyRowCount = 4;
 
 namespace HotkeyEntry {
 // "k2w.Checked" ... for box 'w', 's', 'c' or 'a' of a row; unticked.

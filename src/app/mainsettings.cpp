@@ -33,6 +33,8 @@ QList<StoredEntry> mainWindowEntries()
         notifyOnImport,
         desktopNotifications,
     };
+    // What came with pausing, speed and titling right after a recording.
+    e << titleAfterRecording << playbackSpeed;
     for (int slot = 1; slot <= 5; ++slot)
         e << recentBankCaption(slot) << recentBankEnabled(slot) << recentBankHint(slot) << recentBankVisible(slot);
     e << recordToUnfiled << showMediaControls << showSplash << strikeThroughHidden << noteRow << saveListFolder

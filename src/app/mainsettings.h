@@ -55,6 +55,11 @@ inline const StoredEntry windowTop = integerEntry(QStringLiteral("Form1.Top"), 1
 inline const StoredEntry windowWidth = integerEntry(QStringLiteral("Form1.Width"), 1089);
 inline const StoredEntry windowPosition = placementEntry(QStringLiteral("Form1.Position"), QStringLiteral("poScreenCenter"));
 
+// The new note's title opens for typing as soon as a recording is filed.
+inline const StoredEntry titleAfterRecording = flagEntry(QStringLiteral("mmTitleAfterRecording.Checked"), true);
+// How fast notes play, in per cent of the spoken speed (the pitch kept).
+inline const StoredEntry playbackSpeed = integerEntry(QStringLiteral("mmPlaybackSpeed.Tag"), 100);
+
 // The recording input's device id (kept by the transport, beside these).
 inline const StoredEntry recordingInput = textEntry(QStringLiteral("mmRecordingInput.Hint"));
 

@@ -13,13 +13,14 @@
 #include <unistd.h>
 
 namespace {
-const std::array<RunningCopyCommand, 4> &table()
+const std::array<RunningCopyCommand, 5> &table()
 {
-    static const std::array<RunningCopyCommand, 4> commands{{
+    static const std::array<RunningCopyCommand, 5> commands{{
         {QStringLiteral("--toggle-window"), "toggle-window", Action::toggleMainWindow},
         {QStringLiteral("--toggle-record"), "toggle-record", Action::toggleRecording},
         {QStringLiteral("--toggle-play"), "toggle-play", Action::togglePlayLast},
         {QStringLiteral("--show"), "show", QString()},
+        {QStringLiteral("--toggle-pause"), "toggle-pause", Action::togglePauseRecording},
     }};
     return commands;
 }
@@ -96,7 +97,7 @@ int runRunningCopyCommand(const QStringList &arguments, const RunningCopyCommand
         const RunningCopyCommand *c = byOption(arguments.at(i));
         if (!c || command) {
             err << "murmelbox: " << arguments.at(i) << " cannot be given here; use one of "
-                << "--toggle-window, --toggle-record, --toggle-play or --show alone.\n";
+                << "--toggle-window, --toggle-record, --toggle-play, --toggle-pause or --show alone.\n";
             return 2;
         }
         command = c;
@@ -114,6 +115,11 @@ int runRunningCopyCommand(const QStringList &arguments, const RunningCopyCommand
     case SendResult::Delivered:
         return 0;
     case SendResult::NoCopy:
+        // A program that starts now has no recording to pause.
+        if (command->action == Action::togglePauseRecording) {
+            err << "murmelbox: no Murmelbox is running, so there is no recording to pause.\n";
+            return 1;
+        }
         // A desktop shortcut or the menu entry's action starts the program.
         *startWith = command;
         return 0;

@@ -18,7 +18,7 @@ struct RunningCopyCommand
     QString action;  // the action it runs; empty for "show"
 };
 
-// The four commands: --toggle-window, --toggle-record, --toggle-play, --show.
+// The commands: --toggle-window, --toggle-record, --toggle-play, --show, --toggle-pause.
 std::span<const RunningCopyCommand> runningCopyCommands();
 const RunningCopyCommand *runningCopyCommandByWord(const QByteArray &word);
 

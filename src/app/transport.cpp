@@ -87,6 +87,7 @@ void Transport::applyRecorderSettings()
     const JsonPropStorage &s = m_controller.settings();
     m_recorder->setKeepAbortedRec(s.flag(MainEntry::keepAbortedRecording));
     m_recorder->setRecordToUnfiled(s.flag(MainEntry::recordToUnfiled));
+    m_player->setSpeedPercent(s.integer(MainEntry::playbackSpeed));
 }
 
 void Transport::startUp()
@@ -119,14 +120,15 @@ void Transport::tick(int tickCount)
 {
     m_recorder->tick(tickCount);
     m_player->tick(tickCount);
-    if (m_recorder->isRecording() && !m_recorder->isFinishing() && tickCount % 4 == 0) {
+    const bool hearing = m_recorder->isRecording() && !m_recorder->isFinishing() && !m_recorder->isPaused();
+    if (hearing && tickCount % 4 == 0) {
         const WaveRecordDevice *rec = m_engine->recordDevice();
         const double level = rec ? pcmPeakLevel(captureTail(rec->captureFileName(), levelWindowBytes)) : 0.0;
         if (level != m_inputLevel) {
             m_inputLevel = level;
             Q_EMIT inputLevelChanged(level);
         }
-    } else if (m_inputLevel != 0 && !m_recorder->isRecording()) {
+    } else if (m_inputLevel != 0 && !hearing) {
         m_inputLevel = 0;
         Q_EMIT inputLevelChanged(0);
     }
@@ -219,6 +221,17 @@ void Transport::togglePlayLast()
 void Transport::seekRelative(int percent)
 {
     m_player->seekRelative(percent);
+}
+
+void Transport::togglePauseRecording()
+{
+    if (ready())
+        m_recorder->togglePause();
+}
+
+void Transport::skipSeconds(int seconds)
+{
+    m_player->skipSeconds(seconds);
 }
 
 bool Transport::mayCloseNow()

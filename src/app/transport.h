@@ -58,8 +58,13 @@ public:
     EscStep stopWhatever();
     void toggleRecording();
     void togglePlayLast();
+    // F4, the tray, the hotkey and "--toggle-pause": pauses the running
+    // recording or resumes the paused one; nothing otherwise.
+    void togglePauseRecording();
     // The note grid's and the slider's keyboard seek.
     void seekRelative(int percent);
+    // Back 5 s or forward 30 s while a note plays.
+    void skipSeconds(int seconds);
 
     // The first activation: stored entries read, interrupted recordings
     // recovered (the status line tells), the tick followed.

@@ -31,3 +31,13 @@ QList<QPair<QString, bool>> transportEnabling(TransportState state)
         {NoteMenu::saveRecording, save},   {NoteMenu::abort, stop || abort},
     };
 }
+
+QList<QPair<QString, bool>> transportExtrasEnabling(TransportState state)
+{
+    const bool playing = state == TransportState::Playing;
+    return {
+        {MainMenu::pauseRecording, state == TransportState::Recording},
+        {MainMenu::skipBack, playing},
+        {MainMenu::skipForward, playing},
+    };
+}

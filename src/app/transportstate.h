@@ -18,3 +18,5 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TransportCommands)
 TransportCommands allowedTransportCommands(TransportState state);
 // The twelve controls in the order they are switched, each with its Enabled value.
 QList<QPair<QString, bool>> transportEnabling(TransportState state);
+// The controls of the skips, pause and speed, each with its Enabled value.
+QList<QPair<QString, bool>> transportExtrasEnabling(TransportState state);

@@ -14,8 +14,9 @@ enum class TrayPicture { Default, Recording, Playing, Busy };
 enum class TransportState { Stopped, Recording, Playing };
 
 // What the recording indicator says: the device is being opened, the sound
-// is being recorded, the WAV saved, the MP3 encoded.
-enum class RecordingStatus { Wait, Recording, Saving, Compressing };
+// is being recorded, the WAV saved, the MP3 encoded; or the recording is
+// paused and goes on in the same note when resumed.
+enum class RecordingStatus { Wait, Recording, Saving, Compressing, Paused };
 
 // Shared by recorder and player.
 class TransportView
@@ -42,6 +43,9 @@ public:
     virtual void setSaveRecordingEnabled(bool enabled) { (void)enabled; }
     // the check mark of tmRecord
     virtual void setRecordChecked(bool checked) { (void)checked; }
+    // A running recording was paused (true) or goes on again (false); false
+    // also when a paused one ends.
+    virtual void setRecordingPaused(bool paused) { (void)paused; }
 };
 
 enum class PlaybackStatus { Hidden, Opening, Playing };

@@ -76,7 +76,7 @@ MediaEngine::Reply MediaEngine::run(const QStringList &w)
         return {mciErrNotOpen, {}};
 
     if (is(verb, "set"))
-        return isRec ? set(w) : Reply{mciErrNotForThisDevice, {}};
+        return isRec ? set(w) : setSpeed(*player, w);
     if (is(verb, "status")) {
         if (w.size() < 3)
             return {mciErrMissingParameter, {}};
@@ -210,6 +210,21 @@ MediaEngine::Reply MediaEngine::set(const QStringList &w)
             return {error, {}};
     }
     return {};
+}
+
+MediaEngine::Reply MediaEngine::setSpeed(Mp3PlayDevice &player, const QStringList &w)
+{
+    // set A speed PERCENT: 50 ... 200, the pitch kept. The recording
+    // format's words do not apply to a note.
+    if (w.size() < 3 || !is(w[2], "speed"))
+        return {mciErrNotForThisDevice, {}};
+    if (w.size() < 4)
+        return {mciErrMissingParameter, {}};
+    bool ok = false;
+    const int percent = w[3].toInt(&ok);
+    if (w.size() > 4 || !ok)
+        return {mciErrBadParameter, {}};
+    return {player.setSpeed(percent / 100.0), {}};
 }
 
 MediaEngine::Reply MediaEngine::status(const QString &alias, const QString &item)

@@ -10,6 +10,7 @@
 //   open "path" type mpegvideo alias currentNote|tinySilence [wait]
 //   play A | stop A | seek A to MS | close A
 //   status A length|position|mode
+//   set A speed PERCENT   (50 ... 200: faster or slower, the pitch kept)
 // Replies: "" for commands that change state, decimal milliseconds for
 // length and position, "playing"/"paused"/"stopped" (and "recording" for
 // rec) for mode, "Error: " + mciErrorText(code) on failure.
@@ -56,6 +57,7 @@ private:
     Reply run(const QStringList &words);
     Reply open(const QStringList &words);
     Reply set(const QStringList &words);
+    Reply setSpeed(Mp3PlayDevice &player, const QStringList &words);
     Reply status(const QString &alias, const QString &item);
     Reply close(const QString &alias);
 

@@ -1,10 +1,12 @@
 #include "audio/mp3playdevice.h"
 
 #include "audio/mediaerrors.h"
+#include "audio/stretchfeed.h"
 
 #include <QAudioSink>
 #include <QFileInfo>
 
+#include <cmath>
 #include <utility>
 
 DecoderFeed::DecoderFeed(Mp3Decoder &decoder, QObject *parent)
@@ -70,12 +72,18 @@ int Mp3PlayDevice::play()
         return mciErrCannotDecode;
     if (!m_feed.isOpen())
         m_feed.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_sink = new QAudioSink(m_output, format, this);
+    m_stretch.reset();
+    if (m_speed != 1.0)
+        m_stretch = std::make_unique<StretchFeed>(m_decoder, m_speed);
+    // Without a parent: Qt's sink gives its own parent to the backend's sink,
+    // which a closed device would then delete under a sink still waiting
+    // for its deleteLater (a note closed right after a seek).
+    m_sink = new QAudioSink(m_output, format);
     connect(m_sink, &QAudioSink::stateChanged, this, [this](QAudio::State state) {
         if (state == QAudio::IdleState)
             m_idleSince.start();
     });
-    m_sink->start(&m_feed);
+    m_sink->start(m_stretch ? static_cast<QIODevice *>(m_stretch.get()) : &m_feed);
     if (m_sink->error() == QAudio::OpenError) {
         releaseSink();
         return mciErrNoOutputDevice;
@@ -105,7 +113,21 @@ int Mp3PlayDevice::seek(qint64 ms)
 
 qint64 Mp3PlayDevice::playedMs() const
 {
-    return m_sink ? m_sink->processedUSecs() / 1000 : 0;
+    // The sink's time is the listener's; the note's goes speed times as fast.
+    return m_sink ? qint64(std::llround(double(m_sink->processedUSecs()) * m_speed / 1000.0)) : 0;
+}
+
+int Mp3PlayDevice::setSpeed(double speed)
+{
+    if (!(speed >= 0.5 && speed <= 2.0))
+        return mciErrBadParameter;
+    if (speed == m_speed)
+        return 0;
+    const bool playing = m_sink && m_sink->state() != QAudio::StoppedState && mode() == QLatin1String("playing");
+    if (m_decoder.isOpen() && m_sink)
+        stop(); // keeps the position reached at the old speed
+    m_speed = speed;
+    return playing ? play() : 0;
 }
 
 qint64 Mp3PlayDevice::positionMs() const
@@ -125,7 +147,8 @@ QString Mp3PlayDevice::mode() const
             // The sink goes idle when the feed runs dry, while the server still
             // holds about 100 ms of sound: the note ends when that has been
             // played too (or, should the count stall, a second later).
-            if (m_decoder.atEnd() && (positionMs() >= lengthMs() || m_idleSince.elapsed() > 1000))
+            if ((m_stretch ? m_stretch->atEnd() : m_decoder.atEnd())
+                && (positionMs() >= lengthMs() || m_idleSince.elapsed() > 1000))
                 return QStringLiteral("stopped");
             return QStringLiteral("playing");
         case QAudio::StoppedState:

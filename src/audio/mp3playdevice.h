@@ -2,7 +2,7 @@
 // The "mpegvideo" device: plays one MP3 file. The sound is decoded while it
 // plays (a feed the audio sink pulls from), so a long note costs no memory.
 // Position = where playing last started (the seek base) + the time the sink
-// has played since, clamped to the length.
+// has played since (times the speed), clamped to the length.
 
 #include "audio/mp3decoder.h"
 
@@ -11,8 +11,10 @@
 #include <QIODevice>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class QAudioSink;
+class StretchFeed;
 
 // What the audio sink pulls: decoded PCM straight from the decoder.
 class DecoderFeed : public QIODevice
@@ -49,6 +51,10 @@ public:
     qint64 positionMs() const;
     // "playing", "paused" or "stopped"; a note that has played to its end reads "stopped".
     QString mode() const;
+    // 0.5 ... 2 times as fast as spoken, the pitch kept; a note that plays
+    // goes on at the new speed from where it is.
+    int setSpeed(double speed);
+    double speed() const { return m_speed; }
 
 private:
     qint64 playedMs() const;
@@ -57,7 +63,9 @@ private:
     QAudioDevice m_output;
     Mp3Decoder m_decoder;
     DecoderFeed m_feed;
+    std::unique_ptr<StretchFeed> m_stretch; // while the speed is not 1
     QAudioSink *m_sink = nullptr;
     qint64 m_seekBaseMs = 0;
+    double m_speed = 1.0;
     QElapsedTimer m_idleSince;
 };

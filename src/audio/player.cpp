@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -86,6 +87,8 @@ void Player::playNote(const QString &requestedPath)
     // A resume pending for the previous note must not move this one.
     m_resumeCountdown = 0;
     m_playPositionMs = 0;
+    if (m_speedPercent != 100)
+        m_engine.mciCommand(QStringLiteral("set currentNote speed %1").arg(m_speedPercent));
     m_engine.mciCommand(QStringLiteral("play currentNote"));
 
     m_view.setSliderTexts(QStringLiteral("00:00:00"), msToTimeText(m_noteLengthMs).left(8),
@@ -97,7 +100,7 @@ void Player::playNote(const QString &requestedPath)
     m_transport.setTrayIcon(TrayPicture::Playing);
     m_view.setPlayChecked(true);
     m_transport.setTransportState(TransportState::Playing);
-    m_status.setStatusText(QStringLiteral("Playing ..."));
+    m_status.setStatusText(playingText());
     m_view.showPlaybackStatus(PlaybackStatus::Playing);
 }
 
@@ -152,7 +155,7 @@ void Player::resume()
     m_paused = false;
     m_engine.mciCommand(QStringLiteral("play currentNote"));
     m_view.setPlayChecked(true);
-    m_status.setStatusText(QStringLiteral("Playing ..."));
+    m_status.setStatusText(playingText());
 }
 
 bool Player::seekTo(qint64 ms)
@@ -171,11 +174,21 @@ bool Player::seekTo(qint64 ms)
 
 void Player::seekRelative(int percent)
 {
+    seekByKey(roundEven(percent * (double(m_noteLengthMs) / 100.0)));
+}
+
+void Player::skipSeconds(int seconds)
+{
+    seekByKey(qint64(seconds) * 1000);
+}
+
+void Player::seekByKey(qint64 deltaMs)
+{
     if (!m_isPlaying || m_paused)
         return;
     m_resumeCountdown = 5;
     m_engine.mciCommand(QStringLiteral("stop currentNote"));
-    qint64 target = m_playPositionMs + roundEven(percent * (double(m_noteLengthMs) / 100.0));
+    qint64 target = m_playPositionMs + deltaMs;
     if (target > m_noteLengthMs - 400)
         target = m_noteLengthMs - 400;
     if (target < 10)
@@ -189,6 +202,53 @@ void Player::showPlaybackProgress()
     m_status.setPanelText(2, QStringLiteral("    ") + msToTimeText(m_playPositionMs));
     const qint64 percent = m_noteLengthMs > 0 ? roundEven(double(m_playPositionMs) * 100.0 / double(m_noteLengthMs)) : 0;
     m_status.setPanelText(3, QStringLiteral("  %1%").arg(percent));
+}
+
+QList<int> Player::speedSteps()
+{
+    return {50, 75, 100, 125, 150, 175, 200};
+}
+
+int Player::nextSpeedStep(int percent, int direction)
+{
+    const QList<int> steps = speedSteps();
+    if (direction > 0) {
+        for (int step : steps)
+            if (step > percent)
+                return step;
+        return steps.last();
+    }
+    for (auto it = steps.crbegin(); it != steps.crend(); ++it)
+        if (*it < percent)
+            return *it;
+    return steps.first();
+}
+
+QString Player::speedText(int percent)
+{
+    return QString::number(percent / 100.0) + QChar(0x00D7);
+}
+
+QString Player::playingText() const
+{
+    return m_speedPercent == 100 ? QStringLiteral("Playing ...")
+                                 : QStringLiteral("Playing at %1 ...").arg(speedText(m_speedPercent));
+}
+
+void Player::setSpeedPercent(int percent)
+{
+    // A stored value between the steps plays at the nearest one.
+    const QList<int> steps = speedSteps();
+    percent = *std::min_element(steps.begin(), steps.end(),
+                                [percent](int a, int b) { return qAbs(a - percent) < qAbs(b - percent); });
+    const bool changed = percent != m_speedPercent;
+    m_speedPercent = percent;
+    m_status.setPanelText(4, percent == 100 ? QString() : QStringLiteral(" ") + speedText(percent));
+    if (!changed || !(m_isPlaying || m_sliderDragging))
+        return;
+    m_engine.mciCommand(QStringLiteral("set currentNote speed %1").arg(percent));
+    if (m_isPlaying && !m_paused)
+        m_status.setStatusText(playingText());
 }
 
 void Player::playCurrentNote()

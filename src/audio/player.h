@@ -3,6 +3,7 @@
 // shows the progress, seeks by keys and by the slider, and notices the end
 // by polling on the program's tick.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <Qt>
@@ -49,8 +50,23 @@ public:
     bool seekTo(qint64 ms);
     // Keyboard seek by a signed percentage of the length; playback resumes five ticks later.
     void seekRelative(int percent);
+    // Skips a signed number of seconds (back 5, forward 30), clamped and
+    // resumed as the keyboard seek.
+    void skipSeconds(int seconds);
     // Panels 2 and 3: position and percentage played (0 % for a note of length 0).
     void showPlaybackProgress();
+
+    // How fast notes play, in per cent of the spoken speed (50 ... 200, the
+    // pitch kept); kept from note to note, applied at once to the playing
+    // one. Panel 4 shows it while it is not 100.
+    void setSpeedPercent(int percent);
+    int speedPercent() const { return m_speedPercent; }
+    // The steps offered: 50, 75, 100, 125, 150, 175, 200.
+    static QList<int> speedSteps();
+    // The next step up (+1) or down (-1) from percent, held at the ends.
+    static int nextSpeedStep(int percent, int direction);
+    // "1.5×", "0.75×", "2×".
+    static QString speedText(int percent);
     void playCurrentNote();
 
     // The position under the slider's x (pixels from its left edge): the
@@ -68,6 +84,9 @@ public:
     void tick(int tickCount);
 
 private:
+    // The keyboard seek's move by deltaMs: clamped to 10 ms after the start
+    // and 400 ms before the end, resumed five ticks later.
+    void seekByKey(qint64 deltaMs);
     // stopPlayback's work, whatever the state.
     void resetPlayback();
 
@@ -87,4 +106,7 @@ private:
     int m_resumeCountdown = 0;
     bool m_sliderDragging = false;
     qint64 m_sliderDragPositionMs = 0;
+    int m_speedPercent = 100;
+    // "Playing ..." with the speed when it is not 100 %.
+    QString playingText() const;
 };

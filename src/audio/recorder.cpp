@@ -146,6 +146,8 @@ void Recorder::recordNew()
     m_isRecording = true;
     m_starting = false;
     m_recordingStarted = QDateTime::currentDateTime();
+    m_sinceResume.start();
+    m_recordedBeforePause = 0;
     m_view.setRecordingStatus(RecordingStatus::Recording);
     m_view.setSaveRecordingEnabled(true);
     m_status.setStatusText(QStringLiteral("Recording ..."));
@@ -181,10 +183,48 @@ void Recorder::stopAndSaveRecording()
 
 void Recorder::refreshElapsedTime()
 {
-    // The clock stands still while the recording is being saved and encoded.
-    if (!m_isRecording || m_finishing)
+    // The clock stands still while the recording is paused, saved and encoded.
+    if (!m_isRecording || m_finishing || m_paused)
         return;
-    m_view.setRecTimer(msToTimeText(m_recordingStarted.msecsTo(QDateTime::currentDateTime())));
+    m_view.setRecTimer(msToTimeText(elapsedMs()));
+}
+
+qint64 Recorder::elapsedMs() const
+{
+    if (!m_isRecording)
+        return 0;
+    return m_recordedBeforePause + (m_paused ? 0 : m_sinceResume.elapsed());
+}
+
+bool Recorder::togglePause()
+{
+    if (!m_isRecording || m_finishing || m_starting)
+        return false;
+    if (!m_paused) {
+        // The device stops taking sound; its capture, and the encoder that
+        // follows it, wait for more.
+        m_engine.mciCommand(QStringLiteral("stop rec"));
+        m_recordedBeforePause += m_sinceResume.elapsed();
+        m_paused = true;
+        m_view.setRecTimer(msToTimeText(m_recordedBeforePause));
+        m_view.setRecordingStatus(RecordingStatus::Paused);
+        m_status.setStatusText(QStringLiteral("Recording paused"));
+    } else {
+        const QString reply = m_engine.mciCommand(QStringLiteral("record rec"));
+        if (isError(reply)) {
+            m_prompter.showError(QStringLiteral("The recording could not be resumed.|") + errorReason(reply) +
+                                 QStringLiteral("||What was recorded before the pause is kept: finish the "
+                                                "recording to file it."));
+            return false;
+        }
+        m_paused = false;
+        m_sinceResume.start();
+        m_view.setRecordingStatus(RecordingStatus::Recording);
+        m_status.setStatusText(QStringLiteral("Recording ..."));
+    }
+    m_view.setRecordingPaused(m_paused);
+    Q_EMIT pausedChanged(m_paused);
+    return true;
 }
 
 QString Recorder::newNotePath() const
@@ -203,6 +243,11 @@ QString Recorder::newNotePath() const
 
 void Recorder::backToStopped()
 {
+    if (m_paused) {
+        m_paused = false;
+        m_view.setRecordingPaused(false);
+        Q_EMIT pausedChanged(false);
+    }
     m_transport.setTrayIcon(TrayPicture::Default);
     m_view.setRecordChecked(false);
     m_transport.setTransportState(TransportState::Stopped);

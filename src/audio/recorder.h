@@ -3,6 +3,7 @@
 // the media engine, the note bank and what the window shows.
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,10 @@ public:
     // aborted: the bank it goes into must stay the open one.
     bool isBusy() const { return m_starting || m_isRecording || m_finishing; }
     QDateTime recordingStarted() const { return m_recordingStarted; }
+    // Held by togglePause(): the device takes no sound, the note stays open.
+    bool isPaused() const { return m_paused; }
+    // The time recorded so far, pauses left out.
+    qint64 elapsedMs() const;
 
     // Starts a recording; while one runs, finishes it instead.
     void recordNew();
@@ -57,6 +62,11 @@ public:
     // could not be started.
     bool saveRecording();
     void abortRecording();
+    // Pauses a running recording, or resumes a paused one into the same
+    // capture, encoding and note. False when there was none to pause or
+    // resume, or the device would not record again (the user is told; what
+    // was recorded stays and can still be finished).
+    bool togglePause();
     // recTimer := time since the start; the tick calls it every 100 ms.
     void refreshElapsedTime();
     // The program's tick: the clock is refreshed every fourth one while recording.
@@ -73,6 +83,8 @@ Q_SIGNALS:
     void recordingFinished(const QString &mp3Path, bool converted);
     // isBusy() changed.
     void busyChanged(bool busy);
+    // isPaused() changed.
+    void pausedChanged(bool paused);
 
 private:
     void processMessages();
@@ -116,6 +128,10 @@ private:
     bool m_isRecording = false;
     bool m_starting = false;
     bool m_finishing = false;
+    bool m_paused = false;
     QDateTime m_recordingStarted;
+    // Since the start or the last resume; with the time recorded before.
+    QElapsedTimer m_sinceResume;
+    qint64 m_recordedBeforePause = 0;
     QString m_lastNotePath;
 };

@@ -135,6 +135,9 @@ int WaveRecordDevice::stop()
     m_source->stop();
     delete m_source;
     m_source = nullptr;
+    // A stop that is a pause may be the last thing before a kill.
+    if (m_capture && !m_capture->updateHeader())
+        return mciErrCannotWrite;
     return 0;
 }
 

@@ -32,6 +32,9 @@ public:
     // Writes the final header and closes the file; true when all went well.
     bool finish();
     bool failed() const { return m_failed; }
+    // Brings the header up to the sound written so far (a pause: the file
+    // on the disk is then a complete WAV of it).
+    bool updateHeader() { return m_file.isOpen() && writeHeader(); }
 
 Q_SIGNALS:
     // The first bytes of sound arrived (for start-latency measurements).

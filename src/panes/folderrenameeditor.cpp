@@ -11,10 +11,11 @@ FolderRenameEditor::FolderRenameEditor(QWidget *parent)
     hide();
 }
 
-void FolderRenameEditor::start(const QRect &cell, const QString &name)
+void FolderRenameEditor::start(const QRect &cell, const QString &name, int indent)
 {
     // 3 pixels below the cell's top, 20 right of its left, the cell's width less 25.
-    setGeometry(cell.left() + 20, cell.top() + 3, std::max(40, cell.width() - 25), std::max(16, cell.height() - 6));
+    setGeometry(cell.left() + indent, cell.top() + 3, std::max(40, cell.width() - indent - 5),
+                std::max(16, cell.height() - 6));
     setText(name);
     show();
     raise();
@@ -67,5 +68,6 @@ void FolderRenameEditor::focusOutEvent(QFocusEvent *event)
         clear();
         hide();
         m_closing = false;
+        Q_EMIT leftByFocus();
     }
 }

@@ -11,14 +11,17 @@ class FolderRenameEditor : public QLineEdit
 public:
     explicit FolderRenameEditor(QWidget *parent);
 
-    // Shows the editor over cell (in the parent's coordinates) holding name.
-    void start(const QRect &cell, const QString &name);
+    // Shows the editor over cell (in the parent's coordinates) holding name,
+    // indent pixels right of the cell's left edge.
+    void start(const QRect &cell, const QString &name, int indent = 20);
 
 Q_SIGNALS:
     // Just before the editor hides, so the focus goes back where it belongs.
     void closing();
     // renameFolderKeyDown on Enter, with the text as typed.
     void renameRequested(const QString &text);
+    // Another control took the focus and the editor hid without a word.
+    void leftByFocus();
 
 protected:
     bool event(QEvent *event) override;

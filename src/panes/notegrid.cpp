@@ -4,6 +4,7 @@
 #include "notebank/notebank.h"
 #include "notebank/notedetails.h"
 #include "panes/notesearchbox.h"
+#include "panes/notetitleeditor.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,6 +40,7 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
                 [&bank](int row) { bank.setNoteTopRow(row); }},
                navigation, parent)
     , m_bank(bank)
+    , m_titleEditor(new NoteTitleEditor(viewport()))
 {
     setItemDelegate(new NoteCellDelegate(navigation, this));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -57,6 +59,40 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
     connect(&bank, &NoteBank::currentFolderChanged, this,
             [this](const QString &folder) { setAccessibleName(noteListSpokenName(folder)); });
     setAccessibleDescription(QStringLiteral("Left goes to the folders, Tab to the controls after the notes"));
+    connect(m_titleEditor, &FolderRenameEditor::closing, this, [this] {
+        // Editing ends: changes from outside may be followed again.
+        setState(QAbstractItemView::NoState);
+        if (m_titleEditor->hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_titleEditor, &FolderRenameEditor::leftByFocus, this, [this] {
+        setState(QAbstractItemView::NoState);
+        m_titlePath.clear();
+    });
+    connect(m_titleEditor, &FolderRenameEditor::renameRequested, this, &NoteGrid::storeTypedTitle);
+}
+
+bool NoteGrid::editTitleInPlace(const QString &path)
+{
+    const int row = currentIndex().row();
+    if (row < 0 || path.isEmpty() || m_bank.selectedNotePath() != path)
+        return false;
+    const QModelIndex cell = model()->index(row, 1);
+    scrollTo(cell);
+    m_titlePath = path;
+    // Held as an edit, so that the window does not rebuild the list under it.
+    setState(QAbstractItemView::EditingState);
+    m_titleEditor->start(visualRect(cell), m_bank.getNoteCaption(path), 6);
+    return true;
+}
+
+void NoteGrid::storeTypedTitle(const QString &typed)
+{
+    const QString path = std::exchange(m_titlePath, {});
+    const QString title = typed.trimmed();
+    if (title.isEmpty() || title == m_bank.getNoteCaption(path))
+        return;
+    m_bank.writeOneNoteDetails(path, title, QString(), QString());
 }
 
 void NoteGrid::rowClicked()

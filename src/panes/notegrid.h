@@ -6,12 +6,19 @@
 #include "panes/panegrid.h"
 
 class NoteBank;
+class NoteTitleEditor;
 
 class NoteGrid : public PaneGrid
 {
     Q_OBJECT
 public:
     NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent = nullptr);
+
+    // Opens the title cell of the current row for typing, the title
+    // selected, when that row is the note at path: Enter stores the typed
+    // title, Esc or leaving the cell keeps the note as it is.
+    bool editTitleInPlace(const QString &path);
+    NoteTitleEditor *titleEditor() const { return m_titleEditor; }
 
 Q_SIGNALS:
     void focusFolderGrid();
@@ -35,5 +42,9 @@ protected:
     void dragEnded(QPoint pos) override;
 
 private:
+    void storeTypedTitle(const QString &typed);
+
     NoteBank &m_bank;
+    NoteTitleEditor *m_titleEditor;
+    QString m_titlePath;
 };

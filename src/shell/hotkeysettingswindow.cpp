@@ -15,10 +15,11 @@
 
 namespace {
 constexpr int clientWidth = 505;
-constexpr int clientHeight = 177;
+constexpr int clientHeight = 207;
 constexpr int panelHeight = 40;
-constexpr int rowTop[] = {32, 62, 92};
-constexpr int notesTop = 122;
+constexpr int rowTop[] = {32, 62, 92, 122};
+static_assert(std::size(rowTop) == hotkeyRowCount);
+constexpr int notesTop = 152;
 }
 
 HotkeySettingsWindow::HotkeySettingsWindow(JsonPropStorage &storage,
@@ -42,8 +43,8 @@ void HotkeySettingsWindow::build()
     shady->setBackgroundRole(QPalette::Light);
     shady->lower();
 
-    const char *labelNames[] = {"label5", "label4", "label3"};
-    for (int i = 0; i < 3; ++i) {
+    const char *labelNames[] = {"label5", "label4", "label3", "label6"};
+    for (int i = 0; i < hotkeyRowCount; ++i) {
         const int row = i + 1;
         const int y = rowTop[i];
         auto *label = new QLabel(hotkeyRowCaption(row), this);
@@ -135,7 +136,7 @@ void HotkeySettingsWindow::placeColumns()
 void HotkeySettingsWindow::loadControls()
 {
     m_loading = true;
-    for (int row = 1; row <= 3; ++row) {
+    for (int row = 1; row <= hotkeyRowCount; ++row) {
         const HotkeyRowChoice c = hotkeyRow(m_storage, row);
         Row &r = m_rows[std::size_t(row - 1)];
         r.win->setChecked(c.win);
@@ -186,7 +187,7 @@ QString HotkeySettingsWindow::notesText() const
 void HotkeySettingsWindow::refreshNotes()
 {
     QStringList notes;
-    for (int row = 1; row <= 3; ++row) {
+    for (int row = 1; row <= hotkeyRowCount; ++row) {
         const QString note = rowNote(row);
         QLabel *sign = m_rows[std::size_t(row - 1)].sign;
         sign->setVisible(!note.isEmpty());

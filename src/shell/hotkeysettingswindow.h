@@ -56,7 +56,7 @@ private:
 
     JsonPropStorage &m_storage;
     std::function<QString(int, const QString &)> m_problemOf;
-    std::array<Row, 3> m_rows;
+    std::array<Row, hotkeyRowCount> m_rows;
     QLabel *m_notes = nullptr;
     QWidget *m_panel = nullptr;
     QString m_sessionNote = hotkeySessionNote();

@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -16,6 +17,7 @@ MainActions::MainActions(QWidget *window, QMenuBar *menuBar, JsonPropStorage &se
     buildMainMenu(menuBar);
     buildNoteMenu();
     buildFolderMenu();
+    buildTransportExtras();
 }
 
 QAction *MainActions::operator[](const QString &name) const
@@ -332,4 +334,59 @@ void MainActions::attachFolderGridKeys(QWidget *grid)
     attachKeys(grid, {m_actions[FolderMenu::addFolder], m_actions[FolderMenu::searchHere],
                       m_actions[FolderMenu::showHideFolder], m_actions[FolderMenu::rename],
                       m_actions[FolderMenu::deleteFolder], m_actions[FolderMenu::deleteWithNotes]});
+}
+
+void MainActions::buildTransportExtras()
+{
+    const QString recPlay = QStringLiteral("Rec/Play");
+    const QKeySequence back(Qt::ALT | Qt::Key_Left);
+    const QKeySequence forward(Qt::ALT | Qt::Key_Right);
+    command(Action::skipBack, QStringLiteral("Back 5 seconds"), recPlay)->setShortcut(back);
+    command(Action::skipForward, QStringLiteral("Forward 30 seconds"), recPlay)->setShortcut(forward);
+    command(Action::togglePauseRecording, QStringLiteral("Pause/resume recording"), recPlay)
+        ->setShortcut(Qt::Key_F4);
+
+    QMenu *notes = m_menus.value(MainMenu::notes);
+    separator(notes, MainMenu::beforeSkips);
+    // The keys belong to the actions; the items are enabled while recording
+    // (pause) or while a note plays (skips).
+    QAction *a = item(notes, MainMenu::pauseRecording, QStringLiteral("&Pause recording"));
+    showKeyOnly(a, QKeySequence(Qt::Key_F4));
+    link(a, m_actions[Action::togglePauseRecording]);
+    a = item(notes, MainMenu::skipBack, QStringLiteral("Back &5 seconds"));
+    showKeyOnly(a, back);
+    link(a, m_actions[Action::skipBack]);
+    a = item(notes, MainMenu::skipForward, QStringLiteral("Forward &30 seconds"));
+    showKeyOnly(a, forward);
+    link(a, m_actions[Action::skipForward]);
+
+    buildSpeedMenu(notes);
+    check(m_menus.value(MainMenu::automatics), MainMenu::titleAfterRecording,
+          QStringLiteral("&Title a new note right away"));
+}
+
+void MainActions::buildSpeedMenu(QMenu *parent)
+{
+    const QString recPlay = QStringLiteral("Rec/Play");
+    const QKeySequence faster(Qt::ALT | Qt::Key_Up);
+    const QKeySequence slower(Qt::ALT | Qt::Key_Down);
+    command(Action::playFaster, QStringLiteral("Play faster"), recPlay)->setShortcut(faster);
+    command(Action::playSlower, QStringLiteral("Play slower"), recPlay)->setShortcut(slower);
+    QMenu *speed = submenu(parent, nullptr, MainMenu::playbackSpeed, QStringLiteral("Playback &speed"));
+    QAction *a = item(speed, MainMenu::playFaster, QStringLiteral("&Faster"));
+    showKeyOnly(a, faster);
+    link(a, m_actions[Action::playFaster]);
+    a = item(speed, MainMenu::playSlower, QStringLiteral("&Slower"));
+    showKeyOnly(a, slower);
+    link(a, m_actions[Action::playSlower]);
+    separator(speed);
+    auto *steps = new QActionGroup(speed);
+    for (const int percent : {50, 75, 100, 125, 150, 175, 200}) {
+        a = item(speed, MainMenu::speedStep(percent),
+                 QString::number(percent / 100.0) + QChar(0x00D7) + (percent == 100 ? QStringLiteral("  (as spoken)")
+                                                                                   : QString()));
+        a->setCheckable(true);
+        a->setData(percent);
+        steps->addAction(a);
+    }
 }

@@ -50,6 +50,9 @@ private:
     QMenu *buildHelpMenu(QMenuBar *bar);
     void buildNoteMenu();
     void buildFolderMenu();
+    // Skips, pause and speed: their actions and the Notes menu's items for them.
+    void buildTransportExtras();
+    void buildSpeedMenu(QMenu *parent);
 
     QWidget *m_window;
     JsonPropStorage &m_settings;

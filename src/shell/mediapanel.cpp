@@ -57,6 +57,7 @@ MediaControlPanel::MediaControlPanel(QWidget *parent)
                        static_cast<QWidget *>(m_play), static_cast<QWidget *>(close)})
         layout->addWidget(w);
     connect(close, &QToolButton::clicked, this, &MediaControlPanel::closeRequested);
+    m_close = close;
 }
 
 void MediaControlPanel::linkButtons(QAction *record, QAction *stop, QAction *play)
@@ -64,4 +65,25 @@ void MediaControlPanel::linkButtons(QAction *record, QAction *stop, QAction *pla
     linkButton(m_record, record);
     linkButton(m_stop, stop);
     linkButton(m_play, play);
+}
+
+QToolButton *MediaControlPanel::addButton(const QString &name, const QString &caption, const QString &spoken,
+                                          QAction *action)
+{
+    QToolButton *b = button(this, name, caption, spoken);
+    if (action)
+        b->setToolTip(action->text().remove(QLatin1Char('&')) +
+                      (action->shortcut().isEmpty() ? QString()
+                                                    : QStringLiteral(" (%1)").arg(action->shortcut().toString(
+                                                          QKeySequence::NativeText))));
+    // The disabled look outranks the named button's own rules only when it names it too.
+    setStyleSheet(styleSheet() + QStringLiteral("QToolButton#%1:disabled"
+                                                " { color: #777777; background: #383838; border-color: #444444; }")
+                                     .arg(name));
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    // Above the close button, which stays last.
+    column->insertWidget(column->indexOf(m_close), b);
+    if (action)
+        linkButton(b, action);
+    return b;
 }

@@ -11,6 +11,11 @@
 #include "audio/lamehelp.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
+#include "shell/mediapanel.h"
+#include "shell/waveformbinding.h"
+#include "general/jsonpropstorage.h"
+#include "app/maincontroller.h"
+#include "app/mainsettings.h"
 #include "shell/positionslider.h"
 #include "app/transport.h"
 #include "shell/transportwidgets.h"
@@ -20,6 +25,7 @@
 #include <QKeyEvent>
 #include <QDir>
 #include <QMenu>
+#include <QToolButton>
 
 TransportBinding::TransportBinding(MainWindow &window)
     : QObject(&window)
@@ -30,6 +36,7 @@ TransportBinding::TransportBinding(MainWindow &window)
                                 *m_widgets, this);
     m_widgets->slider()->setPlayer(&m_transport->player());
     bindActions();
+    bindTransportExtras();
     qApp->installEventFilter(this);
 }
 
@@ -108,6 +115,70 @@ void TransportBinding::bindActions()
         t.finishBeforeQuit();
         t.writeLameSettings();
     });
+}
+
+void TransportBinding::bindTransportExtras()
+{
+    MainActions &a = m_window.actions();
+    Transport &t = *m_transport;
+    connect(a[Action::skipBack], &QAction::triggered, this, [&t] { t.skipSeconds(-5); });
+    connect(a[Action::skipForward], &QAction::triggered, this, [&t] { t.skipSeconds(30); });
+    connect(a[Action::togglePauseRecording], &QAction::triggered, this, [&t] { t.togglePauseRecording(); });
+    MediaControlPanel *panel = m_window.mediaPanel();
+    panel->addButton(QStringLiteral("sbPause"), QStringLiteral("PAUSE"), QStringLiteral("Pause recording"),
+                     a[MainMenu::pauseRecording]);
+    panel->addButton(QStringLiteral("sbSkipBack"), QStringLiteral("\u00AB 5s"), QStringLiteral("Back 5 seconds"),
+                     a[MainMenu::skipBack]);
+    panel->addButton(QStringLiteral("sbSkipForward"), QStringLiteral("30s \u00BB"),
+                     QStringLiteral("Forward 30 seconds"), a[MainMenu::skipForward]);
+    bindSpeed();
+    m_waveform = new WaveformBinding(m_window, t, this);
+    m_widgets->setTransportState(m_widgets->transportState());
+
+    // A note filed while the window is in sight asks for its title in place;
+    // nothing waits for it, and nothing shows while the window is hidden.
+    connect(&t, &Transport::noteRecorded, this, [this](const QString &mp3) {
+        MainController &c = m_window.controller();
+        if (c.settings().flag(MainEntry::titleAfterRecording) && !c.isClosing() && m_window.isVisible()
+            && !m_window.isMinimized() && !QApplication::activeModalWidget())
+            m_window.noteGrid()->editTitleInPlace(mp3);
+    });
+}
+
+void TransportBinding::bindSpeed()
+{
+    MainActions &a = m_window.actions();
+    JsonPropStorage &settings = m_window.controller().settings();
+    const auto setSpeed = [&settings](int percent) { settings.setValue(MainEntry::playbackSpeed, percent); };
+    const auto current = [&settings] { return settings.integer(MainEntry::playbackSpeed); };
+    connect(a[Action::playFaster], &QAction::triggered, this,
+            [=] { setSpeed(Player::nextSpeedStep(current(), +1)); });
+    connect(a[Action::playSlower], &QAction::triggered, this,
+            [=] { setSpeed(Player::nextSpeedStep(current(), -1)); });
+    for (const int percent : Player::speedSteps())
+        connect(a[MainMenu::speedStep(percent)], &QAction::triggered, this, [=] { setSpeed(percent); });
+    QToolButton *button = m_window.mediaPanel()->addButton(QStringLiteral("sbSpeed"), QString(),
+                                                           QStringLiteral("Playback speed"), nullptr);
+    button->setMenu(a.menu(MainMenu::playbackSpeed));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolTip(QStringLiteral("Playback speed (Alt+Up, Alt+Down)"));
+    connect(&settings, &JsonPropStorage::valueChanged, this, [this](const QString &name) {
+        if (name == MainEntry::playbackSpeed.name)
+            showSpeed();
+    });
+    showSpeed();
+}
+
+void TransportBinding::showSpeed()
+{
+    // The player holds the speed to the steps; the controls show what it plays at.
+    const int shown = m_transport->player().speedPercent();
+    for (const int step : Player::speedSteps())
+        m_window.actions()[MainMenu::speedStep(step)]->setChecked(step == shown);
+    if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"))) {
+        button->setText(Player::speedText(shown));
+        button->setAccessibleName(QStringLiteral("Playback speed ") + Player::speedText(shown));
+    }
 }
 
 bool TransportBinding::eventFilter(QObject *watched, QEvent *event)

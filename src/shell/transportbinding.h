@@ -9,6 +9,7 @@ class InputMenu;
 class MainWindow;
 class Transport;
 class TransportWidgets;
+class WaveformBinding;
 
 class TransportBinding : public QObject
 {
@@ -19,6 +20,7 @@ public:
 
     Transport &transport() { return *m_transport; }
     TransportWidgets &widgets() { return *m_widgets; }
+    WaveformBinding &waveform() { return *m_waveform; }
 
     // "&Lame parameters ...": the encoder settings window, modally.
     void openLameParameters();
@@ -30,9 +32,15 @@ protected:
 
 private:
     void bindActions();
+    // Skips, pause and speed: actions, panel buttons.
+    void bindTransportExtras();
+    // The playback speed: keys, menu, the panel's button, the stored entry.
+    void bindSpeed();
+    void showSpeed();
 
     MainWindow &m_window;
     TransportWidgets *m_widgets;
     Transport *m_transport;
     InputMenu *m_inputMenu = nullptr;
+    WaveformBinding *m_waveform = nullptr;
 };

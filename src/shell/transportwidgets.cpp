@@ -37,11 +37,20 @@ QString recordingStatusText(RecordingStatus status)
         return QStringLiteral("SAVING");
     case RecordingStatus::Compressing:
         return QStringLiteral("COMPRESSING");
+    case RecordingStatus::Paused:
+        return QStringLiteral("PAUSED");
     }
     return {};
 }
 
 const QString finishHint = QStringLiteral("Finish recording (Enter)");
+
+// Red while the sound is taken, dimmed while a pause holds it.
+QString indicatorStyle(bool paused)
+{
+    return paused ? QStringLiteral("QFrame#recordingIndicator { background: rgb(90,40,40); }")
+                  : QStringLiteral("QFrame#recordingIndicator { background: rgb(170,0,0); }");
+}
 
 // The same as a person says it: "Recording", not "RECORDING".
 QString spokenRecordingStatus(RecordingStatus status)
@@ -78,7 +87,7 @@ void TransportWidgets::buildIndicators()
     m_indicator->setFocusPolicy(Qt::StrongFocus);
     m_indicator->setFixedSize(170, 56);
     m_indicator->setAttribute(Qt::WA_StyledBackground);
-    m_indicator->setStyleSheet(QStringLiteral("QFrame#recordingIndicator { background: rgb(170,0,0); }"));
+    m_indicator->setStyleSheet(indicatorStyle(false));
     auto *box = new QVBoxLayout(m_indicator);
     box->setContentsMargins(10, 4, 10, 5);
     box->setSpacing(2);
@@ -157,7 +166,7 @@ void TransportWidgets::setTransportState(TransportState state)
 {
     m_state = state;
     MainActions &actions = m_window.actions();
-    for (const auto &[control, enabled] : transportEnabling(state)) {
+    for (const auto &[control, enabled] : transportEnabling(state) + transportExtrasEnabling(state)) {
         if (control.startsWith(QLatin1String("sb"))) {
             if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(control))
                 button->setEnabled(enabled);
@@ -274,4 +283,19 @@ void TransportWidgets::beep(int, int)
 void TransportWidgets::setInputLevel(double level)
 {
     m_level->setLevel(level);
+}
+
+void TransportWidgets::setRecordingPaused(bool paused)
+{
+    m_recordingPaused = paused;
+    m_indicator->setStyleSheet(indicatorStyle(paused));
+    if (paused)
+        m_level->setLevel(0);
+    m_window.actions()[MainMenu::pauseRecording]->setText(paused ? QStringLiteral("&Resume recording")
+                                                                 : QStringLiteral("&Pause recording"));
+    if (auto *button = m_window.mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbPause"))) {
+        button->setText(paused ? QStringLiteral("RESUME") : QStringLiteral("PAUSE"));
+        button->setAccessibleName(paused ? QStringLiteral("Resume recording") : QStringLiteral("Pause recording"));
+    }
+    Q_EMIT recordingPausedChanged(paused);
 }

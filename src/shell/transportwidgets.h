@@ -31,6 +31,7 @@ public:
     void setRecTimer(const QString &text) override;
     void setSaveRecordingEnabled(bool enabled) override;
     void setRecordChecked(bool checked) override;
+    void setRecordingPaused(bool paused) override;
     // PlayerView
     void showPlaybackStatus(PlaybackStatus status) override;
     void setSliderMaximum(int maximum) override;
@@ -49,6 +50,7 @@ public:
     QIcon trayIcon(TrayPicture picture) const;
     bool recordChecked() const { return m_recordChecked; }
     bool playChecked() const { return m_playChecked; }
+    bool recordingPaused() const { return m_recordingPaused; }
     // The last state given to setTransportState.
     TransportState transportState() const { return m_state; }
 
@@ -56,6 +58,8 @@ Q_SIGNALS:
     void trayIconChanged(const QIcon &icon);
     // The check marks of the tray items tmRecord and tmPlay.
     void recordCheckedChanged(bool checked);
+    // A recording was paused or goes on: the tray item's check mark.
+    void recordingPausedChanged(bool paused);
     void playCheckedChanged(bool checked);
 
 private:
@@ -77,5 +81,6 @@ private:
     TrayPicture m_trayPicture = TrayPicture::Default;
     bool m_recordChecked = false;
     bool m_playChecked = false;
+    bool m_recordingPaused = false;
     TransportState m_state = TransportState::Stopped;
 };

@@ -88,6 +88,7 @@ void TrayBinding::buildMenu()
     m_menu->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("tmCancel"));
     m_menu->addSeparator();
     QAction *record = toggleItem(QStringLiteral("tmRecord"), Action::toggleRecording);
+    addPauseItem();
     QAction *play = toggleItem(QStringLiteral("tmPlay"), Action::togglePlayLast);
     m_menu->addSeparator();
     QAction *quit = m_menu->addAction(QStringLiteral("Quit Murmelbox"));
@@ -114,6 +115,22 @@ QAction *TrayBinding::toggleItem(const QString &name, const QString &actionName)
     connect(action, &QAction::changed, item, [item, action] { item->setEnabled(action->isEnabled()); });
     item->setEnabled(action->isEnabled());
     return item;
+}
+
+// Offered while a recording runs; checked while it is paused.
+void TrayBinding::addPauseItem()
+{
+    QAction *control = m_window.actions()[MainMenu::pauseRecording];
+    QAction *item = m_menu->addAction(QStringLiteral("Pause recording"));
+    item->setObjectName(QStringLiteral("tmPause"));
+    item->setCheckable(true);
+    item->setEnabled(control->isEnabled());
+    connect(control, &QAction::enabledChanged, item, &QAction::setEnabled);
+    connect(item, &QAction::triggered, this, [this, item](bool checked) {
+        item->setChecked(!checked);
+        m_window.actions()[Action::togglePauseRecording]->trigger();
+    });
+    connect(&m_window.transport().widgets(), &TransportWidgets::recordingPausedChanged, item, &QAction::setChecked);
 }
 
 void TrayBinding::showIcon()

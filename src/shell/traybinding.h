@@ -36,6 +36,7 @@ private:
     class WindowPort;
 
     void buildMenu();
+    void addPauseItem();
     QAction *toggleItem(const QString &name, const QString &action);
 
     MainWindow &m_window;

@@ -210,10 +210,12 @@ private Q_SLOTS:
         Fixture f;
         f.backend.setAssignsKeys(true);
         f.dispatch.applyHotkeySettings({"", "ctrl+alt+f9", "win+num5"});
-        QCOMPARE(f.backend.calls(), QStringList{"bind 3 actions"});
+        QCOMPARE(f.backend.calls(), QStringList{"bind 4 actions"});
         QCOMPARE(f.dispatch.registry().hotkeyCount(), 0);
         const QList<ShortcutAction> bound = f.backend.boundActions();
-        QCOMPARE(bound.size(), 3);
+        QCOMPARE(bound.size(), 4);
+        QCOMPARE(bound[3].id, QString("aTogglePauseRecording"));
+        QCOMPARE(bound[3].description, QString("Pause/resume recording"));
         QCOMPARE(bound[0].id, QString("aToggleMainWindow"));
         QCOMPARE(bound[0].description, QString("Show/hide main window"));
         QCOMPARE(bound[0].preferred, HotkeyCode(0));

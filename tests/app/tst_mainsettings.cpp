@@ -72,8 +72,12 @@ private Q_SLOTS:
     void entryListOrderAndCount()
     {
         const QList<StoredEntry> e = mainWindowEntries();
-        // The "+ 1": desktop notifications.
-        QCOMPARE(e.size(), 27 + 20 + 10 + 1);
+        // The "+ 1": desktop notifications; the "+ 2" after it: titling a new
+        // note at once and the playback speed.
+        QCOMPARE(e.size(), 27 + 20 + 10 + 1 + 2);
+        QVERIFY(std::any_of(e.begin(), e.end(), [](const StoredEntry &entry) {
+            return entry.name == QStringLiteral("mmTitleAfterRecording.Checked") && entry.builtIn == QVariant(true);
+        }));
         QCOMPARE(e.first().name, QStringLiteral("cbFreshInstall.Checked"));
         QCOMPARE(e.last().name, QStringLiteral("Form1.Position")); // read after the four edges
         QStringList names;

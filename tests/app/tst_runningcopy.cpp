@@ -128,6 +128,7 @@ private Q_SLOTS:
         QTest::newRow("record") << "--toggle-record" << QByteArray("toggle-record") << Action::toggleRecording;
         QTest::newRow("play") << "--toggle-play" << QByteArray("toggle-play") << Action::togglePlayLast;
         QTest::newRow("show") << "--show" << QByteArray("show") << QString();
+        QTest::newRow("pause") << "--toggle-pause" << QByteArray("toggle-pause") << Action::togglePauseRecording;
     }
     void commandTable()
     {
@@ -184,6 +185,9 @@ private Q_SLOTS:
                                       << "--toggle-play cannot be given here";
         QTest::newRow("extra argument") << QStringList{"--toggle-play", "notes"} << true << 2
                                         << "notes cannot be given here";
+        // Nothing to pause in a program that would start now.
+        QTest::newRow("pause without a copy") << QStringList{"--toggle-pause"} << false << 1
+                                              << "no recording to pause";
     }
     void refusedCalls()
     {

@@ -10,6 +10,7 @@
 #include "audio/mp3decoder.h"
 #include "audio/player.h"
 #include "audio/recorder.h"
+#include "audio/recordingrecovery.h"
 #include "audio/wavfile.h"
 #include "audiotestenv.h"
 #include "bankfixture.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void recorderThatCannotStart();
     void failedSaveSkipsTheEncoder();
     void pausesKeepTimersRunning();
+    void pauseAndResumeOnTheDevices();
 
     void playShowsTheNote();
     void keyboardSeekClamps();
@@ -502,6 +504,70 @@ void TestRecorderPlayer::pausesKeepTimersRunning()
     rig.recorder.abortRecording();
     probe.stop();
     QVERIFY2(firedInPause >= 2, qPrintable(QString::number(firedInPause)));
+}
+
+// Sound, a pause, sound again, on the real devices: one note as long as the
+// sound taken, the pause left out; the capture as it stands during the pause
+// becomes the sound up to the pause when the program is killed then.
+void TestRecorderPlayer::pauseAndResumeOnTheDevices()
+{
+    Rig rig;
+    rig.ticker.start();
+    QElapsedTimer wall;
+    wall.start();
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.isRecording());
+    const QString capture = rig.engine.captureFileName();
+    const qint64 second = recordingFormat.bytesPerSecond();
+    QVERIFY(waitFor([&] { return QFileInfo(capture).size() >= wavHeaderSize + second; }, 60000));
+
+    QVERIFY(rig.recorder.togglePause());
+    QCOMPARE(rig.engine.mciMode("rec"), QStringLiteral("stopped"));
+    const qint64 atPause = QFileInfo(capture).size();
+    const qint64 clockAtPause = rig.recorder.elapsedMs();
+    // The file on the disk is a whole WAV of the sound so far.
+    const auto paused = readWavInfo(capture);
+    QVERIFY(paused);
+    QCOMPARE(paused->dataOffset + paused->dataBytes, atPause);
+    QTemporaryDir killed;
+    QVERIFY(QFile::copy(capture, killed.filePath("capture-killed.wav.part")));
+
+    runEventsFor(1500);
+    QCOMPARE(QFileInfo(capture).size(), atPause); // nothing is taken while paused
+    QCOMPARE(rig.recorder.elapsedMs(), clockAtPause);
+
+    QVERIFY(rig.recorder.togglePause());
+    QCOMPARE(rig.engine.mciMode("rec"), QStringLiteral("recording"));
+    QVERIFY(waitFor([&] { return QFileInfo(capture).size() >= atPause + second; }, 60000));
+    const qint64 beforeFinish = QFileInfo(capture).size() - wavHeaderSize;
+    const qint64 clock = rig.recorder.elapsedMs();
+    rig.recorder.stopAndSaveRecording();
+    const qint64 wallMs = wall.elapsed();
+    rig.ticker.stop();
+    QVERIFY(rig.fx.prompter.errors.isEmpty());
+
+    // One note, as long as the sound taken (and the clock), not as the wall time.
+    const QString mp3 = rig.recorder.lastNotePath();
+    QCOMPARE(rig.fx.bank.noteFiles().size(), 1);
+    Mp3Decoder decoder;
+    QVERIFY(decoder.open(mp3));
+    const qint64 soundMs = beforeFinish * 1000 / second;
+    QVERIFY2(decoder.lengthMs() >= soundMs - 30 && decoder.lengthMs() <= soundMs + 250,
+             qPrintable(QStringLiteral("%1 ms of %2").arg(decoder.lengthMs()).arg(soundMs)));
+    QVERIFY2(decoder.lengthMs() <= wallMs - 1200, qPrintable(QStringLiteral("%1 of %2").arg(decoder.lengthMs()).arg(wallMs)));
+    QVERIFY2(qAbs(clock - soundMs) < 400, qPrintable(QStringLiteral("clock %1, sound %2").arg(clock).arg(soundMs)));
+
+    // A kill during the pause: the next start files the sound up to the pause.
+    BankFixture other;
+    QVERIFY(QFile::copy(killed.filePath("capture-killed.wav.part"), other.path("capture-killed.wav.part")));
+    other.load();
+    const RecoveryResult recovered = recoverInterruptedRecordings(other.bank, rig.lame, rig.encoder, false, 0);
+    QCOMPARE(recovered.notes.size(), 1);
+    Mp3Decoder before;
+    QVERIFY(before.open(recovered.notes.first()));
+    const qint64 pausedMs = (atPause - wavHeaderSize) * 1000 / second;
+    QVERIFY2(qAbs(before.lengthMs() - pausedMs) < 250,
+             qPrintable(QStringLiteral("%1 ms of %2").arg(before.lengthMs()).arg(pausedMs)));
 }
 
 void TestRecorderPlayer::playShowsTheNote()

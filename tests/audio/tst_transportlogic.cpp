@@ -5,6 +5,7 @@
 
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
+#include "audio/mediacommand.h"
 #include "audio/player.h"
 #include "audio/recorder.h"
 #include "bankfixture.h"
@@ -68,6 +69,9 @@ private Q_SLOTS:
     void openFailureLeavesThePlayerIdle();
     void seekStopsThenResumesFiveTicksLater_data();
     void seekStopsThenResumesFiveTicksLater();
+    void skipsInSeconds_data();
+    void skipsInSeconds();
+    void skipIsIgnoredUnlessPlaying();
     void sliderDragSeeksWhereReleased();
     void playIsRefusedWhileRecording();
     void recordThenSaveFilesANote();
@@ -75,6 +79,13 @@ private Q_SLOTS:
     void recordStartFailure();
     void saveFailureKeepsTheCapture();
     void recordingStopsPlayback();
+    void speedSteps_data();
+    void speedSteps();
+    void speedReachesTheDeviceAndTheStatusLine();
+    void pauseAndResumeContinueTheNote();
+    void pausedRecordingEnds_data();
+    void pausedRecordingEnds();
+    void resumeThatFailsStaysPaused();
 };
 
 void TestTransportLogic::playOpensAndStarts()
@@ -192,6 +203,63 @@ void TestTransportLogic::seekStopsThenResumesFiveTicksLater()
     QCOMPARE(commands.mid(0, 3), (QStringList{"seek currentNote to " + QString::number(target),
                                               "status currentNote position", "play currentNote"}));
     QVERIFY(rig.player.isPlaying());
+}
+
+void TestTransportLogic::skipsInSeconds_data()
+{
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<qint64>("target");
+    QTest::newRow("back 5 s") << qint64(60000) << -5 << qint64(55000);
+    QTest::newRow("forward 30 s") << qint64(60000) << 30 << qint64(90000);
+    QTest::newRow("back, not before 10 ms") << qint64(3000) << -5 << qint64(10);
+    QTest::newRow("forward, not past 400 ms before the end") << qint64(100000) << 30 << qint64(119600);
+}
+
+void TestTransportLogic::skipsInSeconds()
+{
+    QFETCH(qint64, position);
+    QFETCH(int, seconds);
+    QFETCH(qint64, target);
+    Rig rig;
+    rig.media.length = 120000;
+    rig.play();
+    rig.media.position = position;
+    rig.tick();
+    rig.media.takeCommands();
+
+    rig.player.skipSeconds(seconds);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"stop currentNote"});
+    QCOMPARE(rig.player.playPositionMs(), target);
+    QCOMPARE(rig.fx.status.panels[2], "    " + msToTimeText(target));
+    // Two skips in a row add up before the sound resumes.
+    if (seconds < 0 && target > 10) {
+        rig.player.skipSeconds(seconds);
+        QCOMPARE(rig.player.playPositionMs(), target + seconds * 1000);
+        QCOMPARE(rig.media.takeCommands(), QStringList{"stop currentNote"});
+        target += seconds * 1000;
+    }
+    rig.tick(4);
+    QVERIFY(!rig.media.takeCommands().contains("play currentNote"));
+    rig.tick();
+    const QStringList commands = rig.media.takeCommands();
+    QCOMPARE(commands.mid(0, 3), (QStringList{"seek currentNote to " + QString::number(target),
+                                              "status currentNote position", "play currentNote"}));
+}
+
+void TestTransportLogic::skipIsIgnoredUnlessPlaying()
+{
+    Rig rig;
+    rig.media.length = 120000;
+    rig.player.skipSeconds(30);
+    QVERIFY(rig.media.takeCommands().isEmpty());
+    rig.play();
+    rig.player.pause();
+    rig.media.takeCommands();
+    const qint64 at = rig.player.playPositionMs();
+    rig.player.skipSeconds(-5);
+    QVERIFY(rig.media.takeCommands().isEmpty());
+    QCOMPARE(rig.player.playPositionMs(), at);
 }
 
 void TestTransportLogic::sliderDragSeeksWhereReleased()
@@ -313,6 +381,155 @@ void TestTransportLogic::recordingStopsPlayback()
     const QStringList commands = rig.media.commands;
     QVERIFY(commands.indexOf("close currentNote") < commands.indexOf("open new type waveaudio alias rec"));
     QVERIFY(rig.recorder.isRecording());
+}
+
+void TestTransportLogic::speedSteps_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("up");
+    QTest::addColumn<int>("down");
+    QTest::newRow("as spoken") << 100 << 125 << 75;
+    QTest::newRow("slowest") << 50 << 75 << 50;
+    QTest::newRow("fastest") << 200 << 200 << 175;
+    QTest::newRow("between steps") << 130 << 150 << 125;
+}
+
+void TestTransportLogic::speedSteps()
+{
+    QFETCH(int, from);
+    QFETCH(int, up);
+    QFETCH(int, down);
+    QCOMPARE(Player::nextSpeedStep(from, +1), up);
+    QCOMPARE(Player::nextSpeedStep(from, -1), down);
+    QCOMPARE(Player::speedSteps(), (QList<int>{50, 75, 100, 125, 150, 175, 200}));
+}
+
+void TestTransportLogic::speedReachesTheDeviceAndTheStatusLine()
+{
+    Rig rig;
+    rig.player.setSpeedPercent(150);
+    QVERIFY(rig.media.takeCommands().isEmpty()); // nothing open yet
+    QCOMPARE(rig.fx.status.panels[4], QString(" 1.5") + QChar(0x00D7));
+    rig.player.playNote(rig.fx.path(noteName));
+    const QStringList opened = rig.media.takeCommands();
+    QVERIFY(opened.indexOf("set currentNote speed 150") >= 0);
+    QVERIFY(opened.indexOf("set currentNote speed 150") < opened.indexOf("play currentNote"));
+    QCOMPARE(rig.fx.status.statusHistory.last(), QString("Playing at 1.5") + QChar(0x00D7) + " ...");
+
+    rig.player.setSpeedPercent(75);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"set currentNote speed 75"});
+    QCOMPARE(rig.player.speedPercent(), 75);
+    // Stored values between the steps play at the nearest step.
+    rig.player.setSpeedPercent(190);
+    QCOMPARE(rig.player.speedPercent(), 200);
+    rig.player.setSpeedPercent(5);
+    QCOMPARE(rig.player.speedPercent(), 50);
+    rig.media.takeCommands();
+    rig.player.setSpeedPercent(100);
+    QCOMPARE(rig.media.takeCommands(), QStringList{"set currentNote speed 100"});
+    QCOMPARE(rig.fx.status.panels[4], QString());
+    QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Playing ..."));
+    // The position is the device's, in the note's own time.
+    rig.media.position = 4321;
+    rig.tick();
+    QCOMPARE(rig.player.playPositionMs(), 4321);
+}
+
+void TestTransportLogic::pauseAndResumeContinueTheNote()
+{
+    Rig rig;
+    QVERIFY(!rig.recorder.togglePause()); // nothing to pause
+    QVERIFY(rig.media.takeCommands().isEmpty());
+    rig.recorder.recordNew();
+    const QString capture = rig.media.captureFileName();
+    rig.media.takeCommands();
+    QTest::qWait(120);
+    rig.tick(4);
+    rig.media.takeCommands();
+
+    QVERIFY(rig.recorder.togglePause());
+    QVERIFY(rig.recorder.isPaused());
+    QVERIFY(rig.recorder.isRecording());
+    QCOMPARE(rig.media.takeCommands(), QStringList{"stop rec"});
+    QCOMPARE(rig.views.recordingStatus.last(), RecordingStatus::Paused);
+    QCOMPARE(rig.views.paused, QList<bool>{true});
+    QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording paused"));
+    QCOMPARE(rig.views.states.last(), TransportState::Recording);
+    // The clock stands still: no new times however long the pause.
+    const qint64 atPause = rig.recorder.elapsedMs();
+    QVERIFY(atPause >= 100);
+    const QString shown = rig.views.recTimer.last();
+    QCOMPARE(shown, msToTimeText(atPause));
+    QTest::qWait(150);
+    rig.tick(8);
+    QCOMPARE(rig.views.recTimer.last(), shown);
+    QCOMPARE(rig.recorder.elapsedMs(), atPause);
+    rig.media.takeCommands();
+
+    QVERIFY(rig.recorder.togglePause());
+    QVERIFY(!rig.recorder.isPaused());
+    QCOMPARE(rig.media.takeCommands(), QStringList{"record rec"});
+    QCOMPARE(rig.media.captureFileName(), capture); // the same capture goes on
+    QCOMPARE(rig.views.recordingStatus.last(), RecordingStatus::Recording);
+    QCOMPARE(rig.views.paused, (QList<bool>{true, false}));
+    QTest::qWait(60);
+    rig.tick(4);
+    // The time goes on from where it stood, the pause left out.
+    QVERIFY(rig.recorder.elapsedMs() >= atPause + 50);
+    QVERIFY(rig.recorder.elapsedMs() < atPause + 150 + 2000);
+}
+
+void TestTransportLogic::pausedRecordingEnds_data()
+{
+    QTest::addColumn<bool>("finish");
+    QTest::newRow("finish files the note") << true;
+    QTest::newRow("abort") << false;
+}
+
+void TestTransportLogic::pausedRecordingEnds()
+{
+    QFETCH(bool, finish);
+    if (finish && findEncoder(QCoreApplication::applicationDirPath()).isEmpty())
+        QSKIP("the encoder \"lame\" is not installed");
+    Rig rig;
+    rig.recorder.setKeepAbortedRec(false);
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.togglePause());
+    rig.media.takeCommands();
+    if (finish) {
+        rig.recorder.stopAndSaveRecording();
+        QCOMPARE(rig.media.commands.first(), "save rec \"" + rig.fx.path(QStringLiteral("newRecording.wav")) + '"');
+        const QString mp3 = rig.recorder.lastNotePath();
+        QVERIFY(QFileInfo(mp3).size() > 0);
+        QCOMPARE(rig.fx.bank.getNoteDetails(bareFileName(mp3)).caption, QStringLiteral("(new recording)"));
+    } else {
+        rig.recorder.abortRecording();
+        QCOMPARE(rig.media.commands, QStringList{"close rec"});
+        QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording aborted!"));
+        QCOMPARE(rig.fx.bank.noteList().rowCount(), 1);
+    }
+    QVERIFY(!rig.recorder.isRecording());
+    QVERIFY(!rig.recorder.isPaused());
+    QCOMPARE(rig.views.paused, (QList<bool>{true, false}));
+    QCOMPARE(rig.views.states.last(), TransportState::Stopped);
+    // The next recording starts unpaused with its own clock.
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.isRecording() && !rig.recorder.isPaused());
+    QVERIFY(rig.recorder.elapsedMs() < 1000);
+}
+
+void TestTransportLogic::resumeThatFailsStaysPaused()
+{
+    Rig rig;
+    rig.recorder.recordNew();
+    QVERIFY(rig.recorder.togglePause());
+    rig.media.replies.insert(QStringLiteral("record rec"), QStringLiteral("Error: There is no input device."));
+    QVERIFY(!rig.recorder.togglePause());
+    QVERIFY(rig.recorder.isPaused());
+    QCOMPARE(rig.fx.prompter.errors.size(), 1);
+    QVERIFY2(rig.fx.prompter.errors.first().startsWith("The recording could not be resumed.|There is no input device."),
+             qPrintable(rig.fx.prompter.errors.first()));
+    QCOMPARE(rig.views.recordingStatus.last(), RecordingStatus::Paused);
 }
 
 QTEST_GUILESS_MAIN(TestTransportLogic)

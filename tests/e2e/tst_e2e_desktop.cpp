@@ -285,9 +285,9 @@ private Q_SLOTS:
         QVERIFY(prepareBank(fresh, hotkeys));
         QVERIFY(!fresh.startToMainWindow().isEmpty());
 
-        // Registered under its desktop entry, the three commands bound with
+        // Registered under its desktop entry, the four commands bound with
         // their descriptions and the wish in the portal's words.
-        QVERIFY2(waitUntil([&] { return portal.bound().size() == 3; }, patientMs), "no shortcuts were bound");
+        QVERIFY2(waitUntil([&] { return portal.bound().size() == 4; }, patientMs), "no shortcuts were bound");
         QCOMPARE(portal.registeredAppId(), QStringLiteral("com.brisquel.murmelbox"));
         const QVariantMap record = portal.boundProperties("aToggleRecordNew");
         QCOMPARE(record.value("description").toString(), QStringLiteral("Start/stop recording"));
@@ -295,6 +295,8 @@ private Q_SLOTS:
         QCOMPARE(portal.boundProperties("aToggleMainWindow").value("description").toString(),
                  QStringLiteral("Show/hide main window"));
         QVERIFY(!portal.boundProperties("aTogglePlayLast").contains("preferred_trigger"));
+        QCOMPARE(portal.boundProperties("aTogglePauseRecording").value("description").toString(),
+                 QStringLiteral("Pause/resume recording"));
 
         // Another program has the focus when the desktop reports the keys.
         QProcess other;

@@ -130,6 +130,16 @@ private Q_SLOTS:
             return details.contains((note + "\t(new recording)\t").toUtf8());
         }));
 
+        // The new note's title waits in place once the WAV is gone (the last
+        // step of the finish): typed, pictured, stored with Enter.
+        QVERIFY(waitUntil([&] { return QDir(bank).entryList({"*.wav"}, QDir::Files).isEmpty(); }, patientMs));
+        run("xdotool", {"type", "--delay", "20", "Call the dentist"});
+        QVERIFY(keep(screen(), "title-after-recording.png"));
+        key(window, "Return");
+        QVERIFY(waitForFile(bank + "/details.txt", [&](const QByteArray &details) {
+            return details.contains((note + "\tCall the dentist\t").toUtf8());
+        }));
+
         // The MP3 holds the speech: decoded, it is loud and about as long.
         const QString decoded = fresh.user.filePath("decoded.wav");
         QCOMPARE(QProcess::execute("lame", {"--quiet", "--decode", bank + "/" + note, decoded}), 0);

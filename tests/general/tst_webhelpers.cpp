@@ -236,7 +236,7 @@ private Q_SLOTS:
     void keyTableRows()
     {
         const auto rows = ::keyTableRows(keyboardHelpSource());
-        QCOMPARE(rows.size(), 26);
+        QCOMPARE(rows.size(), 29);
         QCOMPARE(rows.at(0).first, QStringLiteral("[RECORD / PLAYBACK]     "));
         QCOMPARE(rows.at(0).second, QStringLiteral("   "));
         QCOMPARE(rows.at(1).first, QStringLiteral("Left arrow     "));

@@ -171,6 +171,14 @@ private Q_SLOTS:
         row("nmMoveToFolder", "Move to folder ...", "F6", true, -1);
         row("aMoveToFolder", "Move to folder ...", "", true, -1);
         row("fmDeleteWithNotes", "Delete folder && notes", "Shift+Del", true, -1);
+        row("aSkipBack", "Back 5 seconds", "Alt+Left", true, -1);
+        row("mmSkipBack", "Back &5 seconds", "Alt+Left", false, -1);
+        row("mmSkipForward", "Forward &30 seconds", "Alt+Right", false, -1);
+        row("aTogglePauseRecording", "Pause/resume recording", "F4", true, -1);
+        row("mmPauseRecording", "&Pause recording", "F4", false, -1);
+        row("mmTitleAfterRecording", "&Title a new note right away", "", true, 1);
+        row("aPlayFaster", "Play faster", "Alt+Up", true, -1);
+        row("mmPlaySlower", "&Slower", "Alt+Down", true, -1);
     }
     void menuItems()
     {
@@ -440,6 +448,46 @@ private Q_SLOTS:
         QTest::keyClick(window->folderGrid(), Qt::Key_F7); // search here
         QVERIFY(search->isVisible());
         QVERIFY(search->hasFocus());
+    }
+
+    // The title cell in place: Enter stores the typed title, Esc and a
+    // click elsewhere keep the note as it was.
+    void titleEditedInPlace_data()
+    {
+        QTest::addColumn<int>("ending"); // 0 Enter, 1 Esc, 2 a click on the folders
+        QTest::newRow("enter") << 0;
+        QTest::newRow("esc") << 1;
+        QTest::newRow("click elsewhere") << 2;
+    }
+    void titleEditedInPlace()
+    {
+        QFETCH(int, ending);
+        clickRow(window->folderGrid(), 0);
+        NoteGrid *notes = window->noteGrid();
+        clickRow(notes, 0);
+        const QString path = bank().selectedNotePath();
+        const QString before = bank().getNoteCaption(path);
+        QVERIFY(!notes->editTitleInPlace(QStringLiteral("/no/such/note.mp3")));
+        QVERIFY(notes->editTitleInPlace(path));
+        auto *editor = window->findChild<QLineEdit *>("noteTitleEditor");
+        QVERIFY(editor && editor->isVisible() && editor->hasFocus());
+        QCOMPARE(editor->text(), before);
+        QCOMPARE(editor->selectedText(), before);
+        QVERIFY(notes->isEditing());
+        QVERIFY(notes->visualRect(notes->model()->index(0, 1)).contains(editor->geometry().center()));
+        QTest::keyClicks(editor, "Milk and bread");
+        if (ending == 0)
+            QTest::keyClick(editor, Qt::Key_Return);
+        else if (ending == 1)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        else
+            clickRow(window->folderGrid(), 1);
+        QVERIFY(!editor->isVisible());
+        QVERIFY(!notes->isEditing());
+        QCOMPARE(bank().getNoteCaption(path), ending == 0 ? QStringLiteral("Milk and bread") : before);
+        if (ending != 2)
+            QVERIFY(notes->hasFocus());
+        QVERIFY(window->isVisible()); // Esc ended the edit, nothing else
     }
 
     void folderCellLooks_data()

@@ -70,11 +70,11 @@ private Q_SLOTS:
         QCOMPARE(w.objectName(), QString("hotkeySettingsForm"));
         QCOMPARE(w.windowTitle(), QString("Set global hotkeys"));
         // The designed size, wider only where the font needs it.
-        QCOMPARE(w.height(), 177);
+        QCOMPARE(w.height(), 207);
         QVERIFY(w.width() >= 505);
         QVERIFY(w.width() < 600);
-        const char *labels[] = {"label5", "label4", "label3"};
-        for (int row = 1; row <= 3; ++row) {
+        const char *labels[] = {"label5", "label4", "label3", "label6"};
+        for (int row = 1; row <= 4; ++row) {
             QCOMPARE(child<QLabel>(&w, labels[row - 1])->text(), hotkeyRowCaption(row));
             int lastRight = 0;
             for (const char *box : {"w", "s", "c", "a"}) {
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(&w, "k3note")->isHidden());
         QVERIFY(w.rowNote(1).contains("X server"));
         QVERIFY(w.notesText().contains("Start/stop recording: Ctrl+Shift+F9 is taken by another program."));
-        QVERIFY(w.height() > 177);
+        QVERIFY(w.height() > 207);
         w.show();
         const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
         QDir().mkpath(artifacts);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         choose(&w, 2, "c", "F9");
         choose(&w, 3, "", "");
         QVERIFY(w.notesText().isEmpty());
-        QCOMPARE(w.height(), 177);
+        QCOMPARE(w.height(), 207);
     }
 
     void mainWindowHotkeys()
@@ -228,7 +228,7 @@ private Q_SLOTS:
         storeHotkeyRow(binding->storage(), 1, HotkeyRowChoice{false, true, true, false, 8});
         window->show();
         binding->startUp();
-        QCOMPARE(fake.boundActions().size(), 3);
+        QCOMPARE(fake.boundActions().size(), 4);
         QVERIFY(fake.grabbed().isEmpty());
         QCOMPARE(window->statusLine().panelText(1).trimmed(), QString());
 
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QVERIFY2(notes.contains("The desktop assigns these keys"), qPrintable(notes));
         QVERIFY2(notes.contains("Show/hide main window: the desktop gives it Ctrl+Alt+M."), qPrintable(notes));
         // Closing applied the rows again: bound anew.
-        QCOMPARE(fake.calls().count("bind 3 actions"), 2);
+        QCOMPARE(fake.calls().count("bind 4 actions"), 2);
 
         window->controller().setClosing();
         window->controller().close();

@@ -2,6 +2,7 @@
 // media engine and encoder against the private sound server.
 
 #include "mainwindowfixture.h"
+#include "general/jsonpropstorage.h"
 #include "audio/encoderrunner.h"
 #include "audio/mediaengine.h"
 #include "scratchuser.h"
@@ -20,6 +21,9 @@
 #include "app/transport.h"
 #include "shell/transportbinding.h"
 #include "shell/transportwidgets.h"
+#include "shell/waveformbinding.h"
+#include "shell/waveformstrip.h"
+#include "app/waveformcache.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -102,6 +107,27 @@ class TestTransport : public QObject
             *peak = loudest;
         keyTo(QApplication::focusWidget(), Qt::Key_Return);
         return transport().recorder().lastNotePath();
+    }
+
+    // A note of seconds of silence, filed in the open bank and selected.
+    QString putSilentNote(int seconds)
+    {
+        const QString name = QStringLiteral("recording.20240305.101500.000.mp3");
+        const QString mp3 = bank().notePathInBank(name);
+        QTemporaryDir dir;
+        const QString wav = dir.filePath(QStringLiteral("silence.wav"));
+        QFile f(wav);
+        const quint32 bytes = quint32(recordingFormat.bytesPerSecond()) * quint32(seconds);
+        if (!f.open(QIODevice::WriteOnly) || f.write(wavHeader(recordingFormat, bytes)) != wavHeaderSize
+            || f.write(QByteArray(bytes, '\0')) != bytes)
+            return {};
+        f.close();
+        if (!audiotest::runProgram(QStringLiteral("lame"), {QStringLiteral("--silent"), QStringLiteral("-b"),
+                                                            QStringLiteral("24"), wav, mp3}))
+            return {};
+        bank().addNewNote({name, QStringLiteral("Silence"), QString(), QStringLiteral("[ Unfiled ]")});
+        bank().selectNewNote(name);
+        return mp3;
     }
 
 private Q_SLOTS:
@@ -293,7 +319,12 @@ private Q_SLOTS:
         QCOMPARE(bank().noteList().rowCount(), before + 1);
         QCOMPARE(bank().selectedNotePath(), mp3);
         QCOMPARE(window->noteGrid()->currentIndex().row(), 0);
+        // The new note's title waits in place; Esc leaves it untitled, in the note grid.
+        auto *title = child<QLineEdit>("noteTitleEditor");
+        QVERIFY(title->hasFocus());
+        QTest::keyClick(title, Qt::Key_Escape);
         QVERIFY(window->noteGrid()->hasFocus());
+        QVERIFY(!transport().player().isPlaying());
         QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
         QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QCOMPARE(widgets().trayPicture(), TrayPicture::Default);
@@ -378,6 +409,251 @@ private Q_SLOTS:
         QVERIFY(!player.isPlaying());
         QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QVERIFY(window->isVisible());
+    }
+
+    void skipKeysAndButtons()
+    {
+        needSound();
+        openWindow();
+        const QString mp3 = putSilentNote(50);
+        QVERIFY(!mp3.isEmpty());
+        auto *back = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSkipBack"));
+        auto *forward = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSkipForward"));
+        QVERIFY(back && forward);
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
+        QVERIFY(!action("mmSkipBack")->isEnabled());
+
+        Player &player = transport().player();
+        window->noteGrid()->setFocus();
+        player.playNote(mp3);
+        QVERIFY(player.isPlaying());
+        QVERIFY(back->isEnabled() && forward->isEnabled());
+        QVERIFY(action("mmSkipForward")->isEnabled());
+
+        // Alt+Right: 30 s on; the button back: 5 s back; Alt+Left at the
+        // start: held 10 ms after it.
+        qint64 from = player.playPositionMs();
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(player.playPositionMs(), from + 30000);
+        QVERIFY(player.resumeCountdown() > 0);
+        from = player.playPositionMs();
+        back->click();
+        QCOMPARE(player.playPositionMs(), from - 5000);
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(player.playPositionMs(), player.noteLengthMs() - 400);
+        QTRY_COMPARE_WITH_TIMEOUT(player.resumeCountdown(), 0, 60000);
+        for (int i = 0; i < 12; ++i)
+            keyTo(window->noteGrid(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(player.playPositionMs(), 10);
+        // The percentage seek is as it was.
+        keyTo(window->noteGrid(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(player.playPositionMs(), 10 + evenRound(10 * (player.noteLengthMs() / 100.0)));
+
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QVERIFY(!player.isPlaying());
+        QVERIFY(!back->isEnabled() && !forward->isEnabled());
+    }
+
+    // F4, the media controls' button, the tray item and the running copy's
+    // command pause and resume; Esc while paused aborts as while recording.
+    void pauseFromEveryPlace()
+    {
+        needSound();
+        openWindow();
+        window->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), false);
+        auto *pause = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbPause"));
+        auto *tray = window->findChild<QMenu *>(QStringLiteral("TrayMenu"));
+        QVERIFY(pause && tray);
+        QAction *trayPause = tray->findChild<QAction *>(QStringLiteral("tmPause"));
+        QVERIFY(trayPause);
+        QVERIFY(!pause->isEnabled() && !trayPause->isEnabled() && !action("mmPauseRecording")->isEnabled());
+        Recorder &recorder = transport().recorder();
+        keyTo(window->noteGrid(), Qt::Key_F4); // nothing to pause
+        QVERIFY(!recorder.isRecording());
+
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(recorder.isRecording());
+        QVERIFY(pause->isEnabled() && trayPause->isEnabled());
+        QVERIFY(captured(300));
+        keyTo(QApplication::focusWidget(), Qt::Key_F4);
+        QVERIFY(recorder.isPaused());
+        QCOMPARE(label("recordingStatus"), QStringLiteral("PAUSED"));
+        QCOMPARE(pause->text(), QStringLiteral("RESUME"));
+        QCOMPARE(action("mmPauseRecording")->text(), QStringLiteral("&Resume recording"));
+        QVERIFY(trayPause->isChecked());
+        QCOMPARE(panel(1), QStringLiteral("  Recording paused"));
+        const QString clock = label("recTimer");
+        audiotest::runEventsFor(400);
+        QCOMPARE(label("recTimer"), clock);
+
+        trayPause->trigger();
+        QVERIFY(!recorder.isPaused());
+        QVERIFY(!trayPause->isChecked());
+        QCOMPARE(label("recordingStatus"), QStringLiteral("RECORDING"));
+        QTRY_VERIFY_WITH_TIMEOUT(label("recTimer") != clock, 60000);
+        pause->click();
+        QVERIFY(recorder.isPaused());
+        QVERIFY(window->controller().runningCopyCommands().receive("toggle-pause"));
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.isPaused(), 60000);
+        QVERIFY(window->controller().runningCopyCommands().receive("toggle-pause"));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isPaused(), 60000);
+
+        const int before = bank().noteList().rowCount();
+        keyTo(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!recorder.isRecording());
+        QVERIFY(!recorder.isPaused());
+        QCOMPARE(bank().noteList().rowCount(), before);
+        QCOMPARE(pause->text(), QStringLiteral("PAUSE"));
+        QVERIFY(!pause->isEnabled());
+        QCOMPARE(action("mmPauseRecording")->text(), QStringLiteral("&Pause recording"));
+        QVERIFY(child("recordingIndicator")->isHidden());
+    }
+
+    // The new note's title opens in place as soon as it is filed; typing and
+    // Enter store it. A new recording can start at once; the Settings item
+    // turns it off; nothing opens while the window is hidden.
+    void titleRightAfterFinishing()
+    {
+        needSound();
+        openWindow();
+        JsonPropStorage &settings = window->controller().settings();
+        QVERIFY(settings.flag(QStringLiteral("mmTitleAfterRecording.Checked")));
+        window->noteGrid()->setFocus();
+        const QString first = recordSpeech();
+        QVERIFY(!first.isEmpty());
+        auto *editor = window->findChild<QLineEdit *>(QStringLiteral("noteTitleEditor"));
+        QVERIFY(editor);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 60000);
+        QVERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), QStringLiteral("(new recording)"));
+        QCOMPARE(editor->selectedText(), QStringLiteral("(new recording)"));
+        QCOMPARE(bank().selectedNotePath(), first);
+        QTest::keyClicks(editor, QStringLiteral("Call the dentist"));
+        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+        QVERIFY(window->grab().save(artifacts + QStringLiteral("/title-after-recording-offscreen.png")));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(bank().getNoteCaption(first), QStringLiteral("Call the dentist"));
+        QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("Call the dentist"));
+        QVERIFY(window->noteGrid()->hasFocus());
+
+        // Finished again; a new recording starts while the title waits.
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(captured(300));
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), 60000);
+        const QString second = transport().recorder().lastNotePath();
+        keyTo(editor, Qt::Key_Asterisk, Qt::KeypadModifier);
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(bank().getNoteCaption(second), QStringLiteral("(new recording)"));
+
+        // Off in the Settings menu: no title cell opens.
+        action("mmTitleAfterRecording")->trigger();
+        QVERIFY(!settings.flag(QStringLiteral("mmTitleAfterRecording.Checked")));
+        QVERIFY(captured(300));
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!transport().recorder().isBusy(), 60000);
+        audiotest::runEventsFor(100);
+        QVERIFY(!editor->isVisible());
+
+        // On again, with the window hidden: nothing opens, now or when shown.
+        action("mmTitleAfterRecording")->trigger();
+        window->hide();
+        action("aToggleRecordNew")->trigger();
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(captured(300));
+        action("aToggleRecordNew")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!transport().recorder().isBusy(), 60000);
+        QVERIFY(!window->isVisible());
+        window->show();
+        audiotest::runEventsFor(100);
+        QVERIFY(!editor->isVisible());
+    }
+
+    // Alt+Up and Alt+Down step the speed, stored; the menu's mark and the
+    // media controls' button follow, the status line shows it while not 1x.
+    void speedKeysMenuAndButton()
+    {
+        openWindow();
+        JsonPropStorage &settings = window->controller().settings();
+        auto *button = window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"));
+        QVERIFY(button && button->menu());
+        QCOMPARE(button->text(), QString("1") + QChar(0x00D7));
+        QVERIFY(action("mmSpeed100")->isChecked());
+        QCOMPARE(action("mmSpeed100")->text(), QString("1") + QChar(0x00D7) + "  (as spoken)");
+        QCOMPARE(action("mmSpeed75")->text(), QString("0.75") + QChar(0x00D7));
+        window->noteGrid()->setFocus();
+        keyTo(window->noteGrid(), Qt::Key_Up, Qt::AltModifier);
+        keyTo(window->noteGrid(), Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(settings.integer(QStringLiteral("mmPlaybackSpeed.Tag")), 150);
+        QCOMPARE(transport().player().speedPercent(), 150);
+        QCOMPARE(button->text(), QString("1.5") + QChar(0x00D7));
+        QVERIFY(action("mmSpeed150")->isChecked() && !action("mmSpeed100")->isChecked());
+        QCOMPARE(panel(4).trimmed(), QString("1.5") + QChar(0x00D7));
+        for (int i = 0; i < 9; ++i)
+            keyTo(window->noteGrid(), Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(settings.integer(QStringLiteral("mmPlaybackSpeed.Tag")), 50);
+        action("mmSpeed100")->trigger();
+        QCOMPARE(transport().player().speedPercent(), 100);
+        QCOMPARE(panel(4).trimmed(), QString());
+        action("mmSpeed200")->trigger();
+        // Stored with the other settings, read back by the next window.
+        closeMainWindow(window);
+        openWindow();
+        QCOMPARE(transport().player().speedPercent(), 200);
+        QCOMPARE(window->mediaPanel()->findChild<QToolButton *>(QStringLiteral("sbSpeed"))->text(),
+                 QString("2") + QChar(0x00D7));
+    }
+
+    // The strip above the slider: the selected note's waveform (filled in
+    // once decoded), the played part while it plays, a click seeks; the
+    // live input while recording. Pictures of both.
+    void waveformWhilePlayingAndRecording()
+    {
+        needSound();
+        openWindow();
+        window->controller().settings().setValue(QStringLiteral("mmTitleAfterRecording.Checked"), false);
+        window->noteGrid()->setFocus();
+        WaveformBinding &binding = window->transport().waveform();
+        WaveformStrip *strip = binding.strip();
+        QVERIFY(strip->isVisible());
+        const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+
+        // Recording: the input scrolls in from the right.
+        keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(strip->showing(), WaveformStrip::Showing::LiveInput, 60000);
+        QProcess feed;
+        audiotest::startSpeech(feed);
+        QVERIFY(audiotest::finishSpeech(feed, 60000));
+        audiotest::runEventsFor(300);
+        QVERIFY(window->grab().save(artifacts + QStringLiteral("/waveform-recording-offscreen.png")));
+        keyTo(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!transport().recorder().isBusy(), 60000);
+        const QString mp3 = transport().recorder().lastNotePath();
+
+        // The new note, selected: its waveform fills in.
+        QTRY_VERIFY_WITH_TIMEOUT(binding.shownNote() == mp3 && strip->showing() == WaveformStrip::Showing::Note,
+                                 60000);
+        QVERIFY(QFileInfo(binding.cache().cacheFileFor(mp3)).isFile());
+
+        // Playing: the played part grows; a click at three quarters seeks there.
+        keyTo(window->noteGrid(), Qt::Key_F3);
+        Player &player = transport().player();
+        QVERIFY(player.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(strip->position() > 300, 60000);
+        QVERIFY(window->grab().save(artifacts + QStringLiteral("/waveform-playing-offscreen.png")));
+        const QPoint at(strip->width() * 3 / 4, strip->height() / 2);
+        QTest::mouseClick(strip, Qt::LeftButton, {}, at);
+        const qint64 target = strip->timeAt(at.x());
+        QVERIFY(qAbs(target - player.noteLengthMs() * 3 / 4) < player.noteLengthMs() / 50 + 50);
+        QVERIFY2(qAbs(player.playPositionMs() - target) < 100,
+                 qPrintable(QStringLiteral("%1 for %2").arg(player.playPositionMs()).arg(target)));
+        keyTo(window->noteGrid(), Qt::Key_Escape);
+        QVERIFY(!player.isPlaying());
+        // Another row selected: its waveform, from the cache or decoded.
+        bank().setCurrentNoteRow(1);
+        QTRY_COMPARE_WITH_TIMEOUT(binding.shownNote(), bank().selectedNotePath(), 60000);
     }
 
     void recordWhilePlayingStopsPlaybackFirst()

@@ -225,7 +225,9 @@ private Q_SLOTS:
         for (QAction *a : menu->actions())
             rows << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + "=" + a->text());
         QCOMPARE(rows, (QStringList{"tmOpen=Open Murmelbox", "tmCancel=Cancel", "-", "tmRecord=Record new note",
-                                    "tmPlay=Play last note", "-", "tmQuit=Quit Murmelbox"}));
+                                    "tmPause=Pause recording", "tmPlay=Play last note", "-",
+                                    "tmQuit=Quit Murmelbox"}));
+        QVERIFY(trayItem("tmPause")->isCheckable());
         QVERIFY(trayItem("tmRecord")->isCheckable());
         QVERIFY(trayItem("tmPlay")->isCheckable());
         QVERIFY(!trayItem("tmOpen")->isCheckable());

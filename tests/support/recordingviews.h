@@ -19,6 +19,7 @@ public:
     QStringList recTimer;
     QList<bool> saveEnabled;
     QList<bool> recordChecked;
+    QList<bool> paused;
     QList<PlaybackStatus> playback;
     int sliderMaximum = -1;
     int sliderPosition = -1;
@@ -35,6 +36,7 @@ public:
     void setRecTimer(const QString &t) override { recTimer.append(t); }
     void setSaveRecordingEnabled(bool e) override { saveEnabled.append(e); }
     void setRecordChecked(bool c) override { recordChecked.append(c); }
+    void setRecordingPaused(bool p) override { paused.append(p); }
     void showPlaybackStatus(PlaybackStatus s) override { playback.append(s); }
     void setSliderMaximum(int m) override { sliderMaximum = m; }
     void setSliderPosition(int p) override { sliderPosition = p; }
