@@ -16,6 +16,7 @@ MainActions::MainActions(QWidget *window, QMenuBar *menuBar, JsonPropStorage &se
     buildMainMenu(menuBar);
     buildNoteMenu();
     buildFolderMenu();
+    addNoteCommandsToNotesMenu(m_menus.value(MainMenu::notes));
 }
 
 QAction *MainActions::operator[](const QString &name) const
@@ -241,6 +242,27 @@ QMenu *MainActions::buildHelpMenu(QMenuBar *bar)
     separator(help);
     item(help, MainMenu::coffee, QStringLiteral("Buy me a coffee"))->setEnabled(false);
     return help;
+}
+
+void MainActions::addNoteCommandsToNotesMenu(QMenu *notes)
+{
+    // Each runs the popup's item and is enabled with it. The keys stay the
+    // popup's, acting where it does (F2 renames the folder in the folder
+    // pane), so the menu only shows them.
+    auto mirror = [this, notes](const QString &name, const QString &popupItem) {
+        QAction *source = m_actions.value(popupItem);
+        QAction *a = item(notes, name, source->text());
+        showKeyOnly(a, source->shortcut());
+        link(a, source);
+    };
+    separator(notes);
+    mirror(MainMenu::selectAllNotes, NoteMenu::selectAll);
+    mirror(MainMenu::editNoteTitle, NoteMenu::editTitle);
+    mirror(MainMenu::refreshLists, NoteMenu::refreshLists);
+    mirror(MainMenu::moveToFolder, NoteMenu::moveToFolder);
+    mirror(MainMenu::searchNotes, NoteMenu::search);
+    separator(notes);
+    mirror(MainMenu::moveToTrash, NoteMenu::moveToTrash);
 }
 
 void MainActions::buildNoteMenu()

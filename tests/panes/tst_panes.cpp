@@ -189,6 +189,47 @@ private Q_SLOTS:
             QCOMPARE(a->isChecked(), check == 1);
     }
 
+    // The Notes menu keeps its own items in their places and then offers the
+    // note list popup's commands with their keys; each runs the popup's command.
+    void notesMenuHoldsTheNoteCommands()
+    {
+        QStringList names;
+        for (QAction *a : window->actions().menu("mmNotes")->actions())
+            names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        const QStringList own{"mmRecordNew", "mmSaveRecording", "mmAbortRecording", "-", "mmStartPlaying",
+                              "mmStopPlaying", "-", "mmShowMediaControls"};
+        QCOMPARE(names.mid(0, own.size()), own);
+        const QStringList added{"-", "mmSelectAllNotes", "mmEditTitle", "mmRefreshLists", "mmMoveToFolder",
+                                "mmSearch", "-", "mmMoveToTrash"};
+        QCOMPARE(names.mid(names.size() - added.size()), added);
+        const QList<std::pair<const char *, const char *>> popup{
+            {"mmSelectAllNotes", "nmSelectAllNotes"}, {"mmEditTitle", "nmEditTitle"},
+            {"mmRefreshLists", "nmRefreshLists"},     {"mmMoveToFolder", "nmMoveToFolder"},
+            {"mmSearch", "nmSearch"},                 {"mmMoveToTrash", "nmMoveToTrash"}};
+        for (const auto &[item, source] : popup) {
+            QCOMPARE(action(item)->text(), action(source)->text());
+            QCOMPARE(action(item)->shortcut(), action(source)->shortcut());
+            QVERIFY2(!action(item)->shortcut().isEmpty(), item);
+            QCOMPARE(action(item)->isEnabled(), action(source)->isEnabled());
+        }
+        // Run from the menu while the folder pane has the focus.
+        clickRow(window->folderGrid(), 0);
+        window->folderGrid()->setFocus();
+        action("mmSelectAllNotes")->trigger();
+        QCOMPARE(bank().selectedNotePaths().size(), bank().noteList().rowCount());
+        action("mmSearch")->trigger();
+        auto *search = window->findChild<QLineEdit *>("searchNotes");
+        QVERIFY(search->isVisible());
+        QTest::keyClick(search, Qt::Key_Escape);
+        action("mmMoveToFolder")->trigger();
+        QVERIFY(window->findChild<QWidget *>("moveToFolderPanel")->isVisible());
+        // F2 in the folder pane still renames the folder, not the notes.
+        clickRow(window->folderGrid(), 5);
+        window->folderGrid()->setFocus();
+        QTest::keyClick(window->folderGrid(), Qt::Key_F2);
+        QVERIFY(window->findChild<QLineEdit *>("renameFolder")->isVisible());
+    }
+
     void checkItemsFollowSettingsAndReachTheFile()
     {
         action("mmAskQuit")->trigger();
