@@ -102,6 +102,12 @@ void showKeyOnly(QAction *a, const QKeySequence &key)
 }
 
 const QKeySequence numStar(Qt::KeypadModifier | Qt::Key_Asterisk);
+// Laptops have no keypad: this key records and finishes as Num * does.
+const QKeySequence recordKey(Qt::CTRL | Qt::Key_R);
+// What the menus show beside "Record new": both keys, Num * first. Shown
+// only (the menu's own context), never pressed as one sequence.
+const QKeySequence recordKeysShown(QKeyCombination(Qt::KeypadModifier, Qt::Key_Asterisk),
+                                   QKeyCombination(Qt::ControlModifier, Qt::Key_R));
 }
 
 void MainActions::buildActionList()
@@ -111,8 +117,8 @@ void MainActions::buildActionList()
     const QString system = QStringLiteral("System");
     command(Action::playCurrentNote, QStringLiteral("Play"), recPlay);
     command(Action::stopWhatever, QStringLiteral("Stop"), recPlay)->setShortcut(Qt::Key_Escape);
-    // Num * belongs to the action, so it also finishes while "Record new" is disabled.
-    command(Action::recordNew, QStringLiteral("Record new"), recPlay)->setShortcut(numStar);
+    // Num * and Ctrl+R belong to the action, so they also finish while "Record new" is disabled.
+    command(Action::recordNew, QStringLiteral("Record new"), recPlay)->setShortcuts({numStar, recordKey});
     command(Action::stopAndSaveRecording, QStringLiteral("Stop"), recPlay);
     command(Action::abortRecording, QStringLiteral("abortRecording"), recPlay);
     command(Action::stopPlayback, Action::stopPlayback, recPlay);
@@ -177,7 +183,7 @@ QMenu *MainActions::buildNotesMenu(QMenuBar *bar)
 {
     QMenu *notes = submenu(nullptr, bar, MainMenu::notes, QStringLiteral("&Notes"));
     QAction *a = item(notes, MainMenu::recordNew, QStringLiteral("Record new"));
-    showKeyOnly(a, numStar); // the key is aRecordNew's
+    showKeyOnly(a, recordKeysShown); // the keys are aRecordNew's
     link(a, m_actions[Action::recordNew]);
     a = item(notes, MainMenu::saveRecording, QStringLiteral("Finish && save"));
     a->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)});
@@ -274,7 +280,7 @@ void MainActions::buildNoteMenu()
     showKeyOnly(a, QKeySequence(Qt::Key_F3));
     link(a, m_actions[Action::playCurrentNote]);
     a = item(m, NoteMenu::recordNew, QStringLiteral("Record new"));
-    showKeyOnly(a, numStar);
+    showKeyOnly(a, recordKeysShown);
     link(a, m_actions[Action::recordNew]);
     a = item(m, NoteMenu::saveRecording, QStringLiteral("Save recording"));
     showKeyOnly(a, QKeySequence(Qt::Key_Return));

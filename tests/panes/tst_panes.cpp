@@ -136,7 +136,7 @@ private Q_SLOTS:
         row("mmEmptyTrash", "Empty tras&h", "", true, -1);
         row("mmTray", "&Minimize to tray", "Ctrl+M", true, -1);
         row("mmQuit", "&Quit", "Alt+F4", true, -1);
-        row("mmRecordNew", "Record new", "Num+*", true, -1);
+        row("mmRecordNew", "Record new", "Num+*, Ctrl+R", true, -1);
         row("mmSaveRecording", "Finish && save", "Return", false, -1);
         row("mmAbortRecording", "Abort", "", false, -1);
         row("mmStartPlaying", "Play current note", "F3", true, -1);

@@ -160,10 +160,10 @@ private Q_SLOTS:
         help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         KeyValueModel &model = *help.keyModel();
-        QCOMPARE(model.rowCount(), 26);
+        QCOMPARE(model.rowCount(), 27);
         QCOMPARE(model.rowText(1), QStringLiteral("Left arrow     =   Go to folders list"));
-        QCOMPARE(model.keyAt(7).trimmed(), QString());
-        QVERIFY(model.keyAt(8).startsWith("[NOTES AND FOLDERS]"));
+        QCOMPARE(model.keyAt(8).trimmed(), QString());
+        QVERIFY(model.keyAt(9).startsWith("[NOTES AND FOLDERS]"));
         QTableView *table = help.keyTable();
         QVERIFY(table->horizontalHeader()->isHidden());
         QCOMPARE(table->columnWidth(0), 150);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         QVERIFY(help.findChild<QLabel *>("banner")->pixmap().isNull());
         QCOMPARE(help.findChild<QLabel *>("fText4")->text(), QString());
-        QCOMPARE(help.keyModel()->rowCount(), 26);
+        QCOMPARE(help.keyModel()->rowCount(), 27);
     }
 
     void wheelScrollsUnderTheHood()
