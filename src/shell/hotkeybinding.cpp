@@ -94,7 +94,7 @@ void HotkeyBinding::applyHotkeySettings(bool noticeInStatusLine)
         return;
     // A notice of the same start-up (recovered recordings) stays in front.
     const QString shown = m_window.statusLine().panelText(1).trimmed();
-    m_window.statusLine().setStatusText(shown.isEmpty() ? notice : shown + QStringLiteral("  ") + notice);
+    m_window.statusLine().showNotice(shown.isEmpty() ? notice : shown + QStringLiteral("  ") + notice);
 }
 
 void HotkeyBinding::unregisterHotkeys()
