@@ -35,6 +35,17 @@ HelpBinding::HelpBinding(MainWindow &window)
     on(MainMenu::checkForUpdates, [this] { m_updateCheck.checkForUpdates(host()); });
     on(MainMenu::coffee, [this] { m_updateCheck.openDonationPage(host()); });
     connect(&window.controller(), &MainController::firstTimeWindowDue, this, &HelpBinding::showFirstTimeWindow);
+    offerWebItemsWhereAddressed();
+    // The settings file, which may name a host, is read by then.
+    connect(&window.controller(), &MainController::activating, this, &HelpBinding::offerWebItemsWhereAddressed);
+}
+
+void HelpBinding::offerWebItemsWhereAddressed()
+{
+    const bool addressed = !host().isEmpty();
+    MainActions &a = m_window.actions();
+    for (const QString &name : {MainMenu::checkForUpdates, MainMenu::feedback, MainMenu::coffee})
+        a[name]->setVisible(addressed);
 }
 
 QString HelpBinding::host() const

@@ -38,6 +38,9 @@ public:
 
 private:
     void firstTimeWindowClosed(int result);
+    // Feedback, Check for updates and Buy me a coffee are offered only where
+    // a web address is known (the build's, or the settings file's).
+    void offerWebItemsWhereAddressed();
 
     MainWindow &m_window;
     QString m_programFolder;

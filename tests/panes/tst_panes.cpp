@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "general/webhost.h"
 #include "notebank/notebank.h"
 #include "scratchuser.h"
 #include "panes/foldergrid.h"
@@ -152,7 +153,8 @@ private Q_SLOTS:
         row("mmShowSplash", "Show splash screen", "", true, 1);
         row("mmHotkeySettings", "&Hotkey settings ...", "", true, -1);
         row("mmHelpKey", "Keyboard shortcuts", "F1", true, -1);
-        row("mmCoffee", "Buy me a coffee", "", true, -1);
+        // Offered (and so enabled) only where the build names a web address.
+        row("mmCoffee", "Buy me a coffee", "", !builtInWebHost().isEmpty(), -1);
         row("aStopWhatever", "Stop", "Esc", true, -1);
         row("aRecordNew", "Record new", "Num+*", true, -1);
         row("mmLameParameters", "&Lame parameters ...", "", true, -1);

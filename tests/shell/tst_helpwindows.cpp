@@ -332,6 +332,35 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<WelcomeWindow *>());
     }
 
+    // Without a web address the items that need one are not offered; the
+    // Help menu then ends with About (the menu drops the trailing separator).
+    void webItemsOnlyWithAnAddress_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("no address") << QString();
+        QTest::newRow("address in the settings") << QStringLiteral("https://example.org");
+    }
+    void webItemsOnlyWithAnAddress()
+    {
+        QFETCH(QString, host);
+        if (!builtInWebHost().isEmpty() && host.isEmpty())
+            QSKIP("this build names a web address");
+        if (!host.isEmpty()) {
+            QFile file(home->configFile("appconfig.json"));
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray json =
+                "{\"TApplication\":{\"Form1\":{\"webHost\":{\"Text\":\"" + host.toUtf8() + "\"}}}}";
+            QCOMPARE(file.write(json), json.size());
+            file.close();
+        }
+        openWindow(false);
+        for (const char *name : {"mmCheckForUpdates", "mmFeedback", "mmCoffee"})
+            QVERIFY2(window->actions()[QString::fromLatin1(name)]->isVisible() == !host.isEmpty(), name);
+        for (const char *name : {"mmHelpKey", "mmHelpNutshell", "mmHelpHood", "mmAbout"})
+            QVERIFY2(window->actions()[QString::fromLatin1(name)]->isVisible(), name);
+    }
+
     void aboutShowsTheVersion()
     {
         openWindow(false);
