@@ -117,8 +117,6 @@ void HotkeyBinding::openHotkeySettings()
     if (dispatch().desktopAssignsKeys())
         form.setSessionNote(hotkeySessionNote(true));
     form.exec();
-    m_storage.setValue(DialogEntry::left, form.x());
-    m_storage.setValue(DialogEntry::top, form.y());
     // Esc and the close box apply too: there is no cancel.
     applyHotkeySettings(true);
     // Kept at once, so that a program that is killed keeps its hotkeys.

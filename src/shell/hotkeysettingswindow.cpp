@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 #include "general/text.h"
 #include "hotkeys/hotkeytext.h"
+#include "shell/dialogplacement.h"
 #include "shell/optionlist.h"
 
 #include <QCheckBox>
@@ -212,12 +213,14 @@ void HotkeySettingsWindow::refreshNotes()
 
 void HotkeySettingsWindow::showEvent(QShowEvent *event)
 {
-    if (m_storage.text(DialogEntry::position) == QLatin1String("poDesigned"))
-        move(m_storage.integer(DialogEntry::left), m_storage.integer(DialogEntry::top));
-    else if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    // Its size is fixed by its rows and notes: only the place is restored.
+    restoreDialogPlacement(*this, &m_storage, size());
     QDialog::showEvent(event);
-    // From here on the window keeps the place the user gives it.
-    m_storage.setValue(DialogEntry::position, QStringLiteral("poDesigned"));
 }
 
+void HotkeySettingsWindow::done(int result)
+{
+    // From here on the window keeps the place the user gives it.
+    storeDialogPlacement(*this, &m_storage);
+    QDialog::done(result);
+}

@@ -36,6 +36,8 @@ public:
     // (a Wayland session, the desktop's shortcut portal); "" for none.
     void setSessionNote(const QString &note);
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
