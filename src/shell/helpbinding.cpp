@@ -13,6 +13,7 @@
 #include "shell/welcomewindow.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QTimer>
 
 HelpBinding::HelpBinding(MainWindow &window)
@@ -89,7 +90,12 @@ void HelpBinding::showHelp(HelpWindow::Page page)
 
 void HelpBinding::showAbout()
 {
-    m_window.prompter().showInfo(aboutText(programVersion()));
+    // Rich text, so that no web address is broken across two lines.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("About Murmelbox"), aboutHtml(programVersion()),
+                    QMessageBox::Ok, &m_window);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setTextFormat(Qt::RichText);
+    box.exec();
 }
 
 void HelpBinding::showFeedback()

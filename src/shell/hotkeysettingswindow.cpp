@@ -72,6 +72,8 @@ void HotkeySettingsWindow::build()
         r.key->setEditable(false);
         r.key->addItems(hotkeyKeyItems());
         r.key->setMaxVisibleItems(20);
+        // A list below the box, 20 items tall, instead of one over it as tall as the screen.
+        r.key->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         r.key->setGeometry(370, y, 109, 24);
         r.key->setAccessibleName(QStringLiteral("Key for ") + rowCaption);
         label->setBuddy(r.key);

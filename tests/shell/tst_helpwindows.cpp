@@ -365,12 +365,16 @@ private Q_SLOTS:
     {
         openWindow(false);
         QString text;
+        QString title;
         whileModal([&] { window->actions()[QStringLiteral("mmAbout")]->trigger(); },
                    [&](QWidget *modal) {
-                       if (auto *box = qobject_cast<QMessageBox *>(modal))
+                       if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                            text = box->text();
+                           title = box->windowTitle();
+                       }
                    });
-        QVERIFY2(text.startsWith("Murmelbox version 1.0.0.95\n"), qPrintable(text));
+        QCOMPARE(title, QStringLiteral("About Murmelbox"));
+        QVERIFY2(text.startsWith("Murmelbox version 1.0.0.95<br>"), qPrintable(text));
         QVERIFY(text.contains("Thank you for:"));
     }
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -98,6 +99,23 @@ private Q_SLOTS:
         QCOMPARE(child<QCheckBox>(&w, "k1a")->text(), QString("Alt"));
         QCOMPARE(child<QPushButton>(&w, "bDone")->text(), QString("Done"));
         QVERIFY(w.notesText().isEmpty());
+    }
+
+    // The key list opens as a list of 20 items, not as tall as the screen.
+    void keyListIsNotScreenTall()
+    {
+        JsonPropStorage s(hotkeySettingsWindowName, hotkeySettingsEntries());
+        HotkeySettingsWindow w(s, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QComboBox>(&w, "k2key");
+        list->showPopup();
+        QWidget *popup = list->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int rows = list->view()->sizeHintForRow(0);
+        QVERIFY2(popup->height() <= rows * 21 + 20,
+                 qPrintable(QStringLiteral("%1 for rows of %2").arg(popup->height()).arg(rows)));
+        list->hidePopup();
     }
 
     void controlsAndEntriesInStep()
