@@ -5,6 +5,7 @@
 #include "general/text.h"
 #include "hotkeys/hotkeytext.h"
 #include "shell/dialogplacement.h"
+#include "shell/hotkeycapturefield.h"
 #include "shell/optionlist.h"
 
 #include <QCheckBox>
@@ -20,6 +21,7 @@ constexpr int clientHeight = 177;
 constexpr int panelHeight = 40;
 constexpr int rowTop[] = {32, 62, 92};
 constexpr int notesTop = 122;
+constexpr int captureWidth = 140;
 }
 
 HotkeySettingsWindow::HotkeySettingsWindow(JsonPropStorage &storage,
@@ -62,7 +64,8 @@ void HotkeySettingsWindow::build()
             connect(b, &QCheckBox::toggled, this, [this, row] { storeRow(row); });
             return b;
         };
-        r.win = box('w', QStringLiteral("Win"), 199);
+        // The stored entry says "w"; the key is called Super on this system.
+        r.win = box('w', QStringLiteral("Super"), 199);
         r.shift = box('s', QStringLiteral("Shift"), 241);
         r.ctrl = box('c', QStringLiteral("Ctrl"), 286);
         r.alt = box('a', QStringLiteral("Alt"), 327);
@@ -78,6 +81,11 @@ void HotkeySettingsWindow::build()
         r.key->setAccessibleName(QStringLiteral("Key for ") + rowCaption);
         label->setBuddy(r.key);
         connect(r.key, &QComboBox::currentIndexChanged, this, [this, row] { storeRow(row); });
+        r.capture = new HotkeyCaptureField(this);
+        r.capture->setObjectName(QStringLiteral("k%1capture").arg(row));
+        r.capture->setAccessibleName(QStringLiteral("Press the keys for ") + rowCaption);
+        connect(r.capture, &HotkeyCaptureField::captured, this,
+                [this, row](const HotkeyRowChoice &choice) { takeCapturedChoice(row, choice); });
         r.sign = new QLabel(this);
         r.sign->setObjectName(QStringLiteral("k%1note").arg(row));
         r.sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
@@ -115,22 +123,22 @@ void HotkeySettingsWindow::placeColumns()
 {
     // The designed places, moved right only where this font's captions
     // need more room than they give.
-    const int designed[] = {199, 241, 286, 327, 370};
+    const int designed[] = {199, 241, 286, 327, 370, 485};
     int x = designed[0];
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < 6; ++column) {
         x = std::max(x, designed[column]);
         int widest = 0;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             const Row &r = m_rows[i];
-            QWidget *const cells[] = {r.win, r.shift, r.ctrl, r.alt, r.key};
+            QWidget *const cells[] = {r.win, r.shift, r.ctrl, r.alt, r.key, r.capture};
             QWidget *w = cells[column];
-            const int width = column == 4 ? 109 : w->sizeHint().width();
+            const int width = column == 4 ? 109 : column == 5 ? captureWidth : w->sizeHint().width();
             w->setGeometry(x, rowTop[i], width, 24);
             widest = std::max(widest, width);
-            if (column == 4)
+            if (column == 5)
                 r.sign->setGeometry(x + width + 5, rowTop[i] + 4, 16, 16);
         }
-        x += widest + 2;
+        x += widest + (column == 4 ? 6 : 2);
     }
     m_width = std::max(clientWidth, x + 3 + 16 + 5);
 }
@@ -146,6 +154,7 @@ void HotkeySettingsWindow::loadControls()
         r.ctrl->setChecked(c.ctrl);
         r.alt->setChecked(c.alt);
         r.key->setCurrentIndex(c.keyIndex);
+        r.capture->showChoice(c);
     }
     m_loading = false;
     refreshNotes();
@@ -163,7 +172,21 @@ void HotkeySettingsWindow::storeRow(int row)
     c.alt = r.alt->isChecked();
     c.keyIndex = r.key->currentIndex();
     storeHotkeyRow(m_storage, row, c);
+    r.capture->showChoice(c);
     refreshNotes();
+}
+
+void HotkeySettingsWindow::takeCapturedChoice(int row, const HotkeyRowChoice &choice)
+{
+    Row &r = m_rows[std::size_t(row - 1)];
+    m_loading = true;
+    r.win->setChecked(choice.win);
+    r.shift->setChecked(choice.shift);
+    r.ctrl->setChecked(choice.ctrl);
+    r.alt->setChecked(choice.alt);
+    r.key->setCurrentIndex(choice.keyIndex);
+    m_loading = false;
+    storeRow(row);
 }
 
 QString HotkeySettingsWindow::rowNote(int row) const

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -73,7 +74,7 @@ private Q_SLOTS:
         // The designed size, wider only where the font needs it.
         QCOMPARE(w.height(), 177);
         QVERIFY(w.width() >= 505);
-        QVERIFY(w.width() < 600);
+        QVERIFY(w.width() < 700);
         const char *labels[] = {"label5", "label4", "label3"};
         for (int row = 1; row <= 3; ++row) {
             QCOMPARE(child<QLabel>(&w, labels[row - 1])->text(), hotkeyRowCaption(row));
@@ -95,10 +96,48 @@ private Q_SLOTS:
             for (int i = 0; i < list->count(); ++i)
                 QCOMPARE(list->itemText(i), hotkeyKeyItems().at(i));
         }
-        QCOMPARE(child<QCheckBox>(&w, "k1w")->text(), QString("Win"));
+        // Stored as "k1w", shown as the key is called here.
+        QCOMPARE(child<QCheckBox>(&w, "k1w")->text(), QString("Super"));
         QCOMPARE(child<QCheckBox>(&w, "k1a")->text(), QString("Alt"));
         QCOMPARE(child<QPushButton>(&w, "bDone")->text(), QString("Done"));
         QVERIFY(w.notesText().isEmpty());
+    }
+
+    // A combination pressed in a row's field sets its boxes and key at once,
+    // stored as the boxes and the list store it; a modifier alone shows
+    // itself only; Esc still closes the window.
+    void pressedKeysBecomeTheRow()
+    {
+        JsonPropStorage s(hotkeySettingsWindowName, hotkeySettingsEntries());
+        HotkeySettingsWindow w(s, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *field = child<QLineEdit>(&w, "k2capture");
+        QVERIFY(field);
+        QCOMPARE(field->placeholderText(), QString("press the keys"));
+        field->setFocus();
+        QTest::keyPress(field, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("Ctrl+"));
+        QCOMPARE(hotkeyRow(s, 2).text(), QString());
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(hotkeyRow(s, 2).text(), QString("ctrl+alt+r"));
+        QCOMPARE(s.text("k2key.ItemIndex"), QString::number(hotkeyKeyItems().indexOf("R")));
+        QVERIFY(child<QCheckBox>(&w, "k2c")->isChecked());
+        QVERIFY(child<QCheckBox>(&w, "k2a")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "k2s")->isChecked());
+        QCOMPARE(child<QComboBox>(&w, "k2key")->currentText(), QString("R"));
+        QCOMPARE(field->text(), QString("Ctrl+Alt+R"));
+        // Super, as the system calls it, is the stored "w" box.
+        QTest::keyClick(field, Qt::Key_F10, Qt::MetaModifier);
+        QCOMPARE(hotkeyRow(s, 2).text(), QString("win+f10"));
+        QVERIFY(s.flag("k2w.Checked"));
+        QCOMPARE(field->text(), QString("Super+F10"));
+        // Choosing in the list shows in the field too.
+        choose(&w, 2, "cs", "F9");
+        QCOMPARE(field->text(), QString("Ctrl+Shift+F9"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(hotkeyRow(s, 2).text(), QString("ctrl+shift+f9"));
     }
 
     // The key list opens as a list of 20 items, not as tall as the screen.
