@@ -248,7 +248,7 @@ private Q_SLOTS:
         QTest::newRow("vt switch") << "ctrl+alt+f1" << "Ctrl+Alt+F1 may never arrive";
         QTest::newRow("vt switch with shift") << "ctrl+shift+alt+f12" << "Ctrl+Shift+Alt+F12 may never arrive";
         QTest::newRow("video mode") << "ctrl+alt+plus" << "Ctrl+Alt+Plus may never arrive";
-        QTest::newRow("video mode minus") << "win+ctrl+alt+minus" << "Win+Ctrl+Alt+Minus may never arrive";
+        QTest::newRow("video mode minus") << "win+ctrl+alt+minus" << "Super+Ctrl+Alt+Minus may never arrive";
         QTest::newRow("bare key") << "f9" << "F9 without Win, Shift, Ctrl or Alt";
         QTest::newRow("bare letter") << "a" << "A without";
         QTest::newRow("fine") << "ctrl+shift+f9" << "";
