@@ -120,8 +120,11 @@ void HelpBinding::firstTimeWindowClosed(int result)
     switch (result) {
     case WelcomeWindow::Yes:
         // After the welcome window has gone.
-        QTimer::singleShot(0, this, [this] { showHelp(HelpWindow::Page::Nutshell); });
-        break;
+        QTimer::singleShot(0, this, [this] {
+            showHelp(HelpWindow::Page::Nutshell);
+            Q_EMIT firstTimeWindowDone();
+        });
+        return;
     case WelcomeWindow::Close:
         // Written with the other settings when the program ends.
         m_window.controller().settings().setValue(MainEntry::showSplash, false);
@@ -129,4 +132,5 @@ void HelpBinding::firstTimeWindowClosed(int result)
     default:
         break; // the frame's close button: offered again next time
     }
+    QTimer::singleShot(0, this, &HelpBinding::firstTimeWindowDone);
 }

@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -265,6 +266,42 @@ private Q_SLOTS:
         window->controller().setClosing();
         window->controller().close();
         QVERIFY(fake.grabbed().isEmpty());
+        delete window;
+    }
+
+    // The first start's question: a combination another program holds is
+    // passed over, Yes grabs the one offered as the record hotkey and says
+    // where to change it.
+    void firstStartOffersARecordHotkey()
+    {
+        ScratchUser user;
+        user.become();
+        auto *window = new MainWindow;
+        auto *binding = window->findChild<HotkeyBinding *>();
+        auto backend = std::make_unique<FakeHotkeyBackend>();
+        FakeHotkeyBackend &fake = *backend;
+        binding->setBackend(std::move(backend));
+        fake.holdElsewhere(parseHotkey("ctrl+alt+r"));
+        window->show();
+        binding->startUp(); // the welcome window comes first: nothing asked yet
+        QVERIFY(fake.grabbed().isEmpty());
+        QString asked;
+        whenModal([&asked](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                asked = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        binding->offerFirstHotkey();
+        QVERIFY2(asked.contains("Ctrl+Alt+M"), qPrintable(asked));
+        QVERIFY(asked.contains("Settings \u2192 Hotkey settings"));
+        QCOMPARE(fake.grabbed(), QSet<HotkeyCode>{parseHotkey("ctrl+alt+m")});
+        QCOMPARE(binding->dispatch().hotkeyRecord(), QString("ctrl+alt+m"));
+        QVERIFY(binding->storage().flag(HotkeyEntry::firstOfferMade));
+        QVERIFY(window->statusLine().panelText(1).contains("Ctrl+Alt+M"));
+        fake.press(parseHotkey("ctrl+alt+m")); // reaches the record action
+        window->controller().setClosing();
+        window->controller().close();
         delete window;
     }
 
