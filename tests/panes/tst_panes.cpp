@@ -388,13 +388,20 @@ private Q_SLOTS:
     {
         clickRow(window->folderGrid(), 5); // Later
         window->folderGrid()->setFocus();
-        QTimer::singleShot(100, this, [] {
+        QSize boxSize;
+        bool fixedSize = false;
+        QTimer::singleShot(100, this, [&] {
             if (auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                boxSize = box->size();
+                fixedSize = box->minimumSize() == box->maximumSize();
                 box->setTextValue(QStringLiteral("Ideas"));
                 box->accept();
             }
         });
         QTest::keyClick(window->folderGrid(), Qt::Key_N, Qt::ControlModifier);
+        // The question box is wide enough for a name and not resizable.
+        QVERIFY2(boxSize.width() > 400, qPrintable(QString::number(boxSize.width())));
+        QVERIFY(fixedSize);
         QCOMPARE(bank().selectedFolderName(), QStringLiteral("Ideas"));
         QCOMPARE(bank().currentFolderName(), QStringLiteral("Ideas"));
         QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Ideas"));
