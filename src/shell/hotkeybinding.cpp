@@ -160,6 +160,8 @@ void HotkeyBinding::openHotkeySettings()
         &m_window);
     if (dispatch().desktopAssignsKeys())
         form.setSessionNote(hotkeySessionNote(true));
+    else
+        unregisterHotkeys(); // the combinations held now reach the window's "press the keys" fields
     form.exec();
     // Esc and the close box apply too: there is no cancel.
     applyHotkeySettings(true);

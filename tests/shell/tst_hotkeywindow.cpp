@@ -234,13 +234,17 @@ private Q_SLOTS:
 
         // Esc applies what the window shows; the refused row is told beside it.
         QString noteOfRow3;
-        whenModal([&noteOfRow3](QWidget *w) {
+        bool grabsWhileOpen = true;
+        whenModal([&noteOfRow3, &grabsWhileOpen, &fake](QWidget *w) {
             noteOfRow3 = static_cast<HotkeySettingsWindow *>(w)->rowNote(3);
+            // Let go while the window is open, so that the keys reach its fields.
+            grabsWhileOpen = !fake.grabbed().isEmpty();
             choose(w, 2, "a", "R");
             QTest::keyClick(w, Qt::Key_Escape);
         });
         window->actions()[MainMenu::hotkeySettings]->trigger();
         QVERIFY(noteOfRow3.contains("taken by another program"));
+        QVERIFY(!grabsWhileOpen);
         QCOMPARE(fake.grabbed(), (QSet<HotkeyCode>{parseHotkey("ctrl+shift+f9"), parseHotkey("alt+r")}));
         QCOMPARE(binding->dispatch().hotkeyRecord(), QString("alt+r"));
         // Kept in the settings file at once.
