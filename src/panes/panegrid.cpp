@@ -2,6 +2,7 @@
 
 #include "notebank/keyvaluemodel.h"
 #include "notebank/rowselection.h"
+#include "panes/gridaccess.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -68,7 +69,26 @@ void PaneGrid::moveWithKey(QKeyEvent *event)
 void PaneGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
+    gridEvents::focusTaken(this);
     m_navigation.gridEntered(m_grid);
+}
+
+void PaneGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    gridEvents::focusLost(this);
+}
+
+void PaneGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    gridEvents::currentMoved(this, current);
+}
+
+void PaneGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    gridEvents::selectionChanged(this, selected, deselected);
 }
 
 void PaneGrid::makeCurrent(const QModelIndex &index)

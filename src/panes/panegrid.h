@@ -61,6 +61,11 @@ protected:
     // The keys the grid itself moves with; a changed current row counts as a click.
     void moveWithKey(QKeyEvent *event);
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    // QTableView's own accessibility events number the hidden headers among
+    // the cells; the grid's accessible table does not (see gridaccess.h).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

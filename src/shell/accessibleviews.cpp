@@ -1,6 +1,8 @@
 #include "shell/accessibleviews.h"
 
 #include "general/spokentime.h"
+#include "panes/gridaccess.h"
+#include "panes/panegrid.h"
 #include "shell/announcer.h"
 #include "shell/levelmeter.h"
 #include "shell/optionlist.h"
@@ -133,6 +135,8 @@ QAccessibleInterface *accessibleView(const QString &className, QObject *object)
         return new LevelMeterAccess(static_cast<LevelMeter *>(object));
     if (className == QLatin1String("OptionList"))
         return new OptionListAccess(static_cast<OptionList *>(object));
+    if (className == QLatin1String("PaneGrid"))
+        return makeGridAccess(static_cast<PaneGrid *>(object));
     if (className == QLatin1String("Announcer"))
         return new QAccessibleWidget(static_cast<Announcer *>(object), QAccessible::Notification);
     return nullptr;

@@ -13,6 +13,12 @@ accessibility bus (pyatspi).
       text box for a press.
   accessibilitytree.py PID focus WINDOW
       prints the focused object.
+  accessibilitytree.py PID cells WINDOW KEYS
+      presses KEYS (xdotool key names, comma-separated) in turn in the
+      focused grid until a focus
+      event names one of its cells, then prints that cell; fails when the
+      event names no cell, when the grid's focused cell is another one, or
+      when a table without the focus still has a focused cell.
 Exit codes: 0 passed, 1 failed, 2 the program or window was not found.
 """
 
@@ -189,6 +195,66 @@ def tab(top, count, key):
     return 1 if failed else 0
 
 
+def focused_cells(obj, found):
+    """The focused table cells below obj, with their tables."""
+    if obj.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE):
+        for cell in obj:
+            if cell is not None and cell.getState().contains(pyatspi.STATE_FOCUSED):
+                found.append((obj, cell))
+        return found
+    for child in obj:
+        if child is not None:
+            focused_cells(child, found)
+    return found
+
+
+def cells(top, keys):
+    from gi.repository import GLib
+    heard = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None:
+            try:
+                if event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
+                    heard.append(event.source.name)
+            except Exception:
+                pass
+
+    pyatspi.Registry.registerEventListener(on_focus, 'object:state-changed:focused')
+    context = GLib.MainContext.default()
+    deadline = time.time() + WAIT_SECONDS
+    # The program hears of the listener over the bus a moment later: press
+    # again until an event arrives.
+    presses = 0
+    while not heard and time.time() < deadline:
+        key = keys[presses % len(keys)]
+        presses += 1
+        subprocess.run(['xdotool', 'key', '--clearmodifiers', key], check=False)
+        until = time.time() + 3
+        while not heard and time.time() < until:
+            while context.iteration(False):
+                pass
+            time.sleep(0.05)
+    pyatspi.Registry.deregisterEventListener(on_focus, 'object:state-changed:focused')
+    if not heard:
+        print('PROBLEM: no focus event named a cell after %s' % ', '.join(keys))
+        return 1
+    print('heard: %s' % heard[-1])
+    found = focused_cells(top, [])
+    for table, cell in found:
+        print('focused cell: %s in %s %s' % (label(cell), label(table), ' '.join(states(table))))
+    failed = False
+    for table, cell in found:
+        if not table.getState().contains(pyatspi.STATE_FOCUSED):
+            print('PROBLEM: %s has a focused cell without the focus' % label(table))
+            failed = True
+    in_focus = [cell for table, cell in found if table.getState().contains(pyatspi.STATE_FOCUSED)]
+    if [c.name for c in in_focus][:1] != [heard[-1]]:
+        print('PROBLEM: the event named "%s", the focused cell is %s' % (heard[-1], [label(c) for c in in_focus]))
+        failed = True
+    return 1 if failed else 0
+
+
 def main():
     pid, command, title = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     app = application(pid)
@@ -203,6 +269,8 @@ def main():
         return check(top, sys.argv[4])
     if command == 'tab':
         return tab(top, int(sys.argv[4]), sys.argv[5])
+    if command == 'cells':
+        return cells(top, sys.argv[4].split(','))
     if command == 'focus':
         print(describe_focus(top)[1])
         return 0

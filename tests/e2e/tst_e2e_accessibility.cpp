@@ -179,6 +179,14 @@ private Q_SLOTS:
         QVERIFY(tree.contains("table \"Folders\""));
         QVERIFY(tree.contains("slider \"Position\""));
 
+        // Moving in the note grid is heard as the row moved to; only the
+        // grid with the focus has a focused cell.
+        QVERIFY(focusWindow(main));
+        const TreeRun moved = readTree(m_bus->address(), m_pid, {"cells", "Murmelbox 1.0", "Down,Up"});
+        QVERIFY2(moved.exitCode == 0, qPrintable(moved.output));
+        static const QRegularExpression heardDate(R"(heard: \d{4}-\d\d-\d\d, \d\d:\d\d:\d\d)");
+        QVERIFY2(moved.output.contains(heardDate), qPrintable(moved.output));
+
         // Tab leads out of both grids and round the window, Shift+Tab back.
         QVERIFY(focusWindow(main));
         const TreeRun forward = readTree(m_bus->address(), m_pid, {"tab", "Murmelbox 1.0", "8", "Tab"});

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -171,6 +172,62 @@ private Q_SLOTS:
         }
         window->navigation().folderRowChosen();
         QCOMPARE(notes->text(QAccessible::Name), QString("Notes in Important"));
+    }
+
+    // Each grid is labelled by its heading, numbers only its cells (the
+    // hidden headers take no place), and only the grid with the focus has a
+    // focused cell.
+    void gridsAsTables()
+    {
+        for (QTableView *grid : {static_cast<QTableView *>(window->folderGrid()),
+                                 static_cast<QTableView *>(window->noteGrid())}) {
+            QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+            QVERIFY(table && table->tableInterface());
+            const auto labels = table->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            const QString heading = grid == window->folderGrid()
+                                        ? QStringLiteral("Folders")
+                                        : window->findChild<QLabel *>("folderCaption")->text();
+            QCOMPARE(labels.first().first->text(QAccessible::Name), heading);
+            QCOMPARE(table->tableInterface()->caption(), labels.first().first);
+
+            const int rows = grid->model()->rowCount();
+            const int columns = grid->model()->columnCount();
+            QVERIFY(rows > 0);
+            QCOMPARE(table->childCount(), rows * columns);
+            for (int i = 0; i < table->childCount(); ++i) {
+                QAccessibleInterface *cell = table->child(i);
+                QVERIFY(cell && cell->tableCellInterface());
+                QCOMPARE(cell->role(), QAccessible::Cell);
+                QCOMPARE(cell->tableCellInterface()->rowIndex(), i / columns);
+                QCOMPARE(cell->tableCellInterface()->columnIndex(), i % columns);
+                QCOMPARE(table->indexOfChild(cell), i);
+                QCOMPARE(cell->parent(), table);
+                QCOMPARE(cell, table->tableInterface()->cellAt(i / columns, i % columns));
+            }
+        }
+
+        QTableView *folders = window->folderGrid();
+        QTableView *notes = window->noteGrid();
+        auto focusedCells = [](QTableView *grid) {
+            QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+            int count = 0;
+            for (int i = 0; i < table->childCount(); ++i)
+                count += table->child(i)->state().focused ? 1 : 0;
+            return count;
+        };
+        notes->setFocus();
+        QTRY_VERIFY(notes->hasFocus());
+        QCOMPARE(focusedCells(notes), 1);
+        QCOMPARE(focusedCells(folders), 0);
+        QAccessibleInterface *current = QAccessible::queryAccessibleInterface(notes)->focusChild();
+        QVERIFY(current && current->tableCellInterface());
+        QCOMPARE(current->tableCellInterface()->rowIndex(), notes->currentIndex().row());
+        QVERIFY(!QAccessible::queryAccessibleInterface(folders)->focusChild());
+        folders->setFocus();
+        QTRY_VERIFY(folders->hasFocus());
+        QCOMPARE(focusedCells(notes), 0);
+        QCOMPARE(focusedCells(folders), 1);
     }
 
     void tabLeavesTheGrids_data()
