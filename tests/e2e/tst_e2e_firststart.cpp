@@ -95,6 +95,7 @@ private Q_SLOTS:
         FreshProgram fresh;
         fresh.extraEnvironment.insert("DISPLAY", QString::fromLatin1(display.display()));
         fresh.welcome = true; // a first start as it comes
+        fresh.hotkeyOffer = true;
         const QString main = fresh.startToMainWindow();
         QVERIFY(!main.isEmpty());
         QVERIFY(fresh.waitForBank());
