@@ -1,5 +1,7 @@
 #include "app/abouttext.h"
 
+#include <QRegularExpression>
+
 QString aboutText(const QString &version)
 {
     return QStringLiteral("Murmelbox version ") + version + QStringLiteral("|")
@@ -11,4 +13,13 @@ QString aboutText(const QString &version)
         + QStringLiteral("-  ImageMagick, with which the program's pictures were drawn (https://imagemagick.org)|")
         + QStringLiteral("-  eSpeak NG, the voice of the sample notes (https://github.com/espeak-ng/espeak-ng)|")
         + QStringLiteral("-  Qt %1, the toolkit everything here stands on: thank you, warmly!").arg(QString::fromLatin1(qVersion()));
+}
+
+QString aboutHtml(const QString &version)
+{
+    QString html = aboutText(version).toHtmlEscaped();
+    static const QRegularExpression address(QStringLiteral("\\((https?://[^)\\s]+)\\)"));
+    html.replace(address, QStringLiteral("<span style=\"white-space:nowrap\">(\\1)</span>"));
+    html.replace(QLatin1Char('|'), QStringLiteral("<br>"));
+    return html;
 }

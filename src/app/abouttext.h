@@ -5,3 +5,6 @@
 #include <QString>
 
 QString aboutText(const QString &version);
+// The same as rich text for the About box: lines broken where "|" stands,
+// and each web address kept on one line, never broken inside.
+QString aboutHtml(const QString &version);

@@ -87,6 +87,16 @@ inline QString recentBank(int slot)
 }
 } // namespace MainMenu
 
+// The note list popup's commands, also in the Notes menu after its own items.
+namespace MainMenu {
+inline const QString selectAllNotes = QStringLiteral("mmSelectAllNotes");
+inline const QString editNoteTitle = QStringLiteral("mmEditTitle");
+inline const QString refreshLists = QStringLiteral("mmRefreshLists");
+inline const QString moveToFolder = QStringLiteral("mmMoveToFolder");
+inline const QString searchNotes = QStringLiteral("mmSearch");
+inline const QString moveToTrash = QStringLiteral("mmMoveToTrash");
+} // namespace MainMenu
+
 // The note list's popup menu, separators included.
 namespace NoteMenu {
 inline const QString abort = QStringLiteral("nmAbort");

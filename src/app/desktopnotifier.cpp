@@ -61,6 +61,11 @@ void DesktopNotifier::problem(const QString &message)
     send(QStringLiteral("Murmelbox"), body, QString(), true);
 }
 
+void DesktopNotifier::notice(const QString &message)
+{
+    send(QStringLiteral("Murmelbox"), message, QString(), false);
+}
+
 void DesktopNotifier::send(const QString &summary, const QString &body, const QString &notePath, bool urgent)
 {
     if (!m_connected)

@@ -24,6 +24,8 @@ public:
     void noteSaved(const QString &notePath, qint64 lengthMs, const QString &folderCaption);
     // A fault the user would otherwise miss, with the message as it was shown.
     void problem(const QString &message);
+    // A notice the window's status line could not show in full.
+    void notice(const QString &message);
 
     // The body of "Note saved": "0:00:04 in Unfiled".
     static QString noteSavedBody(qint64 lengthMs, const QString &folderCaption);

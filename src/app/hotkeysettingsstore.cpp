@@ -44,6 +44,7 @@ QList<StoredEntry> hotkeySettingsEntries()
                 << HotkeyEntry::box(row, 's') << HotkeyEntry::box(row, 'w');
     }
     entries << DialogEntry::left << DialogEntry::top << DialogEntry::width(505) << DialogEntry::position;
+    entries << HotkeyEntry::firstOfferMade;
     return entries;
 }
 

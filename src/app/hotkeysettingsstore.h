@@ -23,6 +23,12 @@ inline StoredEntry key(int row)
 }
 } // namespace HotkeyEntry
 
+// Whether the first start's offer of a recording hotkey was made (asked
+// once, whatever the answer).
+namespace HotkeyEntry {
+inline const StoredEntry firstOfferMade = flagEntry(QStringLiteral("firstHotkeyOffer.Done"), false);
+} // namespace HotkeyEntry
+
 // The label of a row and the action it runs.
 QString hotkeyRowCaption(int row);
 QString hotkeyRowAction(int row);

@@ -246,7 +246,7 @@ bool MainController::firstActivation()
     // The warm-up is over: toggles that came in meanwhile run now.
     m_commands.setReady();
     if (!m_pendingNotice.isEmpty())
-        m_status.setStatusText(std::exchange(m_pendingNotice, QString()));
+        m_status.showNotice(std::exchange(m_pendingNotice, QString()));
 
     // Counted down from the first activation, so it is never offered twice.
     m_ticker.setFirstTimeCountdown(3);
@@ -306,7 +306,7 @@ bool MainController::writeSettings()
         m_written = true;
     // A settings file that cannot be written never keeps the program from going on or ending.
     if (!ok)
-        m_status.setStatusText(QStringLiteral("Settings not saved: ") + error);
+        m_status.showNotice(QStringLiteral("Settings not saved: ") + error);
     return ok;
 }
 

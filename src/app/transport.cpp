@@ -110,9 +110,9 @@ void Transport::startUp()
     const KeptWavOutcome offered =
         offerKeptWavs(m_controller.bank(), *m_lame, *m_encoder, m_prompter, toUnfiled, recovered.keptWavs);
     if (!recoveryNotice(recovered).isEmpty())
-        m_status.setStatusText(recoveryStatusText(recovered));
+        m_status.showNotice(recoveryStatusText(recovered));
     else if (!offered.notes.isEmpty())
-        m_status.setStatusText(QStringLiteral("Encoded %1 kept recording%2").arg(offered.notes.size())
+        m_status.showNotice(QStringLiteral("Encoded %1 kept recording%2").arg(offered.notes.size())
                                    .arg(offered.notes.size() == 1 ? "" : "s"));
 }
 

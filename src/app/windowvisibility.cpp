@@ -30,7 +30,7 @@ WindowVisibility::Done WindowVisibility::minimizeToTray()
     m_window.minimizeWindow();
     if (!m_noticeGiven) {
         m_noticeGiven = true;
-        m_status.setStatusText(noTrayNotice());
+        m_status.showNotice(noTrayNotice());
     }
     return Done::Minimized;
 }

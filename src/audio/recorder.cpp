@@ -390,7 +390,7 @@ void Recorder::completeFinish(bool converted, const NoteDetails *unfiled, const 
     m_finishing = false;
     backToStopped();
     if (searchCleared)
-        m_status.setStatusText(QStringLiteral("The search was cleared to show the new note"));
+        m_status.showNotice(QStringLiteral("The search was cleared to show the new note"));
     Q_EMIT recordingFinished(mp3Path, converted);
     Q_EMIT busyChanged(false);
 }

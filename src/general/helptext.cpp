@@ -29,6 +29,7 @@ QString keyboardHelpSource()
         "Ctrl+Arrows         Seek 2% forward/backwards when playing\n"
         "Ctrl+Shift+Arrows   Seek 10% forward/backwards when playing\n"
         "Num *               Start / stop recording\n"
+        "Ctrl+R              Start / stop recording (keyboards without Num *)\n"
         "Esc                 Abort recording / playback / whatever\n"
         "Alt+Left            Back 5 seconds when playing\n"
         "Alt+Right           Forward 30 seconds when playing\n"

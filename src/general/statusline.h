@@ -18,6 +18,10 @@ public:
         repaintNow();
     }
     void clearStatusText() { setPanelText(1, QStringLiteral("  ")); }
+    // A status text the user must read (a hotkey taken, settings not
+    // saved): a window shows it in full even where the line is too short,
+    // and keeps it for when it is first shown.
+    virtual void showNotice(const QString &text) { setStatusText(text); }
 };
 
 // For callers that show no status bar.

@@ -1,5 +1,6 @@
 #include "hotkeys/hotkeytext.h"
 
+#include <Qt>
 #include <array>
 
 namespace {
@@ -158,10 +159,57 @@ QString displayHotkey(const QString &text)
             p = QStringLiteral("PgUp");
         else if (p == QLatin1String("pgdn"))
             p = QStringLiteral("PgDn");
+        else if (p == QLatin1String("win"))
+            p = QStringLiteral("Super");
         else if (p.startsWith(QLatin1String("num")) && p.size() == 4)
             p = QStringLiteral("Num") + p.back();
         else if (!p.isEmpty())
             p[0] = p[0].toUpper();
     }
     return parts.join(QLatin1Char('+'));
+}
+
+namespace {
+// The item's name for a key pressed, "" for none.
+QString keyItemName(int key, bool keypad)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
+    if (keypad && key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QStringLiteral("Num%1").arg(key - Qt::Key_0);
+    if (keypad) {
+        switch (key) {
+        case Qt::Key_Asterisk: return QStringLiteral("Multiply");
+        case Qt::Key_Plus: return QStringLiteral("Plus");
+        case Qt::Key_Minus: return QStringLiteral("Minus");
+        case Qt::Key_Period: case Qt::Key_Comma: return QStringLiteral("Dot");
+        case Qt::Key_Slash: return QStringLiteral("Slash");
+        default: break; // the keypad's arrows and pages are the plain ones
+        }
+    }
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return QString(QChar(key));
+    switch (key) {
+    case Qt::Key_Up: return QStringLiteral("Up");
+    case Qt::Key_Down: return QStringLiteral("Down");
+    case Qt::Key_Left: return QStringLiteral("Left");
+    case Qt::Key_Right: return QStringLiteral("Right");
+    case Qt::Key_PageUp: return QStringLiteral("PgUp");
+    case Qt::Key_PageDown: return QStringLiteral("PgDn");
+    case Qt::Key_Home: return QStringLiteral("Home");
+    case Qt::Key_End: return QStringLiteral("End");
+    case Qt::Key_Insert: return QStringLiteral("Insert");
+    case Qt::Key_Delete: return QStringLiteral("Delete");
+    case Qt::Key_Space: return QStringLiteral("Space");
+    case Qt::Key_Backspace: return QStringLiteral("Backsp");
+    case Qt::Key_Tab: case Qt::Key_Backtab: return QStringLiteral("Tab");
+    default: return {};
+    }
+}
+} // namespace
+
+int hotkeyKeyItemOfKey(int qtKey, bool keypad)
+{
+    const QString name = keyItemName(qtKey, keypad);
+    return name.isEmpty() ? -1 : int(hotkeyKeyItems().indexOf(name));
 }

@@ -71,5 +71,11 @@ QString hotkeyTextOf(bool win, bool shift, bool ctrl, bool alt, const QString &s
 // the settings file keeps).
 const QStringList &hotkeyKeyItems();
 
-// The text as the user reads it: "Ctrl+Shift+F9".
+// The text as the user reads it: "Ctrl+Shift+F9", "Super+R" (the stored
+// text says "win+" for that key).
 QString displayHotkey(const QString &text);
+
+// A key pressed in the window (a Qt::Key, with whether it came from the
+// keypad) as its item of the key lists: the index into hotkeyKeyItems(), -1
+// for a key the lists do not have (a modifier alone, Esc, ...).
+int hotkeyKeyItemOfKey(int qtKey, bool keypad);

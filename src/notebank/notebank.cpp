@@ -686,7 +686,7 @@ bool NoteBank::mergeConflictCopies(const QStringList &copies)
         QStringList names;
         for (const QByteArray &name : differed)
             names.append(QString::fromUtf8(name));
-        m_status.setStatusText(QStringLiteral("Sync conflict merged; these notes differed on the two computers: %1")
+        m_status.showNotice(QStringLiteral("Sync conflict merged; these notes differed on the two computers: %1")
                                    .arg(names.join(QStringLiteral(", "))));
     }
     return changed;

@@ -78,6 +78,14 @@ void DesktopBusBinding::startUp()
     connect(m_notifier, &DesktopNotifier::noteChosen, this, &DesktopBusBinding::showNote);
 }
 
+bool DesktopBusBinding::showNotice(const QString &text)
+{
+    if (!m_notifier)
+        return false;
+    m_notifier->notice(text);
+    return true;
+}
+
 bool DesktopBusBinding::windowOutOfSight() const
 {
     return !m_window.isVisible() || m_window.isMinimized();

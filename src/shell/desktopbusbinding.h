@@ -16,6 +16,9 @@ public:
     explicit DesktopBusBinding(MainWindow &window);
     ~DesktopBusBinding() override;
 
+    // A notice on the desktop that asks nothing; false without a notification server.
+    bool showNotice(const QString &text);
+
 private:
     void startUp();
     // Hidden, minimized, or not shown yet: a box or a status text goes unseen.

@@ -2,11 +2,82 @@
 
 #include "general/jsonpropstorage.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
+// How long after showing the frame is still put right: window managers
+// frame a new window within a moment.
+constexpr int framingMs = 5000;
+constexpr int framingPollMs = 20;
+
+// The frame's edges around the inside, asked of the window system each time
+// (the widget's own copy can lag behind the window manager); none before
+// the window manager has framed the window, and none without a frame.
+QMargins frameMargins(const QWidget &window)
+{
+    const QWindow *handle = window.windowHandle();
+    return handle && window.isVisible() ? handle->frameMargins() : QMargins();
+}
+
+bool frameKnown(const QWidget &window)
+{
+    return !frameMargins(window).isNull();
+}
+
+QPoint frameCorner(const QWidget &window)
+{
+    const QMargins m = frameMargins(window);
+    return window.geometry().topLeft() - QPoint(m.left(), m.top());
+}
+
+// A window placed before the window manager framed it has its inside, not
+// its frame, where it was asked to be: as soon as the frame is there, the
+// frame is moved to its place, once. Goes when that is done, the window
+// hides, or time is up.
+class FramePlacement : public QObject
+{
+public:
+    FramePlacement(QWidget &window, const QPoint &frameTopLeft)
+        : QObject(&window)
+        , m_window(window)
+        , m_wanted(frameTopLeft)
+    {
+        window.installEventFilter(this);
+        auto *poll = new QTimer(this);
+        poll->setInterval(framingPollMs);
+        connect(poll, &QTimer::timeout, this, &FramePlacement::putRight);
+        poll->start();
+        QTimer::singleShot(framingMs, this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Hide)
+            deleteLater();
+        return false;
+    }
+
+private:
+    void putRight()
+    {
+        if (!m_window.isVisible() || !frameKnown(m_window))
+            return;
+        if (frameCorner(m_window) != m_wanted) {
+            const QMargins m = frameMargins(m_window);
+            m_window.windowHandle()->setPosition(m_wanted + QPoint(m.left(), m.top()));
+        }
+        deleteLater();
+    }
+
+    QWidget &m_window;
+    QPoint m_wanted;
+};
+
 QRect availableArea(const QWidget &window)
 {
     const QWidget *parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
@@ -43,7 +114,21 @@ void restoreDialogPlacement(QWidget &window, const JsonPropStorage *placement, c
         topLeft.setX(std::clamp(topLeft.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
         topLeft.setY(std::clamp(topLeft.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
     }
-    window.move(topLeft);
+    placeFrame(window, topLeft);
+}
+
+void placeFrame(QWidget &window, const QPoint &frameTopLeft)
+{
+    // Until the window manager frames it, a window that exists is placed by
+    // its inside: it goes where the main window's frame says the inside of a
+    // frame at frameTopLeft would be, and is put right once framed.
+    const QWidget *parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    QPoint guess = frameTopLeft;
+    if (window.testAttribute(Qt::WA_WState_Created) && !frameKnown(window) && parent && frameKnown(*parent))
+        guess += parent->geometry().topLeft() - frameCorner(*parent);
+    window.move(guess);
+    if (!frameKnown(window))
+        new FramePlacement(window, frameTopLeft);
 }
 
 void storeDialogPlacement(const QWidget &window, JsonPropStorage *placement)
@@ -51,8 +136,10 @@ void storeDialogPlacement(const QWidget &window, JsonPropStorage *placement)
     if (!placement)
         return;
     placement->setValue(DialogEntry::position, QStringLiteral("poDesigned"));
-    placement->setValue(DialogEntry::left, window.x());
-    placement->setValue(DialogEntry::top, window.y());
+    // The frame's corner, where the window is put again.
+    const QPoint frame = frameCorner(window);
+    placement->setValue(DialogEntry::left, frame.x());
+    placement->setValue(DialogEntry::top, frame.y());
     placement->setValue(DialogEntry::width(), window.width());
     placement->setValue(DialogEntry::height(), window.height());
 }

@@ -5,11 +5,14 @@
 #include "general/text.h"
 #include "shell/dialogplacement.h"
 #include "shell/optionlist.h"
+#include "app/startup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,7 +30,8 @@ EncoderSettingsWindow::EncoderSettingsWindow(LameSettings &lame, JsonPropStorage
     setWindowTitle(QStringLiteral("Encoder settings"));
     setModal(true);
     build();
-    resize(designedSize);
+    // A dialog border: the designed size, not resizable.
+    setFixedSize(designedSize);
     loadControls();
 }
 
@@ -50,17 +54,32 @@ void EncoderSettingsWindow::build()
     auto *body = new QHBoxLayout;
     outer->addLayout(body, 1);
 
-    auto *left = new QLabel(QStringLiteral("the mp3 converter of the free universe"), this);
+    // The white left column: the picture at the top, the words at the bottom.
+    auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("leftColumn"));
-    left->setWordWrap(true);
-    left->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     left->setFixedWidth(150);
-    left->setMargin(12);
-    left->setStyleSheet(QStringLiteral("background: white; color: grey;"));
+    left->setAttribute(Qt::WA_StyledBackground);
+    left->setStyleSheet(QStringLiteral("QWidget#leftColumn { background: white; }"));
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 12);
+    auto *picture = new QLabel(left);
+    picture->setObjectName(QStringLiteral("leftPicture"));
+    picture->setPixmap(QPixmap(shippedPath(programFolder(), QStringLiteral("pictures/encoder-column.png"))));
+    picture->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(picture);
+    column->addStretch(1);
+    auto *words = new QLabel(QStringLiteral("the mp3 converter of the free universe"), left);
+    words->setObjectName(QStringLiteral("leftWords"));
+    words->setWordWrap(true);
+    words->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    words->setMargin(12);
+    words->setStyleSheet(QStringLiteral("color: grey;"));
+    column->addWidget(words);
     body->addWidget(left);
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(12, 12, 12, 12);
+    right->setSpacing(8); // the help button clear of the text box
     body->addLayout(right, 1);
     buildEasyWay(right);
     buildGeekWay(right);
@@ -76,28 +95,28 @@ void EncoderSettingsWindow::buildEasyWay(QVBoxLayout *right)
     auto *easyBox = new QFrame(this);
     easyBox->setFrameShape(QFrame::StyledPanel);
     auto *easy = new QVBoxLayout(easyBox);
-    auto *qualityRow = new QHBoxLayout;
+    // Both lists start at one edge, after the wider of the two labels.
+    auto *lists = new QGridLayout;
+    lists->setColumnStretch(1, 1);
     auto *qualityLabel = new QLabel(QStringLiteral("Compression:"), easyBox);
-    qualityRow->addWidget(qualityLabel);
+    lists->addWidget(qualityLabel, 0, 0);
     m_quality = new OptionList(easyBox);
     m_quality->setObjectName(QStringLiteral("coQuality"));
     m_quality->addOptionItems(LameSettings::qualityItems());
     m_quality->setAccessibleName(QStringLiteral("Compression"));
     qualityLabel->setBuddy(m_quality);
     narrowCombo(m_quality);
-    qualityRow->addWidget(m_quality, 1);
-    easy->addLayout(qualityRow);
-    auto *resampleRow = new QHBoxLayout;
+    lists->addWidget(m_quality, 0, 1);
     auto *resampleLabel = new QLabel(QStringLiteral("Sampling:"), easyBox);
-    resampleRow->addWidget(resampleLabel);
+    lists->addWidget(resampleLabel, 1, 0);
     m_resample = new OptionList(easyBox);
     m_resample->setObjectName(QStringLiteral("coResample"));
     m_resample->addOptionItems(LameSettings::resampleItems());
     m_resample->setAccessibleName(QStringLiteral("Sampling"));
     resampleLabel->setBuddy(m_resample);
     narrowCombo(m_resample);
-    resampleRow->addWidget(m_resample, 1);
-    easy->addLayout(resampleRow);
+    lists->addWidget(m_resample, 1, 1);
+    easy->addLayout(lists);
     m_mono = new QCheckBox(QStringLiteral("Make it mono"), easyBox);
     m_mono->setObjectName(QStringLiteral("cbMono"));
     easy->addWidget(m_mono);

@@ -13,6 +13,7 @@
 #include "shell/welcomewindow.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QTimer>
 
 HelpBinding::HelpBinding(MainWindow &window)
@@ -35,6 +36,17 @@ HelpBinding::HelpBinding(MainWindow &window)
     on(MainMenu::checkForUpdates, [this] { m_updateCheck.checkForUpdates(host()); });
     on(MainMenu::coffee, [this] { m_updateCheck.openDonationPage(host()); });
     connect(&window.controller(), &MainController::firstTimeWindowDue, this, &HelpBinding::showFirstTimeWindow);
+    offerWebItemsWhereAddressed();
+    // The settings file, which may name a host, is read by then.
+    connect(&window.controller(), &MainController::activating, this, &HelpBinding::offerWebItemsWhereAddressed);
+}
+
+void HelpBinding::offerWebItemsWhereAddressed()
+{
+    const bool addressed = !host().isEmpty();
+    MainActions &a = m_window.actions();
+    for (const QString &name : {MainMenu::checkForUpdates, MainMenu::feedback, MainMenu::coffee})
+        a[name]->setVisible(addressed);
 }
 
 QString HelpBinding::host() const
@@ -78,7 +90,12 @@ void HelpBinding::showHelp(HelpWindow::Page page)
 
 void HelpBinding::showAbout()
 {
-    m_window.prompter().showInfo(aboutText(programVersion()));
+    // Rich text, so that no web address is broken across two lines.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("About Murmelbox"), aboutHtml(programVersion()),
+                    QMessageBox::Ok, &m_window);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setTextFormat(Qt::RichText);
+    box.exec();
 }
 
 void HelpBinding::showFeedback()
@@ -103,8 +120,11 @@ void HelpBinding::firstTimeWindowClosed(int result)
     switch (result) {
     case WelcomeWindow::Yes:
         // After the welcome window has gone.
-        QTimer::singleShot(0, this, [this] { showHelp(HelpWindow::Page::Nutshell); });
-        break;
+        QTimer::singleShot(0, this, [this] {
+            showHelp(HelpWindow::Page::Nutshell);
+            Q_EMIT firstTimeWindowDone();
+        });
+        return;
     case WelcomeWindow::Close:
         // Written with the other settings when the program ends.
         m_window.controller().settings().setValue(MainEntry::showSplash, false);
@@ -112,4 +132,5 @@ void HelpBinding::firstTimeWindowClosed(int result)
     default:
         break; // the frame's close button: offered again next time
     }
+    QTimer::singleShot(0, this, &HelpBinding::firstTimeWindowDone);
 }

@@ -36,8 +36,15 @@ public:
     // The maker's host: the settings file's, else the build's.
     QString host() const;
 
+Q_SIGNALS:
+    // The welcome window has gone (and the help it led to, if any).
+    void firstTimeWindowDone();
+
 private:
     void firstTimeWindowClosed(int result);
+    // Feedback, Check for updates and Buy me a coffee are offered only where
+    // a web address is known (the build's, or the settings file's).
+    void offerWebItemsWhereAddressed();
 
     MainWindow &m_window;
     QString m_programFolder;

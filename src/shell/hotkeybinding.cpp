@@ -1,6 +1,9 @@
 #include "shell/hotkeybinding.h"
 
 #include "app/actionnames.h"
+#include "app/firsthotkeyoffer.h"
+#include "app/mainsettings.h"
+#include "shell/helpbinding.h"
 #include "hotkeys/portalhotkeybackend.h"
 #include "hotkeys/x11hotkeybackend.h"
 #include "shell/hotkeysettingswindow.h"
@@ -10,6 +13,7 @@
 #include <QAction>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace {
 // The desktop's shortcut portal where the session bus offers it (the only
@@ -38,6 +42,8 @@ HotkeyBinding::HotkeyBinding(MainWindow &window)
     // After the warm-up window of the first activation has closed.
     connect(&c, &MainController::started, this, &HotkeyBinding::startUp);
     connect(&c, &MainController::aboutToClose, this, &HotkeyBinding::shutDown);
+    if (auto *help = window.findChild<HelpBinding *>())
+        connect(help, &HelpBinding::firstTimeWindowDone, this, &HotkeyBinding::offerFirstHotkey);
 }
 
 HotkeyBinding::~HotkeyBinding()
@@ -72,6 +78,44 @@ void HotkeyBinding::startUp()
     m_storage.setFileName(m_window.controller().settings().fileName());
     m_storage.read();
     applyHotkeySettings(true);
+    // Without the welcome window the offer comes at once; else after it.
+    if (!m_window.controller().settings().flag(MainEntry::showSplash))
+        QTimer::singleShot(0, this, &HotkeyBinding::offerFirstHotkey);
+}
+
+bool HotkeyBinding::hotkeyFree(const QString &text)
+{
+    HotkeyDispatch &d = dispatch();
+    for (const QString &held : {d.hotkeyShowHide(), d.hotkeyRecord(), d.hotkeyPlayLast()})
+        if (held == text)
+            return false;
+    if (m_backend->assignsKeys())
+        return true; // a wish; the desktop decides
+    const HotkeyCode code = parseHotkey(text);
+    if (m_backend->grab(code) != GrabResult::Grabbed)
+        return false;
+    m_backend->release(code);
+    return true;
+}
+
+void HotkeyBinding::offerFirstHotkey()
+{
+    dispatch();
+    // Only where global hotkeys can work, and where the user sees the question.
+    if (!m_backend->isAvailable() || !m_window.isVisible() || m_window.isMinimized())
+        return;
+    using FirstHotkeyOffer::Outcome;
+    const Outcome outcome = FirstHotkeyOffer::offer(m_storage, m_window.prompter(),
+                                                    [this](const QString &text) { return hotkeyFree(text); });
+    if (outcome == Outcome::NotAsked && !m_storage.flag(HotkeyEntry::firstOfferMade))
+        return;
+    if (outcome == Outcome::Taken) {
+        applyHotkeySettings(true);
+        m_window.statusLine().showNotice(QStringLiteral("Recording hotkey: %1 (Settings \u2192 Hotkey settings)")
+                                             .arg(displayHotkey(dispatch().hotkeyRecord())));
+    }
+    // Kept at once: asked once, even if the program is killed.
+    writeSettings();
 }
 
 void HotkeyBinding::shutDown()
@@ -94,7 +138,7 @@ void HotkeyBinding::applyHotkeySettings(bool noticeInStatusLine)
         return;
     // A notice of the same start-up (recovered recordings) stays in front.
     const QString shown = m_window.statusLine().panelText(1).trimmed();
-    m_window.statusLine().setStatusText(shown.isEmpty() ? notice : shown + QStringLiteral("  ") + notice);
+    m_window.statusLine().showNotice(shown.isEmpty() ? notice : shown + QStringLiteral("  ") + notice);
 }
 
 void HotkeyBinding::unregisterHotkeys()
@@ -116,9 +160,9 @@ void HotkeyBinding::openHotkeySettings()
         &m_window);
     if (dispatch().desktopAssignsKeys())
         form.setSessionNote(hotkeySessionNote(true));
+    else
+        unregisterHotkeys(); // the combinations held now reach the window's "press the keys" fields
     form.exec();
-    m_storage.setValue(DialogEntry::left, form.x());
-    m_storage.setValue(DialogEntry::top, form.y());
     // Esc and the close box apply too: there is no cancel.
     applyHotkeySettings(true);
     // Kept at once, so that a program that is killed keeps its hotkeys.

@@ -39,8 +39,15 @@ public:
     // Closing: every grab let go, the entries written.
     void shutDown();
 
+    // The first start's one question offering a recording hotkey (after
+    // the welcome window, or at the first activation without one).
+    void offerFirstHotkey();
+
 private:
     bool writeSettings();
+    // Whether a combination can be had: no row holds it and the desktop
+    // lets it be grabbed (tried and let go at once).
+    bool hotkeyFree(const QString &text);
 
     MainWindow &m_window;
     JsonPropStorage m_storage;

@@ -4,6 +4,8 @@
 #include "general/jsonpropstorage.h"
 #include "general/text.h"
 #include "hotkeys/hotkeytext.h"
+#include "shell/dialogplacement.h"
+#include "shell/hotkeycapturefield.h"
 #include "shell/optionlist.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@ constexpr int panelHeight = 40;
 constexpr int rowTop[] = {32, 62, 92, 122};
 static_assert(std::size(rowTop) == hotkeyRowCount);
 constexpr int notesTop = 152;
+constexpr int captureWidth = 140;
 }
 
 HotkeySettingsWindow::HotkeySettingsWindow(JsonPropStorage &storage,
@@ -62,7 +65,8 @@ void HotkeySettingsWindow::build()
             connect(b, &QCheckBox::toggled, this, [this, row] { storeRow(row); });
             return b;
         };
-        r.win = box('w', QStringLiteral("Win"), 199);
+        // The stored entry says "w"; the key is called Super on this system.
+        r.win = box('w', QStringLiteral("Super"), 199);
         r.shift = box('s', QStringLiteral("Shift"), 241);
         r.ctrl = box('c', QStringLiteral("Ctrl"), 286);
         r.alt = box('a', QStringLiteral("Alt"), 327);
@@ -72,10 +76,17 @@ void HotkeySettingsWindow::build()
         r.key->setEditable(false);
         r.key->addItems(hotkeyKeyItems());
         r.key->setMaxVisibleItems(20);
+        // A list below the box, 20 items tall, instead of one over it as tall as the screen.
+        r.key->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         r.key->setGeometry(370, y, 109, 24);
         r.key->setAccessibleName(QStringLiteral("Key for ") + rowCaption);
         label->setBuddy(r.key);
         connect(r.key, &QComboBox::currentIndexChanged, this, [this, row] { storeRow(row); });
+        r.capture = new HotkeyCaptureField(this);
+        r.capture->setObjectName(QStringLiteral("k%1capture").arg(row));
+        r.capture->setAccessibleName(QStringLiteral("Press the keys for ") + rowCaption);
+        connect(r.capture, &HotkeyCaptureField::captured, this,
+                [this, row](const HotkeyRowChoice &choice) { takeCapturedChoice(row, choice); });
         r.sign = new QLabel(this);
         r.sign->setObjectName(QStringLiteral("k%1note").arg(row));
         r.sign->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
@@ -113,22 +124,22 @@ void HotkeySettingsWindow::placeColumns()
 {
     // The designed places, moved right only where this font's captions
     // need more room than they give.
-    const int designed[] = {199, 241, 286, 327, 370};
+    const int designed[] = {199, 241, 286, 327, 370, 485};
     int x = designed[0];
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < 6; ++column) {
         x = std::max(x, designed[column]);
         int widest = 0;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
             const Row &r = m_rows[i];
-            QWidget *const cells[] = {r.win, r.shift, r.ctrl, r.alt, r.key};
+            QWidget *const cells[] = {r.win, r.shift, r.ctrl, r.alt, r.key, r.capture};
             QWidget *w = cells[column];
-            const int width = column == 4 ? 109 : w->sizeHint().width();
+            const int width = column == 4 ? 109 : column == 5 ? captureWidth : w->sizeHint().width();
             w->setGeometry(x, rowTop[i], width, 24);
             widest = std::max(widest, width);
-            if (column == 4)
+            if (column == 5)
                 r.sign->setGeometry(x + width + 5, rowTop[i] + 4, 16, 16);
         }
-        x += widest + 2;
+        x += widest + (column == 4 ? 6 : 2);
     }
     m_width = std::max(clientWidth, x + 3 + 16 + 5);
 }
@@ -144,6 +155,7 @@ void HotkeySettingsWindow::loadControls()
         r.ctrl->setChecked(c.ctrl);
         r.alt->setChecked(c.alt);
         r.key->setCurrentIndex(c.keyIndex);
+        r.capture->showChoice(c);
     }
     m_loading = false;
     refreshNotes();
@@ -161,7 +173,21 @@ void HotkeySettingsWindow::storeRow(int row)
     c.alt = r.alt->isChecked();
     c.keyIndex = r.key->currentIndex();
     storeHotkeyRow(m_storage, row, c);
+    r.capture->showChoice(c);
     refreshNotes();
+}
+
+void HotkeySettingsWindow::takeCapturedChoice(int row, const HotkeyRowChoice &choice)
+{
+    Row &r = m_rows[std::size_t(row - 1)];
+    m_loading = true;
+    r.win->setChecked(choice.win);
+    r.shift->setChecked(choice.shift);
+    r.ctrl->setChecked(choice.ctrl);
+    r.alt->setChecked(choice.alt);
+    r.key->setCurrentIndex(choice.keyIndex);
+    m_loading = false;
+    storeRow(row);
 }
 
 QString HotkeySettingsWindow::rowNote(int row) const
@@ -213,12 +239,14 @@ void HotkeySettingsWindow::refreshNotes()
 
 void HotkeySettingsWindow::showEvent(QShowEvent *event)
 {
-    if (m_storage.text(DialogEntry::position) == QLatin1String("poDesigned"))
-        move(m_storage.integer(DialogEntry::left), m_storage.integer(DialogEntry::top));
-    else if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+    // Its size is fixed by its rows and notes: only the place is restored.
+    restoreDialogPlacement(*this, &m_storage, size());
     QDialog::showEvent(event);
-    // From here on the window keeps the place the user gives it.
-    m_storage.setValue(DialogEntry::position, QStringLiteral("poDesigned"));
 }
 
+void HotkeySettingsWindow::done(int result)
+{
+    // From here on the window keeps the place the user gives it.
+    storeDialogPlacement(*this, &m_storage);
+    QDialog::done(result);
+}

@@ -1,7 +1,7 @@
 #pragma once
 // The hotkey settings window "Set global hotkeys": three rows (show/hide,
-// record, play last), each with the boxes Win, Shift, Ctrl, Alt and a key
-// list. The controls follow the stored entries and write every change back;
+// record, play last), each with the boxes Super, Shift, Ctrl, Alt, a key
+// list and a field that takes the combination the user presses. The controls follow the stored entries and write every change back;
 // the hotkeys themselves are applied by whoever opened the window once it
 // closes (Done, Esc or the close box alike). Beside a row a sign warns
 // about a combination that will not work as hoped, with the reason below
@@ -17,6 +17,7 @@ class JsonPropStorage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class HotkeyCaptureField;
 
 class HotkeySettingsWindow : public QDialog
 {
@@ -36,6 +37,8 @@ public:
     // (a Wayland session, the desktop's shortcut portal); "" for none.
     void setSessionNote(const QString &note);
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -47,11 +50,14 @@ private:
         QCheckBox *ctrl = nullptr;
         QCheckBox *alt = nullptr;
         QComboBox *key = nullptr;
+        HotkeyCaptureField *capture = nullptr;
         QLabel *sign = nullptr;
     };
     void build();
     void placeColumns();
     void storeRow(int row);
+    // A combination pressed in the row's capture field: boxes and key item at once.
+    void takeCapturedChoice(int row, const HotkeyRowChoice &choice);
     void refreshNotes();
 
     JsonPropStorage &m_storage;

@@ -30,5 +30,5 @@ void ImportFoldersBinding::editImportList()
     // A run that ends abnormally keeps the list all the same.
     QString error;
     if (!c.importSettings().write(&error))
-        c.statusLine().setStatusText(QStringLiteral("Settings not saved: ") + error);
+        c.statusLine().showNotice(QStringLiteral("Settings not saved: ") + error);
 }

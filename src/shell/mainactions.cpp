@@ -18,6 +18,7 @@ MainActions::MainActions(QWidget *window, QMenuBar *menuBar, JsonPropStorage &se
     buildNoteMenu();
     buildFolderMenu();
     buildTransportExtras();
+    addNoteCommandsToNotesMenu(m_menus.value(MainMenu::notes));
 }
 
 QAction *MainActions::operator[](const QString &name) const
@@ -103,6 +104,12 @@ void showKeyOnly(QAction *a, const QKeySequence &key)
 }
 
 const QKeySequence numStar(Qt::KeypadModifier | Qt::Key_Asterisk);
+// Laptops have no keypad: this key records and finishes as Num * does.
+const QKeySequence recordKey(Qt::CTRL | Qt::Key_R);
+// What the menus show beside "Record new": both keys, Num * first. Shown
+// only (the menu's own context), never pressed as one sequence.
+const QKeySequence recordKeysShown(QKeyCombination(Qt::KeypadModifier, Qt::Key_Asterisk),
+                                   QKeyCombination(Qt::ControlModifier, Qt::Key_R));
 }
 
 void MainActions::buildActionList()
@@ -112,8 +119,8 @@ void MainActions::buildActionList()
     const QString system = QStringLiteral("System");
     command(Action::playCurrentNote, QStringLiteral("Play"), recPlay);
     command(Action::stopWhatever, QStringLiteral("Stop"), recPlay)->setShortcut(Qt::Key_Escape);
-    // Num * belongs to the action, so it also finishes while "Record new" is disabled.
-    command(Action::recordNew, QStringLiteral("Record new"), recPlay)->setShortcut(numStar);
+    // Num * and Ctrl+R belong to the action, so they also finish while "Record new" is disabled.
+    command(Action::recordNew, QStringLiteral("Record new"), recPlay)->setShortcuts({numStar, recordKey});
     command(Action::stopAndSaveRecording, QStringLiteral("Stop"), recPlay);
     command(Action::abortRecording, QStringLiteral("abortRecording"), recPlay);
     command(Action::stopPlayback, Action::stopPlayback, recPlay);
@@ -178,7 +185,7 @@ QMenu *MainActions::buildNotesMenu(QMenuBar *bar)
 {
     QMenu *notes = submenu(nullptr, bar, MainMenu::notes, QStringLiteral("&Notes"));
     QAction *a = item(notes, MainMenu::recordNew, QStringLiteral("Record new"));
-    showKeyOnly(a, numStar); // the key is aRecordNew's
+    showKeyOnly(a, recordKeysShown); // the keys are aRecordNew's
     link(a, m_actions[Action::recordNew]);
     a = item(notes, MainMenu::saveRecording, QStringLiteral("Finish && save"));
     a->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)});
@@ -245,6 +252,27 @@ QMenu *MainActions::buildHelpMenu(QMenuBar *bar)
     return help;
 }
 
+void MainActions::addNoteCommandsToNotesMenu(QMenu *notes)
+{
+    // Each runs the popup's item and is enabled with it. The keys stay the
+    // popup's, acting where it does (F2 renames the folder in the folder
+    // pane), so the menu only shows them.
+    auto mirror = [this, notes](const QString &name, const QString &popupItem) {
+        QAction *source = m_actions.value(popupItem);
+        QAction *a = item(notes, name, source->text());
+        showKeyOnly(a, source->shortcut());
+        link(a, source);
+    };
+    separator(notes);
+    mirror(MainMenu::selectAllNotes, NoteMenu::selectAll);
+    mirror(MainMenu::editNoteTitle, NoteMenu::editTitle);
+    mirror(MainMenu::refreshLists, NoteMenu::refreshLists);
+    mirror(MainMenu::moveToFolder, NoteMenu::moveToFolder);
+    mirror(MainMenu::searchNotes, NoteMenu::search);
+    separator(notes);
+    mirror(MainMenu::moveToTrash, NoteMenu::moveToTrash);
+}
+
 void MainActions::buildNoteMenu()
 {
     m_noteMenu = new QMenu(m_window);
@@ -254,7 +282,7 @@ void MainActions::buildNoteMenu()
     showKeyOnly(a, QKeySequence(Qt::Key_F3));
     link(a, m_actions[Action::playCurrentNote]);
     a = item(m, NoteMenu::recordNew, QStringLiteral("Record new"));
-    showKeyOnly(a, numStar);
+    showKeyOnly(a, recordKeysShown);
     link(a, m_actions[Action::recordNew]);
     a = item(m, NoteMenu::saveRecording, QStringLiteral("Save recording"));
     showKeyOnly(a, QKeySequence(Qt::Key_Return));

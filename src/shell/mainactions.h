@@ -48,6 +48,8 @@ private:
     QMenu *buildNotesMenu(QMenuBar *bar);
     QMenu *buildSettingsMenu(QMenuBar *bar);
     QMenu *buildHelpMenu(QMenuBar *bar);
+    // The note list popup's commands, appended to the Notes menu.
+    void addNoteCommandsToNotesMenu(QMenu *notes);
     void buildNoteMenu();
     void buildFolderMenu();
     // Skips, pause and speed: their actions and the Notes menu's items for them.

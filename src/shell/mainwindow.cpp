@@ -72,6 +72,7 @@ MainWindow::MainWindow(QWidget *parent)
     new HotkeyBinding(*this);
     new DesktopBusBinding(*this);
     m_startFrames = new StartFrames(*this);
+    m_statusLine.setNoticeOutlet([this](const QString &text) { tellNoticeOutside(text); });
     orderTabStops();
     // A recording is filed into the bank that was open when it started:
     // no other bank is opened until it is filed, kept or aborted.
@@ -316,9 +317,32 @@ void MainWindow::firstActivation()
     m_noteGrid->setFocus();
 }
 
+void MainWindow::tellNoticeOutside(const QString &text)
+{
+    auto *tray = findChild<TrayBinding *>();
+    if (tray && tray->showMessage(text))
+        return;
+    if (auto *bus = findChild<DesktopBusBinding *>())
+        bus->showNotice(text);
+}
+
+void MainWindow::noticeWhetherSeen()
+{
+    if (isVisible() && !isMinimized())
+        m_statusLine.windowShown();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    noticeWhetherSeen();
+}
+
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        noticeWhetherSeen();
     // An activation ahead of the first frame waits for it: the bank may take
     // a while to open, and the window says so first.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()

@@ -58,6 +58,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -74,6 +75,10 @@ private:
     void chooseNoteBank();
     // A recording is starting, running or being finished.
     bool recordingBusy() const;
+    // A notice the status line cannot show in full, beside the tray icon or on the desktop.
+    void tellNoticeOutside(const QString &text);
+    // On the screen, not minimized: the notices held back are told.
+    void noticeWhetherSeen();
 
     StatusBarLine m_statusLine;
     MessageBoxPrompter m_prompter;

@@ -5,6 +5,15 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include <QLayout>
+#include <QTimer>
+#include <QLineEdit>
+
+namespace {
+// The text box's width: a title of some 50 characters shows whole.
+constexpr int inputBoxWidth = 400;
+}
+
 void MessageBoxPrompter::showInfo(const QString &message)
 {
     QMessageBox::information(m_parent, QStringLiteral("Information"), messageLines(message));
@@ -34,9 +43,22 @@ bool MessageBoxPrompter::askOkCancel(const QString &message)
 std::optional<QString> MessageBoxPrompter::inputBox(const QString &caption, const QString &prompt,
                                                     const QString &defaultText)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog box(m_parent);
+    box.setObjectName(QStringLiteral("inputBox"));
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(defaultText);
+    // Wide enough to read a title whole, and of a fixed size: no resize
+    // handle below the buttons.
+    if (auto *edit = box.findChild<QLineEdit *>())
+        edit->setMinimumWidth(inputBoxWidth);
+    // Its layout is made as it is shown: the size is fixed once it is up.
+    QTimer::singleShot(0, &box, [&box] {
+        if (box.layout())
+            box.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    });
+    if (box.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return box.textValue();
 }

@@ -13,6 +13,11 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+namespace {
+// Long enough to read a notice of a few lines.
+constexpr int noticeShownMs = 20000;
+}
+
 class TrayBinding::WindowPort : public MainWindowPort
 {
 public:
@@ -150,4 +155,12 @@ void TrayBinding::quitFromTray()
     // A hidden window that closes does not end the program by itself.
     if (m_window.close())
         QCoreApplication::quit();
+}
+
+bool TrayBinding::showMessage(const QString &text)
+{
+    if (!m_icon->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    m_icon->showMessage(QStringLiteral("Murmelbox"), text, QSystemTrayIcon::Information, noticeShownMs);
+    return true;
 }

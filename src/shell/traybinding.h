@@ -31,6 +31,8 @@ public:
     void showMainWindow();
     // "Quit Murmelbox": no quit question, the usual exit actions.
     void quitFromTray();
+    // A message beside the icon that asks nothing; false where no tray shows one.
+    bool showMessage(const QString &text);
 
 private:
     class WindowPort;

@@ -180,6 +180,13 @@ private Q_SLOTS:
         for (const char *name : {"LAME", "libmpg123", "ImageMagick", "Qt "})
             QVERIFY2(all.contains(QLatin1String(name)), name);
         QVERIFY(credits.last().contains(QString::fromLatin1(qVersion())));
+
+        // The box's rich text: the same lines, each address in one unbreakable piece.
+        const QString html = aboutHtml(QStringLiteral("1.0.0.95"));
+        QCOMPARE(html.count("<br>"), lines.size() - 1);
+        QCOMPARE(html.count("https://"), 4);
+        QCOMPARE(html.count("<span style=\"white-space:nowrap\">(https://"), 4);
+        QVERIFY(html.contains("<span style=\"white-space:nowrap\">(https://lame.sourceforge.io)</span>"));
     }
 
     void feedbackDelivered()

@@ -3,7 +3,9 @@
 // fake backend, presses turned into actions, refused and repeated
 // combinations told per row, and the warnings shown before applying.
 
+#include "app/firsthotkeyoffer.h"
 #include "app/hotkeydispatch.h"
+#include "scriptedprompter.h"
 #include "hotkeys/fakehotkeybackend.h"
 
 #include <QFile>
@@ -250,7 +252,7 @@ private Q_SLOTS:
         QTest::newRow("vt switch") << "ctrl+alt+f1" << "Ctrl+Alt+F1 may never arrive";
         QTest::newRow("vt switch with shift") << "ctrl+shift+alt+f12" << "Ctrl+Shift+Alt+F12 may never arrive";
         QTest::newRow("video mode") << "ctrl+alt+plus" << "Ctrl+Alt+Plus may never arrive";
-        QTest::newRow("video mode minus") << "win+ctrl+alt+minus" << "Win+Ctrl+Alt+Minus may never arrive";
+        QTest::newRow("video mode minus") << "win+ctrl+alt+minus" << "Super+Ctrl+Alt+Minus may never arrive";
         QTest::newRow("bare key") << "f9" << "F9 without Win, Shift, Ctrl or Alt";
         QTest::newRow("bare letter") << "a" << "A without";
         QTest::newRow("fine") << "ctrl+shift+f9" << "";
@@ -267,6 +269,60 @@ private Q_SLOTS:
             QVERIFY2(warning.isEmpty(), qPrintable(warning));
         else
             QVERIFY2(warning.startsWith(startsWith), qPrintable(warning));
+    }
+
+    // The first start's offer: the first combination no one holds, asked
+    // once whatever the answer, stored as the record row on Yes, never asked
+    // when a record hotkey is set.
+    void firstHotkeyOffer_data()
+    {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("recordRowSet");
+        QTest::addColumn<QString>("suggested"); // "" when not asked
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("first free") << QStringList{} << true << false << "ctrl+alt+r" << "ctrl+alt+r";
+        QTest::newRow("first taken") << QStringList{"ctrl+alt+r"} << true << false << "ctrl+alt+m" << "ctrl+alt+m";
+        QTest::newRow("declined") << QStringList{} << false << false << "ctrl+alt+r" << "";
+        QTest::newRow("record row set") << QStringList{} << true << true << "" << "ctrl+f9";
+        QTest::newRow("all taken") << FirstHotkeyOffer::candidates() << true << false << "" << "";
+    }
+    void firstHotkeyOffer()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(bool, yes);
+        QFETCH(bool, recordRowSet);
+        QFETCH(QString, suggested);
+        QFETCH(QString, stored);
+        JsonPropStorage s(hotkeySettingsWindowName, hotkeySettingsEntries());
+        if (recordRowSet)
+            storeHotkeyRow(s, 2, FirstHotkeyOffer::choiceOfText("ctrl+f9"));
+        ScriptedPrompter prompter;
+        prompter.answers.enqueue(yes);
+        const auto isFree = [&taken](const QString &text) { return !taken.contains(text); };
+        const FirstHotkeyOffer::Outcome outcome = FirstHotkeyOffer::offer(s, prompter, isFree);
+        QCOMPARE(prompter.questions.size(), suggested.isEmpty() ? 0 : 1);
+        if (!suggested.isEmpty()) {
+            QVERIFY(prompter.questions.first().contains(displayHotkey(suggested)));
+            QVERIFY(prompter.questions.first().contains("Settings \u2192 Hotkey settings"));
+            QCOMPARE(outcome, yes ? FirstHotkeyOffer::Outcome::Taken : FirstHotkeyOffer::Outcome::Declined);
+        }
+        QCOMPARE(hotkeyRow(s, 2).text(), stored);
+        QCOMPARE(hotkeyRow(s, 1).text(), QString());
+        // Once only.
+        QCOMPARE(FirstHotkeyOffer::offer(s, prompter, isFree), FirstHotkeyOffer::Outcome::NotAsked);
+        QCOMPARE(prompter.questions.size(), suggested.isEmpty() ? 0 : 1);
+        QCOMPARE(s.flag(HotkeyEntry::firstOfferMade), !recordRowSet);
+    }
+
+    // Every offered combination is one of the key lists' texts, round trip.
+    void offeredCombinationsFitTheRows()
+    {
+        for (const QString &text : FirstHotkeyOffer::candidates()) {
+            const HotkeyRowChoice c = FirstHotkeyOffer::choiceOfText(text);
+            QVERIFY2(c.keyIndex >= 0, qPrintable(text));
+            QCOMPARE(parseHotkey(c.text()), parseHotkey(text));
+        }
     }
 };
 

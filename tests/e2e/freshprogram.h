@@ -203,6 +203,9 @@ public:
     // Off unless asked for: the welcome window, offered a moment after start,
     // would take the keys meant for the main window.
     bool welcome = false;
+    // Off unless asked for too: the first start's question offering a
+    // recording hotkey, which comes after the welcome window.
+    bool hotkeyOffer = false;
     // Variables set for the program and its commands beyond the user's own
     // (a session bus, a Wayland display); an empty value removes one.
     QProcessEnvironment extraEnvironment;
@@ -224,6 +227,8 @@ public:
     bool start(const QStringList &arguments = {})
     {
         if (!welcome && !switchWelcomeOff())
+            return false;
+        if (!hotkeyOffer && !switchHotkeyOfferOff())
             return false;
         QProcessEnvironment env = environment();
         if (!extraEnvironment.contains("QT_QPA_PLATFORM"))
@@ -284,7 +289,13 @@ public:
 
     // "Show splash screen" off in the settings file, added to whatever the
     // test has put there (an entry of its own stays).
-    bool switchWelcomeOff()
+    bool switchWelcomeOff() { return addEntry("Form1", "mmShowSplash", "Checked", "0"); }
+    // The first start's hotkey question taken as asked, the same way.
+    bool switchHotkeyOfferOff() { return addEntry("hotkeySettingsForm", "firstHotkeyOffer", "Done", "1"); }
+
+    // Puts window / component / property = value into the settings file
+    // unless the component is there already.
+    bool addEntry(const QString &window, const QString &component, const QString &property, const QString &value)
     {
         const QString path = user.configFile("appconfig.json");
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -294,11 +305,11 @@ public:
             root = QJsonDocument::fromJson(file.readAll()).object();
         file.close();
         QJsonObject app = root.value("TApplication").toObject();
-        QJsonObject form = app.value("Form1").toObject();
-        if (form.contains("mmShowSplash"))
+        QJsonObject form = app.value(window).toObject();
+        if (form.contains(component))
             return true;
-        form.insert("mmShowSplash", QJsonObject{{"Checked", "0"}});
-        app.insert("Form1", form);
+        form.insert(component, QJsonObject{{property, value}});
+        app.insert(window, form);
         root.insert("TApplication", app);
         const QByteArray bytes = QJsonDocument(root).toJson();
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()

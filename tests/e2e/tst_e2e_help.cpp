@@ -31,6 +31,14 @@ private Q_SLOTS:
             QSKIP("needs the virtual display that scripts/test starts");
         FreshProgram fresh;
         fresh.welcome = true;
+        // Feedback is offered only with a web address; nothing is sent here.
+        const QString config = fresh.user.configFile("appconfig.json");
+        QDir().mkpath(QFileInfo(config).path());
+        QFile file(config);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray json = R"({"TApplication":{"Form1":{"webHost":{"Text":"https://feedback.invalid"}}}})";
+        QCOMPARE(file.write(json), json.size());
+        file.close();
         const QString main = fresh.startToMainWindow();
         QVERIFY(!main.isEmpty());
 

@@ -236,13 +236,15 @@ private Q_SLOTS:
     void keyTableRows()
     {
         const auto rows = ::keyTableRows(keyboardHelpSource());
-        QCOMPARE(rows.size(), 29);
+        QCOMPARE(rows.size(), 30);
         QCOMPARE(rows.at(0).first, QStringLiteral("[RECORD / PLAYBACK]     "));
         QCOMPARE(rows.at(0).second, QStringLiteral("   "));
         QCOMPARE(rows.at(1).first, QStringLiteral("Left arrow     "));
         QCOMPARE(rows.at(1).second, QStringLiteral("   Go to folders list"));
         QCOMPARE(rows.at(5).first, QStringLiteral("Num *     "));
         QCOMPARE(rows.at(5).second, QStringLiteral("   Start / stop recording"));
+        QCOMPARE(rows.at(6).first, QStringLiteral("Ctrl+R     "));
+        QCOMPARE(rows.at(6).second, QStringLiteral("   Start / stop recording (keyboards without Num *)"));
         QStringList headings;
         int blanks = 0;
         for (const auto &[key, value] : rows) {

@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::newRow("f9") << "ctrl+shift+f9" << "Ctrl+Shift+F9";
-        QTest::newRow("num") << "win+num5" << "Win+Num5";
+        QTest::newRow("num, Super") << "win+num5" << "Super+Num5";
         QTest::newRow("pgup") << "alt+pgup" << "Alt+PgUp";
         QTest::newRow("letter") << "ctrl+a" << "Ctrl+A";
     }
@@ -135,6 +135,36 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, shown);
         QCOMPARE(displayHotkey(text), shown);
+    }
+
+    // A key pressed in the hotkey window's capture field as its list item.
+    void keyItemOfPressedKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("letter") << int(Qt::Key_R) << false << "R";
+        QTest::newRow("digit") << int(Qt::Key_7) << false << "7";
+        QTest::newRow("keypad digit") << int(Qt::Key_7) << true << "Num7";
+        QTest::newRow("keypad star") << int(Qt::Key_Asterisk) << true << "Multiply";
+        QTest::newRow("keypad slash") << int(Qt::Key_Slash) << true << "Slash";
+        QTest::newRow("f10") << int(Qt::Key_F10) << false << "F10";
+        QTest::newRow("page down") << int(Qt::Key_PageDown) << false << "PgDn";
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << false << "Backsp";
+        QTest::newRow("space") << int(Qt::Key_Space) << false << "Space";
+        QTest::newRow("modifier alone") << int(Qt::Key_Control) << false << "";
+        QTest::newRow("super alone") << int(Qt::Key_Meta) << false << "";
+        QTest::newRow("escape") << int(Qt::Key_Escape) << false << "";
+        QTest::newRow("star off the keypad") << int(Qt::Key_Asterisk) << false << "";
+        QTest::newRow("f13") << int(Qt::Key_F13) << false << "";
+    }
+    void keyItemOfPressedKey()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(QString, item);
+        const int index = hotkeyKeyItemOfKey(key, keypad);
+        QCOMPARE(index < 0 ? QString() : hotkeyKeyItems().at(index), item);
     }
 
     // The wish offered to the desktop portal, in its trigger words: modifiers

@@ -1,4 +1,5 @@
 #include "mainwindowfixture.h"
+#include "general/webhost.h"
 #include "notebank/notebank.h"
 #include "scratchuser.h"
 #include "panes/foldergrid.h"
@@ -136,7 +137,7 @@ private Q_SLOTS:
         row("mmEmptyTrash", "Empty tras&h", "", true, -1);
         row("mmTray", "&Minimize to tray", "Ctrl+M", true, -1);
         row("mmQuit", "&Quit", "Alt+F4", true, -1);
-        row("mmRecordNew", "Record new", "Num+*", true, -1);
+        row("mmRecordNew", "Record new", "Num+*, Ctrl+R", true, -1);
         row("mmSaveRecording", "Finish && save", "Return", false, -1);
         row("mmAbortRecording", "Abort", "", false, -1);
         row("mmStartPlaying", "Play current note", "F3", true, -1);
@@ -152,7 +153,8 @@ private Q_SLOTS:
         row("mmShowSplash", "Show splash screen", "", true, 1);
         row("mmHotkeySettings", "&Hotkey settings ...", "", true, -1);
         row("mmHelpKey", "Keyboard shortcuts", "F1", true, -1);
-        row("mmCoffee", "Buy me a coffee", "", true, -1);
+        // Offered (and so enabled) only where the build names a web address.
+        row("mmCoffee", "Buy me a coffee", "", !builtInWebHost().isEmpty(), -1);
         row("aStopWhatever", "Stop", "Esc", true, -1);
         row("aRecordNew", "Record new", "Num+*", true, -1);
         row("mmLameParameters", "&Lame parameters ...", "", true, -1);
@@ -195,6 +197,47 @@ private Q_SLOTS:
         QCOMPARE(a->isCheckable(), check >= 0);
         if (check >= 0)
             QCOMPARE(a->isChecked(), check == 1);
+    }
+
+    // The Notes menu keeps its own items in their places and then offers the
+    // note list popup's commands with their keys; each runs the popup's command.
+    void notesMenuHoldsTheNoteCommands()
+    {
+        QStringList names;
+        for (QAction *a : window->actions().menu("mmNotes")->actions())
+            names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        const QStringList own{"mmRecordNew", "mmSaveRecording", "mmAbortRecording", "-", "mmStartPlaying",
+                              "mmStopPlaying", "-", "mmShowMediaControls"};
+        QCOMPARE(names.mid(0, own.size()), own);
+        const QStringList added{"-", "mmSelectAllNotes", "mmEditTitle", "mmRefreshLists", "mmMoveToFolder",
+                                "mmSearch", "-", "mmMoveToTrash"};
+        QCOMPARE(names.mid(names.size() - added.size()), added);
+        const QList<std::pair<const char *, const char *>> popup{
+            {"mmSelectAllNotes", "nmSelectAllNotes"}, {"mmEditTitle", "nmEditTitle"},
+            {"mmRefreshLists", "nmRefreshLists"},     {"mmMoveToFolder", "nmMoveToFolder"},
+            {"mmSearch", "nmSearch"},                 {"mmMoveToTrash", "nmMoveToTrash"}};
+        for (const auto &[item, source] : popup) {
+            QCOMPARE(action(item)->text(), action(source)->text());
+            QCOMPARE(action(item)->shortcut(), action(source)->shortcut());
+            QVERIFY2(!action(item)->shortcut().isEmpty(), item);
+            QCOMPARE(action(item)->isEnabled(), action(source)->isEnabled());
+        }
+        // Run from the menu while the folder pane has the focus.
+        clickRow(window->folderGrid(), 0);
+        window->folderGrid()->setFocus();
+        action("mmSelectAllNotes")->trigger();
+        QCOMPARE(bank().selectedNotePaths().size(), bank().noteList().rowCount());
+        action("mmSearch")->trigger();
+        auto *search = window->findChild<QLineEdit *>("searchNotes");
+        QVERIFY(search->isVisible());
+        QTest::keyClick(search, Qt::Key_Escape);
+        action("mmMoveToFolder")->trigger();
+        QVERIFY(window->findChild<QWidget *>("moveToFolderPanel")->isVisible());
+        // F2 in the folder pane still renames the folder, not the notes.
+        clickRow(window->folderGrid(), 5);
+        window->folderGrid()->setFocus();
+        QTest::keyClick(window->folderGrid(), Qt::Key_F2);
+        QVERIFY(window->findChild<QLineEdit *>("renameFolder")->isVisible());
     }
 
     void checkItemsFollowSettingsAndReachTheFile()
@@ -353,13 +396,20 @@ private Q_SLOTS:
     {
         clickRow(window->folderGrid(), 5); // Later
         window->folderGrid()->setFocus();
-        QTimer::singleShot(100, this, [] {
+        QSize boxSize;
+        bool fixedSize = false;
+        QTimer::singleShot(100, this, [&] {
             if (auto *box = qobject_cast<QInputDialog *>(QApplication::activeModalWidget())) {
+                boxSize = box->size();
+                fixedSize = box->minimumSize() == box->maximumSize();
                 box->setTextValue(QStringLiteral("Ideas"));
                 box->accept();
             }
         });
         QTest::keyClick(window->folderGrid(), Qt::Key_N, Qt::ControlModifier);
+        // The question box is wide enough for a name and not resizable.
+        QVERIFY2(boxSize.width() > 400, qPrintable(QString::number(boxSize.width())));
+        QVERIFY(fixedSize);
         QCOMPARE(bank().selectedFolderName(), QStringLiteral("Ideas"));
         QCOMPARE(bank().currentFolderName(), QStringLiteral("Ideas"));
         QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Ideas"));

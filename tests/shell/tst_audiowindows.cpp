@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -142,6 +143,31 @@ private Q_SLOTS:
                  LameSettings::defaultGeekLines());
     }
 
+    // The left column shows its picture above its words; the two lists start
+    // at one edge; the help button keeps clear of the text box.
+    void encoderWindowLayout()
+    {
+        LameSettings lame;
+        EncoderSettingsWindow form(lame, nullptr);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *picture = form.findChild<QLabel *>("leftPicture");
+        QVERIFY(picture && !picture->pixmap().isNull());
+        auto *words = form.findChild<QLabel *>("leftWords");
+        QCOMPARE(words->text(), QStringLiteral("the mp3 converter of the free universe"));
+        QVERIFY(picture->geometry().bottom() < words->geometry().top());
+        QCOMPARE(form.findChild<QComboBox *>("coQuality")->x(), form.findChild<QComboBox *>("coResample")->x());
+        const QWidget *help = form.findChild<QPushButton *>("lamehelp");
+        const QWidget *text = form.findChild<QPlainTextEdit *>("geekText");
+        QVERIFY2(help->geometry().top() - text->geometry().bottom() >= 6,
+                 qPrintable(QString::number(help->geometry().top() - text->geometry().bottom())));
+        const QString folder = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
+        QDir().mkpath(folder);
+        const QString shot = QDir(folder).filePath("encoder-window-offscreen.png");
+        QVERIFY(form.grab().save(shot));
+        qInfo("picture of the encoder window: %s", qPrintable(shot));
+    }
+
     void previewToggleAndEsc()
     {
         LameSettings lame;
@@ -167,19 +193,23 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             QCOMPARE(form.size(), QSize(622, 428)); // the designed size
-            // Long list items and the help button's caption do not set the least width.
-            QVERIFY2(form.minimumSizeHint().width() < 560, qPrintable(QString::number(form.minimumSizeHint().width())));
+            // A dialog border: the window cannot be resized.
+            QCOMPARE(form.minimumSize(), form.maximumSize());
             form.resize(540, 400);
-            QCOMPARE(form.width(), 540);
+            QCOMPARE(form.size(), QSize(622, 428));
+            // Long list items and the help button's caption do not widen it.
+            QCOMPARE(form.width(), 622);
             form.accept();
         }
         QCOMPARE(s.text("Position"), QStringLiteral("poDesigned"));
-        QCOMPARE(s.integer("Width"), 540);
+        QCOMPARE(s.integer("Width"), 622);
         {
+            // A size an older version kept is not used.
+            s.setValue("Width", 540);
             EncoderSettingsWindow form(lame, &s);
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            QCOMPARE(form.width(), 540); // reopens as it was left
+            QCOMPARE(form.size(), QSize(622, 428));
             form.reject();
         }
         // A stored width wider than the screen (as an older version kept it) is not used.

@@ -160,10 +160,10 @@ private Q_SLOTS:
         help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         KeyValueModel &model = *help.keyModel();
-        QCOMPARE(model.rowCount(), 29);
+        QCOMPARE(model.rowCount(), 30);
         QCOMPARE(model.rowText(1), QStringLiteral("Left arrow     =   Go to folders list"));
-        QCOMPARE(model.keyAt(10).trimmed(), QString());
-        QVERIFY(model.keyAt(11).startsWith("[NOTES AND FOLDERS]"));
+        QCOMPARE(model.keyAt(11).trimmed(), QString());
+        QVERIFY(model.keyAt(12).startsWith("[NOTES AND FOLDERS]"));
         QTableView *table = help.keyTable();
         QVERIFY(table->horizontalHeader()->isHidden());
         QCOMPARE(table->columnWidth(0), 150);
@@ -222,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         QVERIFY(help.findChild<QLabel *>("banner")->pixmap().isNull());
         QCOMPARE(help.findChild<QLabel *>("fText4")->text(), QString());
-        QCOMPARE(help.keyModel()->rowCount(), 29);
+        QCOMPARE(help.keyModel()->rowCount(), 30);
     }
 
     void wheelScrollsUnderTheHood()
@@ -332,16 +332,49 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<WelcomeWindow *>());
     }
 
+    // Without a web address the items that need one are not offered; the
+    // Help menu then ends with About (the menu drops the trailing separator).
+    void webItemsOnlyWithAnAddress_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("no address") << QString();
+        QTest::newRow("address in the settings") << QStringLiteral("https://example.org");
+    }
+    void webItemsOnlyWithAnAddress()
+    {
+        QFETCH(QString, host);
+        if (!builtInWebHost().isEmpty() && host.isEmpty())
+            QSKIP("this build names a web address");
+        if (!host.isEmpty()) {
+            QFile file(home->configFile("appconfig.json"));
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray json =
+                "{\"TApplication\":{\"Form1\":{\"webHost\":{\"Text\":\"" + host.toUtf8() + "\"}}}}";
+            QCOMPARE(file.write(json), json.size());
+            file.close();
+        }
+        openWindow(false);
+        for (const char *name : {"mmCheckForUpdates", "mmFeedback", "mmCoffee"})
+            QVERIFY2(window->actions()[QString::fromLatin1(name)]->isVisible() == !host.isEmpty(), name);
+        for (const char *name : {"mmHelpKey", "mmHelpNutshell", "mmHelpHood", "mmAbout"})
+            QVERIFY2(window->actions()[QString::fromLatin1(name)]->isVisible(), name);
+    }
+
     void aboutShowsTheVersion()
     {
         openWindow(false);
         QString text;
+        QString title;
         whileModal([&] { window->actions()[QStringLiteral("mmAbout")]->trigger(); },
                    [&](QWidget *modal) {
-                       if (auto *box = qobject_cast<QMessageBox *>(modal))
+                       if (auto *box = qobject_cast<QMessageBox *>(modal)) {
                            text = box->text();
+                           title = box->windowTitle();
+                       }
                    });
-        QVERIFY2(text.startsWith("Murmelbox version 1.0.0.95\n"), qPrintable(text));
+        QCOMPARE(title, QStringLiteral("About Murmelbox"));
+        QVERIFY2(text.startsWith("Murmelbox version 1.0.0.95<br>"), qPrintable(text));
         QVERIFY(text.contains("Thank you for:"));
     }
 

@@ -15,7 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -72,7 +75,7 @@ private Q_SLOTS:
         // The designed size, wider only where the font needs it.
         QCOMPARE(w.height(), 207);
         QVERIFY(w.width() >= 505);
-        QVERIFY(w.width() < 600);
+        QVERIFY(w.width() < 700);
         const char *labels[] = {"label5", "label4", "label3", "label6"};
         for (int row = 1; row <= 4; ++row) {
             QCOMPARE(child<QLabel>(&w, labels[row - 1])->text(), hotkeyRowCaption(row));
@@ -94,10 +97,65 @@ private Q_SLOTS:
             for (int i = 0; i < list->count(); ++i)
                 QCOMPARE(list->itemText(i), hotkeyKeyItems().at(i));
         }
-        QCOMPARE(child<QCheckBox>(&w, "k1w")->text(), QString("Win"));
+        // Stored as "k1w", shown as the key is called here.
+        QCOMPARE(child<QCheckBox>(&w, "k1w")->text(), QString("Super"));
         QCOMPARE(child<QCheckBox>(&w, "k1a")->text(), QString("Alt"));
         QCOMPARE(child<QPushButton>(&w, "bDone")->text(), QString("Done"));
         QVERIFY(w.notesText().isEmpty());
+    }
+
+    // A combination pressed in a row's field sets its boxes and key at once,
+    // stored as the boxes and the list store it; a modifier alone shows
+    // itself only; Esc still closes the window.
+    void pressedKeysBecomeTheRow()
+    {
+        JsonPropStorage s(hotkeySettingsWindowName, hotkeySettingsEntries());
+        HotkeySettingsWindow w(s, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *field = child<QLineEdit>(&w, "k2capture");
+        QVERIFY(field);
+        QCOMPARE(field->placeholderText(), QString("press the keys"));
+        field->setFocus();
+        QTest::keyPress(field, Qt::Key_Control, Qt::ControlModifier);
+        QCOMPARE(field->text(), QString("Ctrl+"));
+        QCOMPARE(hotkeyRow(s, 2).text(), QString());
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(hotkeyRow(s, 2).text(), QString("ctrl+alt+r"));
+        QCOMPARE(s.text("k2key.ItemIndex"), QString::number(hotkeyKeyItems().indexOf("R")));
+        QVERIFY(child<QCheckBox>(&w, "k2c")->isChecked());
+        QVERIFY(child<QCheckBox>(&w, "k2a")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "k2s")->isChecked());
+        QCOMPARE(child<QComboBox>(&w, "k2key")->currentText(), QString("R"));
+        QCOMPARE(field->text(), QString("Ctrl+Alt+R"));
+        // Super, as the system calls it, is the stored "w" box.
+        QTest::keyClick(field, Qt::Key_F10, Qt::MetaModifier);
+        QCOMPARE(hotkeyRow(s, 2).text(), QString("win+f10"));
+        QVERIFY(s.flag("k2w.Checked"));
+        QCOMPARE(field->text(), QString("Super+F10"));
+        // Choosing in the list shows in the field too.
+        choose(&w, 2, "cs", "F9");
+        QCOMPARE(field->text(), QString("Ctrl+Shift+F9"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(hotkeyRow(s, 2).text(), QString("ctrl+shift+f9"));
+    }
+
+    // The key list opens as a list of 20 items, not as tall as the screen.
+    void keyListIsNotScreenTall()
+    {
+        JsonPropStorage s(hotkeySettingsWindowName, hotkeySettingsEntries());
+        HotkeySettingsWindow w(s, {});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *list = child<QComboBox>(&w, "k2key");
+        list->showPopup();
+        QWidget *popup = list->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const int rows = list->view()->sizeHintForRow(0);
+        QVERIFY2(popup->height() <= rows * 21 + 20,
+                 qPrintable(QStringLiteral("%1 for rows of %2").arg(popup->height()).arg(rows)));
+        list->hidePopup();
     }
 
     void controlsAndEntriesInStep()
@@ -176,13 +234,17 @@ private Q_SLOTS:
 
         // Esc applies what the window shows; the refused row is told beside it.
         QString noteOfRow3;
-        whenModal([&noteOfRow3](QWidget *w) {
+        bool grabsWhileOpen = true;
+        whenModal([&noteOfRow3, &grabsWhileOpen, &fake](QWidget *w) {
             noteOfRow3 = static_cast<HotkeySettingsWindow *>(w)->rowNote(3);
+            // Let go while the window is open, so that the keys reach its fields.
+            grabsWhileOpen = !fake.grabbed().isEmpty();
             choose(w, 2, "a", "R");
             QTest::keyClick(w, Qt::Key_Escape);
         });
         window->actions()[MainMenu::hotkeySettings]->trigger();
         QVERIFY(noteOfRow3.contains("taken by another program"));
+        QVERIFY(!grabsWhileOpen);
         QCOMPARE(fake.grabbed(), (QSet<HotkeyCode>{parseHotkey("ctrl+shift+f9"), parseHotkey("alt+r")}));
         QCOMPARE(binding->dispatch().hotkeyRecord(), QString("alt+r"));
         // Kept in the settings file at once.
@@ -208,6 +270,42 @@ private Q_SLOTS:
         window->controller().setClosing();
         window->controller().close();
         QVERIFY(fake.grabbed().isEmpty());
+        delete window;
+    }
+
+    // The first start's question: a combination another program holds is
+    // passed over, Yes grabs the one offered as the record hotkey and says
+    // where to change it.
+    void firstStartOffersARecordHotkey()
+    {
+        ScratchUser user;
+        user.become();
+        auto *window = new MainWindow;
+        auto *binding = window->findChild<HotkeyBinding *>();
+        auto backend = std::make_unique<FakeHotkeyBackend>();
+        FakeHotkeyBackend &fake = *backend;
+        binding->setBackend(std::move(backend));
+        fake.holdElsewhere(parseHotkey("ctrl+alt+r"));
+        window->show();
+        binding->startUp(); // the welcome window comes first: nothing asked yet
+        QVERIFY(fake.grabbed().isEmpty());
+        QString asked;
+        whenModal([&asked](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                asked = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        binding->offerFirstHotkey();
+        QVERIFY2(asked.contains("Ctrl+Alt+M"), qPrintable(asked));
+        QVERIFY(asked.contains("Settings \u2192 Hotkey settings"));
+        QCOMPARE(fake.grabbed(), QSet<HotkeyCode>{parseHotkey("ctrl+alt+m")});
+        QCOMPARE(binding->dispatch().hotkeyRecord(), QString("ctrl+alt+m"));
+        QVERIFY(binding->storage().flag(HotkeyEntry::firstOfferMade));
+        QVERIFY(window->statusLine().panelText(1).contains("Ctrl+Alt+M"));
+        fake.press(parseHotkey("ctrl+alt+m")); // reaches the record action
+        window->controller().setClosing();
+        window->controller().close();
         delete window;
     }
 

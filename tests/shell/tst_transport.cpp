@@ -11,6 +11,7 @@
 #include "audio/wavfile.h"
 #include "audiotestenv.h"
 #include "notebank/notebank.h"
+#include "panes/foldergrid.h"
 #include "panes/notegrid.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
@@ -680,6 +681,34 @@ private Q_SLOTS:
         action("aToggleRecordNew")->trigger();
         QVERIFY(!transport().recorder().isRecording());
         QVERIFY(QFileInfo::exists(transport().recorder().lastNotePath()));
+    }
+
+    // Ctrl+R, the key a laptop has, records and finishes as Num * does,
+    // whichever pane has the focus.
+    void ctrlRRecordsAndFinishes_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("note list") << "notes";
+        QTest::newRow("folder list") << "folders";
+    }
+    void ctrlRRecordsAndFinishes()
+    {
+        QFETCH(QString, focus);
+        needSound();
+        openWindow();
+        QWidget *target = focus == "notes" ? static_cast<QWidget *>(window->noteGrid())
+                                           : static_cast<QWidget *>(window->folderGrid());
+        target->setFocus();
+        const QStringList before = bank().noteFiles();
+        keyTo(target, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(transport().recorder().isRecording());
+        QVERIFY(captured(500));
+        keyTo(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(!transport().recorder().isRecording());
+        const QString note = transport().recorder().lastNotePath();
+        QVERIFY(QFileInfo::exists(note));
+        bank().scanNoteFiles();
+        QCOMPARE(bank().noteFiles().size(), before.size() + 1);
     }
 
     void abortByEsc_data()

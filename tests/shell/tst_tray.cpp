@@ -15,6 +15,7 @@
 #include "shell/mainwindow.h"
 #include "shell/transportbinding.h"
 #include "shell/transportwidgets.h"
+#include "shell/statusbarline.h"
 #include "shell/traybinding.h"
 #include "shell/programicon.h"
 #include "shell/traypictures.h"
@@ -25,10 +26,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
@@ -295,6 +298,63 @@ private Q_SLOTS:
         window->controller().settings().setValue(MainEntry::askOnQuit, false);
         QVERIFY(window->close());
         QVERIFY(!icon->isVisible());
+    }
+
+    // A notice longer than the status panel: the panel shows it cut short
+    // with an ellipsis, its tooltip and the outlet (a message beside the tray
+    // icon or on the desktop) have it whole; one that fits goes nowhere else.
+    void noticesAreToldInFull()
+    {
+        QStatusBar bar;
+        StatusBarLine line;
+        line.attach(&bar);
+        QStringList told;
+        line.setNoticeOutlet([&told](const QString &text) { told << text; });
+        bar.show();
+        line.windowShown();
+        auto *panel = bar.findChild<QLabel *>("statusPanel1");
+        const QString longNotice = QStringLiteral("Hotkey \"Start/stop recording\": Ctrl+Shift+F9 is taken by "
+                                                  "another program; choose another in Settings");
+        QVERIFY(!line.fitsStatusPanel(longNotice));
+        line.showNotice(longNotice);
+        QCOMPARE(line.panelText(1), "  " + longNotice);
+        QVERIFY(panel->text().endsWith(QChar(0x2026)));
+        QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+        QCOMPARE(panel->toolTip(), longNotice);
+        QCOMPARE(told, QStringList{longNotice});
+
+        line.showNotice(QStringLiteral("Short"));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(panel->text(), QStringLiteral("  Short"));
+        // The longer one is not lost when the next text comes.
+        QCOMPARE(panel->toolTip(), "Earlier notices:\n" + longNotice);
+        QCOMPARE(line.recentNotices(), (QStringList{"Short", longNotice}));
+        // A plain status text that does not fit is in the tooltip too, but told nowhere else.
+        const QString longStatus = QStringLiteral("Waiting for another program to finish changing the note bank ...");
+        line.setStatusText(longStatus);
+        QVERIFY(panel->toolTip().startsWith(longStatus + "\n"));
+        QCOMPARE(told.size(), 1);
+    }
+
+    // Notices of a start with the window out of sight wait until it is
+    // first shown; then those the line cannot show go out together.
+    void noticesOfAHiddenStartWaitForTheWindow()
+    {
+        window = new MainWindow;
+        window->controller().setProgramFolder(QCoreApplication::applicationDirPath());
+        QVERIFY(window->create());
+        QStringList told;
+        window->statusLine().setNoticeOutlet([&told](const QString &text) { told << text; });
+        window->statusLine().showNotice(WindowVisibility::noTrayNotice());
+        window->statusLine().showNotice(QStringLiteral("Settings not saved: disk full"));
+        QVERIFY(told.isEmpty());
+        window->controller().settings().setValue(MainEntry::showSplash, false);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(told, QStringList{WindowVisibility::noTrayNotice() + "\nSettings not saved: disk full"});
+        QCOMPARE(statusText(), QStringLiteral("Settings not saved: disk full"));
+        window->statusLine().showNotice(QStringLiteral("Short"));
+        QCOMPARE(told.size(), 1);
     }
 
     // No notification area here: Ctrl+M and Esc minimize, and say why once.
