@@ -1,6 +1,7 @@
 #include "shell/inputmenu.h"
 
 #include "app/transport.h"
+#include "shell/menuaccesskeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -39,7 +40,8 @@ void InputMenu::refresh()
         inputs.append({d.id(), d.description()});
     auto *group = new QActionGroup(m_menu);
     for (const InputChoice &choice : inputChoices(inputs, m_transport.recordingInput())) {
-        QAction *a = m_menu->addAction(choice.caption);
+        // A device's name is shown as it is: an "&" in it marks no access key.
+        QAction *a = m_menu->addAction(QString(choice.caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
         a->setCheckable(true);
         a->setChecked(choice.checked);
         a->setData(choice.id);
@@ -47,4 +49,5 @@ void InputMenu::refresh()
         const QByteArray id = choice.id;
         connect(a, &QAction::triggered, this, [this, id] { m_transport.setRecordingInput(id); });
     }
+    giveAccessKeys(m_menu);
 }

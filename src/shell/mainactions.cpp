@@ -2,6 +2,7 @@
 #include "app/actionnames.h"
 
 #include "general/jsonpropstorage.h"
+#include "shell/menuaccesskeys.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -19,6 +20,11 @@ MainActions::MainActions(QWidget *window, QMenuBar *menuBar, JsonPropStorage &se
     buildFolderMenu();
     buildTransportExtras();
     addNoteCommandsToNotesMenu(m_menus.value(MainMenu::notes));
+    // Every item reachable from the keyboard once its menu is open.
+    for (QMenu *top : std::as_const(m_topMenus))
+        giveAccessKeys(top);
+    giveAccessKeys(m_noteMenu);
+    giveAccessKeys(m_folderMenu);
 }
 
 QAction *MainActions::operator[](const QString &name) const

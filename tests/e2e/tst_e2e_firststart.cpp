@@ -69,12 +69,13 @@ QImage firstRow(const QString &window)
     return shot.isNull() ? QImage() : shot.copy(QRect(0, 120, shot.width() * 2 / 3, 24));
 }
 
-// The row is drawn in the selection's blue.
+// The row's date cell is drawn in the selection's blue (its title cell may
+// hold the editor that a new note's title opens in).
 bool selectedLook(const QImage &row)
 {
-    if (row.isNull())
+    if (row.isNull() || row.width() < 310)
         return false;
-    const QColor c = row.pixelColor(row.width() - 10, row.height() / 2);
+    const QColor c = row.pixelColor(300, row.height() / 2);
     return c.blue() > c.red() + 60 && c.blue() > 150;
 }
 } // namespace

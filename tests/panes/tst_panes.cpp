@@ -21,11 +21,22 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+namespace {
+// A menu caption as read, without its access key's mark.
+QString withoutAccessKey(QString caption)
+{
+    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    caption.remove(QLatin1Char('&'));
+    return caption.replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+}
+} // namespace
 
 class TestPanes : public QObject
 {
@@ -191,7 +202,14 @@ private Q_SLOTS:
         QFETCH(int, check);
         QAction *a = window->actions()[name];
         QVERIFY2(a, qPrintable(name));
-        QCOMPARE(a->text(), caption);
+        if (QString(caption).remove(QStringLiteral("&&")).contains(QLatin1Char('&')))
+            QCOMPARE(a->text(), caption); // the access key the caption names
+        else if (std::any_of(a->associatedObjects().cbegin(), a->associatedObjects().cend(),
+                             [](QObject *o) { return qobject_cast<QMenu *>(o) != nullptr; }))
+            // In a menu the caption gains an access key of its own.
+            QCOMPARE(withoutAccessKey(a->text()), caption);
+        else
+            QCOMPARE(a->text(), caption);
         QCOMPARE(a->shortcut().toString(), key);
         QCOMPARE(a->isEnabled(), enabled);
         QCOMPARE(a->isCheckable(), check >= 0);
@@ -217,7 +235,8 @@ private Q_SLOTS:
             {"mmRefreshLists", "nmRefreshLists"},     {"mmMoveToFolder", "nmMoveToFolder"},
             {"mmSearch", "nmSearch"},                 {"mmMoveToTrash", "nmMoveToTrash"}};
         for (const auto &[item, source] : popup) {
-            QCOMPARE(action(item)->text(), action(source)->text());
+            // Each menu gives its own access keys.
+            QCOMPARE(withoutAccessKey(action(item)->text()), withoutAccessKey(action(source)->text()));
             QCOMPARE(action(item)->shortcut(), action(source)->shortcut());
             QVERIFY2(!action(item)->shortcut().isEmpty(), item);
             QCOMPARE(action(item)->isEnabled(), action(source)->isEnabled());
@@ -238,6 +257,42 @@ private Q_SLOTS:
         window->folderGrid()->setFocus();
         QTest::keyClick(window->folderGrid(), Qt::Key_F2);
         QVERIFY(window->findChild<QLineEdit *>("renameFolder")->isVisible());
+    }
+
+    // Every item of every menu can be chosen with a letter once its menu is
+    // open, and no two items of one menu share one.
+    void everyMenuItemHasItsOwnAccessKey()
+    {
+        QList<QMenu *> menus{window->actions().noteMenu(), window->actions().folderMenu()};
+        for (QAction *top : window->menuBar()->actions())
+            menus << top->menu();
+        for (int i = 0; i < menus.size(); ++i) {
+            QMenu *menu = menus.at(i);
+            QVERIFY(menu);
+            QSet<QString> keys;
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator() || a->text().isEmpty() || !a->isVisible())
+                    continue;
+                if (a->menu())
+                    menus << a->menu();
+                // Recent banks are named after their folders, which may hold any letters.
+                if (a->objectName().startsWith(QLatin1String("mmRecentNotebank")))
+                    continue;
+                const QString key = QKeySequence::mnemonic(a->text()).toString();
+                if (key.isEmpty()) {
+                    // Only where every letter and digit of the caption is another item's key.
+                    for (const QChar c : a->text())
+                        QVERIFY2(!c.isLetterOrNumber() || keys.contains(QStringLiteral("Alt+") + c.toUpper()),
+                                 qPrintable(menu->objectName() + ": " + a->text()));
+                    continue;
+                }
+                QVERIFY2(!keys.contains(key), qPrintable(menu->objectName() + ": " + a->text() + " repeats " + key));
+                keys.insert(key);
+            }
+        }
+        // An ampersand stays one; the caption reads as before.
+        QCOMPARE(window->actions()["mmSaveRecording"]->text(), QString("&Finish && save"));
+        QCOMPARE(window->actions()["mmShowMediaControls"]->text(), QString("Show &media controls"));
     }
 
     void checkItemsFollowSettingsAndReachTheFile()

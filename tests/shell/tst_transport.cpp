@@ -219,7 +219,7 @@ private Q_SLOTS:
         Q_EMIT menu->aboutToShow();
         const QList<QAction *> items = menu->actions();
         QVERIFY(!items.isEmpty());
-        QCOMPARE(items.first()->text(), QStringLiteral("Sound server default"));
+        QCOMPARE(items.first()->text(), QStringLiteral("&Sound server default")); // with its access key
         QVERIFY(items.first()->isChecked());
         if (items.size() < 2)
             return;
@@ -582,8 +582,9 @@ private Q_SLOTS:
         QVERIFY(button && button->menu());
         QCOMPARE(button->text(), QString("1") + QChar(0x00D7));
         QVERIFY(action("mmSpeed100")->isChecked());
-        QCOMPARE(action("mmSpeed100")->text(), QString("1") + QChar(0x00D7) + "  (as spoken)");
-        QCOMPARE(action("mmSpeed75")->text(), QString("0.75") + QChar(0x00D7));
+        // The captions as read; the menu gives them access keys.
+        QCOMPARE(action("mmSpeed100")->text().remove('&'), QString("1") + QChar(0x00D7) + "  (as spoken)");
+        QCOMPARE(action("mmSpeed75")->text().remove('&'), QString("0.75") + QChar(0x00D7));
         window->noteGrid()->setFocus();
         keyTo(window->noteGrid(), Qt::Key_Up, Qt::AltModifier);
         keyTo(window->noteGrid(), Qt::Key_Up, Qt::AltModifier);
