@@ -125,15 +125,7 @@ public:
         const int columns = columnCount();
         return columns > 0 && index >= 0 ? cellAt(index / columns, index % columns) : nullptr;
     }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child || !child->isValid() || child->role() != QAccessible::Cell)
-            return -1;
-        auto *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
-        if (!cell || cell->table() != this)
-            return -1;
-        return cell->rowIndex() * columnCount() + cell->columnIndex();
-    }
+    int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const QModelIndex under = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
@@ -146,28 +138,14 @@ public:
     }
 
     // The labels whose buddy the grid is label it, wherever they sit in the window.
-    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
-    {
-        auto found = QAccessibleWidget::relations(match & ~QAccessible::Relation(QAccessible::Label));
-        if (match & QAccessible::Label) {
-            for (QAccessibleInterface *label : headings())
-                found.append({label, QAccessible::Label});
-        }
-        return found;
-    }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override;
 
     // ---- QAccessibleTableInterface ----
     QAccessibleInterface *caption() const override { return headings().value(0); }
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override;
     int selectedCellCount() const override { return selectedIndexes().size(); }
-    QList<QAccessibleInterface *> selectedCells() const override
-    {
-        QList<QAccessibleInterface *> cells;
-        for (const QModelIndex &index : selectedIndexes())
-            cells << cellAt(index.row(), index.column());
-        return cells;
-    }
+    QList<QAccessibleInterface *> selectedCells() const override;
     QString columnDescription(int column) const override
     {
         return grid()->model()->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
@@ -178,14 +156,7 @@ public:
     int columnCount() const override { return grid()->model() ? grid()->model()->columnCount() : 0; }
     int rowCount() const override { return grid()->model() ? grid()->model()->rowCount() : 0; }
     QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override
-    {
-        QList<int> rows;
-        for (const QModelIndex &index : grid()->selectionModel()->selectedRows())
-            rows << index.row();
-        std::sort(rows.begin(), rows.end());
-        return rows;
-    }
+    QList<int> selectedRows() const override;
     bool isColumnSelected(int) const override { return false; }
     bool isRowSelected(int row) const override { return grid()->selectionModel()->isRowSelected(row, {}); }
     // The selection carries the program's current note and folder, which
@@ -197,15 +168,7 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override { forgetCells(); }
 
 private:
-    QList<QAccessibleInterface *> headings() const
-    {
-        QList<QAccessibleInterface *> labels;
-        const QList<QLabel *> all = grid()->window()->findChildren<QLabel *>();
-        for (QLabel *label : all)
-            if (label->buddy() == grid())
-                labels << QAccessible::queryAccessibleInterface(label);
-        return labels;
-    }
+    QList<QAccessibleInterface *> headings() const;
     QModelIndexList selectedIndexes() const { return grid()->selectionModel()->selectedIndexes(); }
     void forgetCells() const
     {
@@ -217,6 +180,53 @@ private:
     // Made when first asked for; a cell whose row moved is made again.
     mutable QHash<int, QAccessible::Id> m_cells;
 };
+
+int GridAccess::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child || !child->isValid() || child->role() != QAccessible::Cell)
+        return -1;
+    auto *cell = const_cast<QAccessibleInterface *>(child)->tableCellInterface();
+    if (!cell || cell->table() != this)
+        return -1;
+    return cell->rowIndex() * columnCount() + cell->columnIndex();
+}
+
+QList<QPair<QAccessibleInterface *, QAccessible::Relation>> GridAccess::relations(QAccessible::Relation match) const
+{
+    auto found = QAccessibleWidget::relations(match & ~QAccessible::Relation(QAccessible::Label));
+    if (match & QAccessible::Label) {
+        for (QAccessibleInterface *label : headings())
+            found.append({label, QAccessible::Label});
+    }
+    return found;
+}
+
+QList<QAccessibleInterface *> GridAccess::selectedCells() const
+{
+    QList<QAccessibleInterface *> cells;
+    for (const QModelIndex &index : selectedIndexes())
+        cells << cellAt(index.row(), index.column());
+    return cells;
+}
+
+QList<int> GridAccess::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : grid()->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<QAccessibleInterface *> GridAccess::headings() const
+{
+    QList<QAccessibleInterface *> labels;
+    const QList<QLabel *> all = grid()->window()->findChildren<QLabel *>();
+    for (QLabel *label : all)
+        if (label->buddy() == grid())
+            labels << QAccessible::queryAccessibleInterface(label);
+    return labels;
+}
 
 QAccessibleInterface *GridAccess::cellAt(int row, int column) const
 {
