@@ -207,6 +207,17 @@ public:
         return true;
     }
 
+    // For a listing: the note files and what their records say of folder
+    // and caption, without the records themselves.
+    enum class Captions { Wanted, NotWanted };
+    bool readForListing(Captions captions)
+    {
+        if (!readNotes())
+            return false;
+        bank.loadPerNoteRecords(captions == Captions::Wanted);
+        return true;
+    }
+
     bool isFolder(const QString &folder) const
     {
         return folder == allNotesFolder || folder == unfiledFolder || folder == trashFolder
@@ -284,7 +295,7 @@ bool forEachListBlock(const Call &c, const std::function<void(QByteArray &block,
 
 int listNotes(const Call &c)
 {
-    if (!c.s.readRecords())
+    if (!c.s.readForListing(Session::Captions::Wanted))
         return 1;
     c.out.flush();
     const bool listed = forEachListBlock(c, [](QByteArray &block, bool last) {
@@ -302,7 +313,7 @@ int listNotes(const Call &c)
 
 int saveList(const Call &c)
 {
-    if (!c.s.readRecords())
+    if (!c.s.readForListing(Session::Captions::Wanted))
         return 1;
     QByteArray text;
     const bool listed = forEachListBlock(c, [&text](QByteArray &block, bool last) {
@@ -316,7 +327,7 @@ int saveList(const Call &c)
 
 int listFolders(const Call &c)
 {
-    if (!c.s.readRecords())
+    if (!c.s.readForListing(Session::Captions::NotWanted))
         return 1;
     // The rows of the folder grid: a folder listed twice is one row.
     const QHash<QString, int> counts = c.s.bank.records().countsByFolder();

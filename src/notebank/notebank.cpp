@@ -295,9 +295,37 @@ bool NoteBank::takeRecords(const QByteArray &text)
     if (m_noteList)
         m_noteList->recordsReloaded();
     if (second) {
-        reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
-                                   "Records after it were not loaded.")
-                        .arg(QString::fromUtf8(*second)));
+        reportSecondRecord(*second);
+        return false;
+    }
+    return true;
+}
+
+void NoteBank::reportSecondRecord(const QByteArray &name) const
+{
+    reportError(QStringLiteral("details.txt holds a second record for the note|%1|"
+                               "Records after it were not loaded.")
+                    .arg(QString::fromUtf8(name)));
+}
+
+bool NoteBank::loadPerNoteRecords(bool withCaptions)
+{
+    m_store.recoverInterruptedCommit();
+    QFile file(m_store.detailsPath());
+    const bool opened = file.open(QIODevice::ReadOnly);
+    bool readable = opened || !file.exists();
+    bool readToEnd = true;
+    const std::optional<QByteArray> second = m_records.loadPerNote(opened ? &file : nullptr, withCaptions, &readToEnd);
+    readable = readable && readToEnd;
+    // The tables hold no records a change could be taken into.
+    m_tablesLoaded = false;
+    if (!readable) {
+        reportError(QStringLiteral("The note details file could not be read:|%1|%2")
+                        .arg(m_store.detailsPath(), file.errorString()));
+        return false;
+    }
+    if (second) {
+        reportSecondRecord(*second);
         return false;
     }
     return true;

@@ -76,6 +76,12 @@ public:
     bool loadNoteDetails();
     // The records alone.
     bool loadRecords();
+    // For a listing only: what each note's record says of its folder and,
+    // withCaptions, its caption, read without holding the file or the
+    // records (see NoteRecords::loadPerNote); changes need loadRecords().
+    // False after telling the user when the file could not be read whole
+    // or a second record of a note stopped the reading.
+    bool loadPerNoteRecords(bool withCaptions);
     QList<QByteArray> readDetailsLines() const;
     NoteDetails getNoteDetails(const QString &fileName) const;
     bool hasNoteDetails(const QString &fileName) const;
@@ -254,6 +260,7 @@ private:
     // Loads the records from text; false after telling the user when a
     // second record of a note stopped the load.
     bool takeRecords(const QByteArray &text);
+    void reportSecondRecord(const QByteArray &name) const;
     // Tells the status line and the views how many notes the bank holds.
     void announceNoteCount();
     // The status line's count: the bank's notes, or the shown ones of a search.

@@ -33,8 +33,10 @@ struct DetailsFields
 };
 
 // Calls take(line) for every line of text, as splitDetailsLines lists them.
+// fileStart: text is the start of its file, where a byte-order mark is no
+// part of the first line (further on it is).
 template<typename F>
-void forEachDetailsLine(const QByteArray &text, F &&take);
+void forEachDetailsLine(const QByteArray &text, F &&take, bool fileStart = true);
 
 // Lines split at CR LF, LF or CR; a line end at the very end gives no extra
 // line. A UTF-8 byte-order mark at the start is not part of the first line.
@@ -158,11 +160,11 @@ bool isNoteFileName(const QString &name);
 bool isNoteFileNameBytes(QByteArrayView name);
 
 template<typename F>
-void forEachDetailsLine(const QByteArray &text, F &&take)
+void forEachDetailsLine(const QByteArray &text, F &&take, bool fileStart)
 {
     const char *data = text.constData();
     const qsizetype size = text.size();
-    qsizetype start = startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
+    qsizetype start = fileStart && startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
     // memchr finds the line ends far faster than a loop over every byte; a
     // lone CR is looked for only within the line an LF ends.
     while (start < size) {

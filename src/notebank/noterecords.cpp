@@ -1,7 +1,9 @@
 #include "notebank/noterecords.h"
 
 #include "general/text.h"
+#include "notebank/detailsreader.h"
 #include "notebank/keyvaluemodel.h"
+#include "notebank/nameindex.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,17 +12,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 struct SortKey
 {
-    quint64 part[3];
-    qsizetype index;
+    quint64 first; // eight bytes of the name after the start all names share
+    quint64 second; // the eight after those
+    quint32 index;
 };
 
-// Stable, descending by part[0], eight bits per pass; a pass in which every
+// Stable, descending by first, eight bits per pass; a pass in which every
 // key has the same byte there is left out.
-void sortByFirstPartDescending(QList<SortKey> &keys)
+void sortByFirstDescending(QList<SortKey> &keys)
 {
     if (keys.size() < 2)
         return;
@@ -30,8 +34,8 @@ void sortByFirstPartDescending(QList<SortKey> &keys)
     for (int shift = 0; shift < 64; shift += 8) {
         qsizetype count[256] = {};
         for (const SortKey &k : std::as_const(*from))
-            ++count[(k.part[0] >> shift) & 0xff];
-        if (count[(from->first().part[0] >> shift) & 0xff] == from->size())
+            ++count[(k.first >> shift) & 0xff];
+        if (count[(from->first().first >> shift) & 0xff] == from->size())
             continue;
         qsizetype start[256];
         qsizetype at = 0;
@@ -41,17 +45,41 @@ void sortByFirstPartDescending(QList<SortKey> &keys)
         }
         SortKey *out = to->data();
         for (const SortKey &k : std::as_const(*from))
-            out[start[(k.part[0] >> shift) & 0xff]++] = k;
+            out[start[(k.first >> shift) & 0xff]++] = k;
         std::swap(from, to);
     }
     if (from != &keys)
         keys = std::move(*from);
 }
 
+// Puts names in the order of keys, moving each name once, without a second list.
+void permute(QByteArrayList &names, QList<SortKey> &keys)
+{
+    const auto done = std::numeric_limits<quint32>::max();
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        if (keys.at(k).index == done || keys.at(k).index == quint32(k))
+            continue;
+        QByteArray first = std::move(names[k]);
+        qsizetype to = k;
+        for (;;) {
+            const quint32 from = keys.at(to).index;
+            keys[to].index = done;
+            if (from == quint32(k)) {
+                names[to] = std::move(first);
+                break;
+            }
+            names[to] = std::move(names[from]);
+            to = from;
+        }
+    }
+}
+
 // Descending byte order. Bank names share a long start ("recording.2023"),
 // where a plain comparison spends most of its time: that shared start is
-// skipped, the next 24 bytes are compared as three big-endian numbers, and
-// the rest only between names that agree on those.
+// skipped and the next eight bytes sort as one big-endian number, a byte at
+// a time (a radix sort: a large bank's names cost a comparison sort several
+// times more); names that agree on those are sorted by the next eight, and
+// whole only where those agree too. Such runs are short.
 void sortNewestFirst(QByteArrayList &names)
 {
     using Key = SortKey;
@@ -63,38 +91,25 @@ void sortNewestFirst(QByteArrayList &names)
     QList<Key> keys(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray &name = names.at(i);
-        Key &key = keys[i];
-        key.index = i;
         // Bytes past the name's end count as zero, so a shorter name sorts after.
-        uchar bytes[24] = {};
+        uchar bytes[16] = {};
         std::memcpy(bytes, name.constData() + std::min(shared, name.size()),
-                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 24)));
-        for (int p = 0; p < 3; ++p)
-            key.part[p] = qFromBigEndian<quint64>(bytes + p * 8);
+                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 16)));
+        keys[i] = {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8), quint32(i)};
     }
+    sortByFirstDescending(keys);
     const auto newerFirst = [&names](const Key &a, const Key &b) {
-        for (int p = 0; p < 3; ++p)
-            if (a.part[p] != b.part[p])
-                return a.part[p] > b.part[p];
-        return names.at(b.index) < names.at(a.index);
+        return a.second != b.second ? a.second > b.second : names.at(b.index) < names.at(a.index);
     };
-    // By the first number a byte at a time (a radix sort: a large bank's
-    // names cost a comparison sort several times more), then each run that
-    // agrees on it by the whole comparison; such runs are short.
-    sortByFirstPartDescending(keys);
     for (qsizetype from = 0; from < keys.size();) {
         qsizetype to = from + 1;
-        while (to < keys.size() && keys.at(to).part[0] == keys.at(from).part[0])
+        while (to < keys.size() && keys.at(to).first == keys.at(from).first)
             ++to;
         if (to - from > 1)
             std::sort(keys.begin() + from, keys.begin() + to, newerFirst);
         from = to;
     }
-    QByteArrayList sorted;
-    sorted.reserve(names.size());
-    for (const Key &key : std::as_const(keys))
-        sorted.append(std::move(names[key.index]));
-    names = std::move(sorted);
+    permute(names, keys);
 }
 
 // Puts each added item at its place (ascending indices into list as it was,
@@ -177,6 +192,7 @@ qsizetype NoteRecords::noteIndex(QByteArrayView name) const
 std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
 {
     m_details.clear(); // before the text its records point into goes
+    m_captionBytes.clear();
     m_folderIdsByStoredName = {};
     m_recentStoredFolders.clear();
     m_detailsText = text;
@@ -199,6 +215,79 @@ std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
         return QByteArray(second.constData(), second.size());
     m_complete = true;
     return std::nullopt;
+}
+
+std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool withCaptions, bool *readable)
+{
+    load(QByteArray());
+    m_complete = false;
+    sortNames(); // what is worked out follows the names' order
+    static const QByteArrayList noNames;
+    const QByteArrayList &names = m_names ? *m_names : noNames;
+    constexpr int notSeen = -2;
+    m_folderIds.fill(notSeen, names.size());
+    // The captions go into one buffer that never grows, so that they can
+    // point into it at once; the file's size is room enough (what is not
+    // used of it is never touched), and a file that grows while it is read
+    // gives its later captions a copy of their own.
+    m_captions = QByteArrayList(withCaptions ? names.size() : 0);
+    if (withCaptions && details)
+        m_captionBytes.reserve(details->size());
+    qsizetype own = 0;
+    std::optional<QByteArray> second;
+    // Records are appended as notes are made, so the next record is most
+    // often the note before the last one found among the names (newest
+    // first): tried first, it spares a look-up all over memory.
+    std::optional<NameIndex> index;
+    qsizetype expected = names.size() - 1;
+    const auto noteOf = [&](QByteArrayView name) {
+        if (expected >= 0 && expected < names.size() && QByteArrayView(names.at(expected)) == name)
+            return expected;
+        if (!index)
+            index.emplace(names);
+        return index->find(name);
+    };
+    const auto take = [&](QByteArrayView line) {
+        if (second || isBlankLine(line))
+            return;
+        const DetailsFieldViews f = parseDetailsViews(line);
+        const qsizetype note = noteOf(f.fileName);
+        if (note >= 0)
+            expected = note - 1;
+        if (note >= 0 ? m_folderIds.at(note) != notSeen : m_details.contains(f.fileName)) {
+            second = f.fileName.isEmpty() ? QByteArray("") : f.fileName.toByteArray();
+            return;
+        }
+        const int folder = internFolder(f.folder);
+        // Records of no note are kept: a note may use one of another letter case.
+        if (note < 0) {
+            m_details.insert(f.fileName.toByteArray(),
+                             Record{f.caption.toByteArray(), f.description.toByteArray(), folder});
+            return;
+        }
+        m_folderIds[note] = folder;
+        ++own;
+        if (!withCaptions)
+            return;
+        if (m_captionBytes.size() + f.caption.size() > m_captionBytes.capacity()) {
+            m_captions[note] = f.caption.toByteArray();
+            return;
+        }
+        m_captions[note] = QByteArray::fromRawData(m_captionBytes.constData() + m_captionBytes.size(), f.caption.size());
+        m_captionBytes.append(f.caption.data(), f.caption.size());
+    };
+    *readable = !details || forEachDetailsLineOf(*details, take);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (m_folderIds.at(i) != notSeen)
+            continue;
+        const Record *record = m_details.isEmpty() ? nullptr : findRecord(names.at(i));
+        m_folderIds[i] = record ? record->folder : -1;
+        if (withCaptions && record)
+            m_captions[i] = record->caption;
+    }
+    m_notesWithOwnRecord = own;
+    m_idsValid = true;
+    return second;
 }
 
 int NoteRecords::internFolder(QByteArrayView storedFolder)

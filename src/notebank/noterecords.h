@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -45,6 +46,14 @@ public:
     // Loads details.txt's text; the name of a second record of one note when
     // that stopped the load (the records before it are loaded).
     std::optional<QByteArray> load(const QByteArray &text);
+    // Reads details.txt from details (none: no records) a block at a time
+    // and works out for each note the folder number and, withCaptions, the
+    // caption of the record it uses, as load() and noteFolderIds() give them;
+    // neither the text nor the records of notes are kept, so that a large
+    // bank is listed in little memory. Changes need load() first. The name
+    // of a second record of one note when that stopped the reading; false
+    // in readable when the file could not be read to its end.
+    std::optional<QByteArray> loadPerNote(QIODevice *details, bool withCaptions, bool *readable);
     // Whether the table holds every record of details.txt as last read or
     // written here (committedText()), so that a change can update records.
     bool complete() const { return m_complete; }
@@ -158,6 +167,7 @@ private:
 
     QList<int> m_folderIds;
     QByteArrayList m_captions;
+    QByteArray m_captionBytes; // what the captions of loadPerNote() point into
     bool m_idsValid = false;
     // How many notes have a record of their own, counted with the folder
     // numbers: when it is every record, no record names a missing file.

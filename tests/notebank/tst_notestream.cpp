@@ -1,6 +1,7 @@
 // The bank's answers for callers that show no list: the notes of a folder one
 // at a time, their list lines made without rows, whether a name is a note,
-// and the records read without the folder counts.
+// the records read without the folder counts, and what each note's record
+// says read a block at a time without the records.
 
 #include "bankfixture.h"
 #include "notebank/notelistline.h"
@@ -121,6 +122,104 @@ private Q_SLOTS:
         QCOMPARE(streamed, listed);
         QCOMPARE(QString::fromUtf8(written), listed.isEmpty() ? QString() : listed.join(u'\n') + u'\n');
         QCOMPARE(lean.noteList().rowCount(), 0);
+
+        // And as the command line lists: per note, without the records.
+        NoteBank perNote(f.status, f.prompter);
+        perNote.setNoteBankPath(f.bank.noteBankPath());
+        perNote.scanNoteFiles();
+        QVERIFY(perNote.loadPerNoteRecords(true));
+        QStringList perNoteLines;
+        perNote.forEachShownNote(folder, search, [&](const QByteArray &name, const QByteArray &caption) {
+            QByteArray one;
+            line.appendLineUtf8(one, name, caption);
+            perNoteLines.append(QString::fromUtf8(one));
+        });
+        QCOMPARE(perNoteLines, listed);
+        QCOMPARE(perNote.records().countsByFolder(), lean.records().countsByFolder());
+    }
+
+    // Whatever the file holds, reading it per note gives each note the
+    // folder and caption that loading every record gives it.
+    void perNoteRecordsAsLoaded_data()
+    {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<bool>("complete"); // no second record stops the reading
+        const QByteArray one = (n(1) + "\tOne\t\tLater\n").toUtf8();
+        const QByteArray two = (n(2) + "\tTwo\tsaid\t[ Trash ]\n").toUtf8();
+        const QByteArray three = (n(3) + "\tThree\t\t\n").toUtf8();
+        QTest::newRow("in the order notes were made") << one + two + three << true;
+        QTest::newRow("in another order") << three + one + two << true;
+        QTest::newRow("CR LF, blank lines, a mark") << QByteArray("\xEF\xBB\xBF" + one.chopped(1) + "\r\n\r\n  \n" + two) << true;
+        QTest::newRow("CR alone") << QByteArray(one.chopped(1) + '\r' + two.chopped(1) + '\r' + three.chopped(1)) << true;
+        QTest::newRow("no line end at the end") << one + three.chopped(1) << true;
+        QTest::newRow("records of no note") << (n(8) + "\tGone\t\tLater\n").toUtf8() + one << true;
+        // A note named in other letter case than its record, and one whose twin has its own record.
+        QTest::newRow("other letter case")
+            << (n(1).toUpper() + "\tUpper\t\tLater\n" + n(2).replace(u'r', u'R') + "\tTwin\t\t\n").toUtf8() + two << true;
+        QTest::newRow("a second record of a note") << one + two + one + three << false;
+        QTest::newRow("a second record of no note")
+            << (n(8) + "\tA\t\t\n").toUtf8() + one + (n(8) + "\tB\t\t\n").toUtf8() + two << false;
+        // Lines across the blocks the file is read in, one longer than a block,
+        // and a line starting with the mark after the start of the file.
+        QByteArray many;
+        for (int i = 0; i < 40000; ++i)
+            many += (n(100 + i) + "\tNote " + QString::number(i) + "\t\tF" + QString::number(i % 7) + "\r\n").toUtf8();
+        QTest::newRow("many blocks") << many + one + two << true;
+        QTest::newRow("a line longer than a block")
+            << one + (n(2) + "\t" + QString(3 << 19, u'x') + "\t\tLater\n").toUtf8() + three << true;
+        const QByteArray filler = (n(9) + "\t").toUtf8() + QByteArray((1 << 20) - n(9).size() - 2, 'y') + '\n';
+        QTest::newRow("a mark at a block's start") << filler + "\xEF\xBB\xBF" + one + two << true;
+        QTest::newRow("CR LF split by a block") << filler.chopped(2) + "\r\n" + one + two << true;
+        QTest::newRow("empty") << QByteArray() << true;
+    }
+    void perNoteRecordsAsLoaded()
+    {
+        QFETCH(QByteArray, details);
+        QFETCH(bool, complete);
+        BankFixture f;
+        for (int i = 1; i <= 3; ++i)
+            f.touch(n(i));
+        f.touch(n(2).replace(u'r', u'R'));
+        f.touch(n(2).replace(u'r', u'R').replace(QLatin1String(".mp3"), QLatin1String(".MP3")));
+        for (int i = 100; i < 110; ++i)
+            f.touch(n(i));
+        f.write(QStringLiteral("details.txt"), details);
+        f.bank.scanNoteFiles();
+        QCOMPARE(f.bank.loadRecords(), complete);
+        const QByteArrayList names = f.bank.records().names();
+        QList<int> ids = f.bank.records().noteFolderIds();
+        const QByteArrayList captions = f.bank.records().noteCaptions();
+
+        NoteBank perNote(f.status, f.prompter);
+        perNote.setNoteBankPath(f.bank.noteBankPath());
+        perNote.scanNoteFiles();
+        QCOMPARE(perNote.loadPerNoteRecords(true), complete);
+        QCOMPARE(perNote.records().names(), names);
+        const QList<int> perNoteIds = perNote.records().noteFolderIds();
+        QCOMPARE(perNote.records().noteCaptions(), captions);
+        QCOMPARE(perNoteIds.size(), ids.size());
+        const auto folderOf = [](NoteBank &bank, int id) { return id < 0 ? QString() : bank.records().folderNames().at(id); };
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            QCOMPARE(folderOf(perNote, perNoteIds.at(i)), folderOf(f.bank, ids.at(i)));
+        QCOMPARE(perNote.records().countsByFolder(), f.bank.records().countsByFolder());
+        // Without captions the folders are the same.
+        NoteBank counting(f.status, f.prompter);
+        counting.setNoteBankPath(f.bank.noteBankPath());
+        counting.scanNoteFiles();
+        QCOMPARE(counting.loadPerNoteRecords(false), complete);
+        QCOMPARE(counting.records().countsByFolder(), f.bank.records().countsByFolder());
+    }
+
+    void perNoteRecordsTellWhatCouldNotBeRead()
+    {
+        BankFixture f;
+        f.touch(n(1));
+        // A folder where the file should be: it opens but cannot be read.
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("details.txt")));
+        f.bank.scanNoteFiles();
+        QVERIFY(!f.bank.loadPerNoteRecords(true));
+        QCOMPARE(f.prompter.errors.size(), 1);
+        QVERIFY(f.prompter.errors.first().contains(QLatin1String("could not be read")));
     }
 
     void isNoteFile_data()
