@@ -18,24 +18,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-// count small MP3 files, two seconds apart in time so none collide.
-QStringList makeRecordings(const QString &folder, int count)
-{
-    QDir().mkpath(folder);
-    QStringList paths;
-    const QDateTime start(QDate(2022, 5, 1), QTime(8, 0));
-    for (int i = 0; i < count; ++i) {
-        const QString path = folder + QStringLiteral("/phone memo %1.mp3").arg(i);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(512, 'x'));
-        f.flush();
-        f.setFileTime(start.addSecs(2 * i), QFileDevice::FileModificationTime);
-        paths.append(path);
-    }
-    return paths;
-}
-
 void BM_Import(benchmark::State &state)
 {
     const int count = int(state.range(0));

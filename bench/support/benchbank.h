@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <unistd.h>
 
 inline QString benchNoteName(int i)
 {
@@ -26,7 +27,28 @@ inline QString benchFolderName(int i)
     return QStringLiteral("Folder %1").arg(i % 20);
 }
 
+// Recordings as a phone leaves them in an import folder: count MP3 files of
+// 512 bytes, two seconds apart from start (by their times, as import names them).
+inline QStringList makeRecordings(const QString &folder, int count,
+                                  const QDateTime &start = QDateTime(QDate(2022, 5, 1), QTime(8, 0)))
+{
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/phone memo %1.mp3").arg(i);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(512, 'x'));
+        f.flush();
+        f.setFileTime(start.addSecs(2 * i), QFileDevice::FileModificationTime);
+        paths.append(path);
+    }
+    return paths;
+}
+
 // copy: banks a benchmark changes for good (a folder deleted) have one of their own.
+// Beyond 100,000 notes the files are hard links to a few: the folder lists
+// as many names, without gigabytes of disk for them.
 inline const QTemporaryDir &benchBank(int notes, int copy = 0)
 {
     static QHash<std::pair<int, int>, std::shared_ptr<QTemporaryDir>> banks;
@@ -36,12 +58,19 @@ inline const QTemporaryDir &benchBank(int notes, int copy = 0)
     slot = std::make_shared<QTemporaryDir>();
     QDir dir(slot->path());
     QByteArray details;
-    details.reserve(notes * 80);
+    details.reserve(qsizetype(notes) * 80);
+    constexpr int linksPerFile = 50000; // well below the file system's limit
+    QByteArray linked;
     for (int i = 0; i < notes; ++i) {
         const QString name = benchNoteName(i);
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write("ID3");
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        // Where a link cannot be made, the note gets a file of its own.
+        if (notes <= 100000 || i % linksPerFile == 0 || ::link(linked.constData(), path.constData()) != 0) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.write("ID3");
+            linked = path;
+        }
         details += name.toUtf8() + "\tNote number " + QByteArray::number(i) + "\t\t" + benchFolderName(i).toUtf8()
             + '\n';
     }
