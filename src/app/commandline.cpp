@@ -402,8 +402,8 @@ int moveFolder(const Call &c)
 
 int import(const Call &c)
 {
-    if (!c.s.readRecords())
-        return 1;
+    // The bank is neither listed nor loaded: the notes are moved in and
+    // their records appended, and only the records of their names are looked for.
     Importer importer(c.s.bank, c.s.prompter);
     if (!c.args().isEmpty() && !QFileInfo(c.args().first()).isDir()) {
         c.s.prompter.showError(QStringLiteral("The import folder does not exist:|") + c.args().first());

@@ -155,6 +155,7 @@ int Importer::importFromFolder(const QString &folder, bool deep)
     files.sort(); // a stable order decides which of two same-time files is taken
 
     QStringList imported;
+    QStringList formerNames;
     QByteArray records;
     for (const QString &source : std::as_const(files)) {
         const QString former = bareFileName(source);
@@ -175,11 +176,15 @@ int Importer::importFromFolder(const QString &folder, bool deep)
             continue;
         }
         imported.append(name);
-        if (!m_bank.hasNoteDetails(name))
-            records += (name + u'\t' + flattenLineBreaks(QStringLiteral("imported: ") + former) + u'\t' + u'\t'
-                        + unfiledFolder + QStringLiteral("\r\n"))
-                           .toUtf8();
+        formerNames.append(former);
     }
+    // A note gets a record unless one is there already (of an earlier note of that name).
+    const QSet<QString> recorded = imported.isEmpty() ? QSet<QString>() : m_bank.notesWithRecords(imported);
+    for (qsizetype i = 0; i < imported.size(); ++i)
+        if (!recorded.contains(imported.at(i)))
+            records += (imported.at(i) + u'\t' + flattenLineBreaks(QStringLiteral("imported: ") + formerNames.at(i))
+                        + u'\t' + u'\t' + unfiledFolder + QStringLiteral("\r\n"))
+                           .toUtf8();
 
     // The bank's tables take the moved notes and their records; the rest of
     // the bank is not read again.

@@ -363,6 +363,33 @@ bool NoteBank::hasNoteDetails(const QString &fileName) const
     return m_records.findRecord(fileName.toUtf8()) != nullptr;
 }
 
+QSet<QString> NoteBank::notesWithRecords(const QStringList &names)
+{
+    QSet<QString> recorded;
+    if (!m_tablesLoaded) {
+        QByteArrayList bytes;
+        for (const QString &name : names)
+            bytes.append(name.toUtf8());
+        // Without the listing the rest of the bank would not need.
+        m_store.recoverInterruptedCommit(NoteStore::Leftovers::Keep);
+        QFile file(m_store.detailsPath());
+        if (!file.exists())
+            return recorded;
+        if (file.open(QIODevice::ReadOnly))
+            if (const std::optional<QSet<QByteArray>> own = NoteRecords::ownRecordsAmong(file, bytes)) {
+                for (const QByteArray &name : *own)
+                    recorded.insert(QString::fromUtf8(name));
+                return recorded;
+            }
+        scanNoteFiles();
+        loadRecords();
+    }
+    for (const QString &name : names)
+        if (hasNoteDetails(name))
+            recorded.insert(name);
+    return recorded;
+}
+
 QString NoteBank::getNoteCaption(const QString &path) const
 {
     const NoteRecord *r = m_records.findRecord(bareFileName(path).toUtf8());

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -86,6 +87,10 @@ public:
     NoteDetails getNoteDetails(const QString &fileName) const;
     bool hasNoteDetails(const QString &fileName) const;
     QString getNoteCaption(const QString &path) const;
+    // Which of the bare names have a record, as hasNoteDetails() tells one
+    // by one. Where the records were not loaded only those of the names are
+    // looked for in details.txt (the bank is loaded where that cannot tell).
+    QSet<QString> notesWithRecords(const QStringList &names);
     // The caption shown for a note: its title, or "..." without one.
     QString shownCaption(const QByteArray &name) const;
     QByteArray shownCaptionBytes(const QByteArray &name) const; // the same as stored, UTF-8

@@ -290,6 +290,30 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
     return second;
 }
 
+std::optional<QSet<QByteArray>> NoteRecords::ownRecordsAmong(QIODevice &details, const QByteArrayList &names)
+{
+    NameTable<bool> wanted;
+    NameTable<bool> wantedFolded;
+    for (const QByteArray &name : names) {
+        wanted.insert(name, true);
+        wantedFolded.insert(foldedName(name), true);
+    }
+    QSet<QByteArray> own;
+    bool otherCase = false;
+    const bool read = forEachDetailsLineOf(details, [&](QByteArrayView line) {
+        if (otherCase || isBlankLine(line))
+            return;
+        const QByteArrayView name = detailsLineName(line);
+        if (wanted.contains(name))
+            own.insert(name.toByteArray());
+        else if (wantedFolded.contains(foldedName(name)))
+            otherCase = true;
+    });
+    if (!read || otherCase)
+        return std::nullopt;
+    return own;
+}
+
 int NoteRecords::internFolder(QByteArrayView storedFolder)
 {
     // A bank has a few folders and many records: the last ones seen are

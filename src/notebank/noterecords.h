@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -54,6 +55,12 @@ public:
     // of a second record of one note when that stopped the reading; false
     // in readable when the file could not be read to its end.
     std::optional<QByteArray> loadPerNote(QIODevice *details, bool withCaptions, bool *readable);
+    // Which of names (distinct bare names) have a record of their own in
+    // what details gives, read a block at a time without the records being
+    // held. Nothing when a record differs from one of them in letter case
+    // only (whether the note uses it depends on the other notes, so the
+    // caller loads the bank) or the file could not be read to its end.
+    static std::optional<QSet<QByteArray>> ownRecordsAmong(QIODevice &details, const QByteArrayList &names);
     // Whether the table holds every record of details.txt as last read or
     // written here (committedText()), so that a change can update records.
     bool complete() const { return m_complete; }

@@ -143,7 +143,7 @@ void NoteStore::removeLeftovers(const QStringList &names) const
                 QFile::remove(filePath(name));
 }
 
-void NoteStore::recoverInterruptedCommit()
+void NoteStore::recoverInterruptedCommit(Leftovers leftovers)
 {
     if (m_path.isEmpty())
         return;
@@ -171,7 +171,7 @@ void NoteStore::recoverInterruptedCommit()
             QFile::remove(pending);
         }
     }
-    if (m_tidiedPath != m_path) {
+    if (leftovers == Leftovers::Tidy && m_tidiedPath != m_path) {
         m_tidiedPath = m_path;
         QStringList names;
         for (const QByteArray &name : listFileNamesRaw(m_path, mayBeLeftover))

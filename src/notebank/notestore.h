@@ -52,9 +52,10 @@ public:
     bool isNoteFileOnDisk(const QString &name) const;
 
     // ---- details.txt ----
-    // Finishes or drops a commit cut off by a kill, and the leftovers of
-    // killed writes once per bank.
-    void recoverInterruptedCommit();
+    // Finishes or drops a commit cut off by a kill, and (Leftovers::Tidy)
+    // the leftovers of killed writes once per bank, which lists the folder.
+    enum class Leftovers { Tidy, Keep };
+    void recoverInterruptedCommit(Leftovers leftovers = Leftovers::Tidy);
     // Its bytes; nothing when it cannot be read (missing: it does not exist).
     std::optional<QByteArray> readDetails(bool *missing = nullptr) const;
     // The same, known bytes given back as they are when the file still holds them.

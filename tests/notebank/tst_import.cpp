@@ -124,16 +124,42 @@ private Q_SLOTS:
         QCOMPARE(f.prompter.errors.size(), 2);
     }
 
+    // A note whose name has a record already keeps it, whether the bank was
+    // loaded (the window) or not (the command line, which reads only the
+    // records of the imported names).
+    void existingRecordIsNotRepeated_data()
+    {
+        QTest::addColumn<QByteArray>("details");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray own = "recording.20230304.120000.000.mp3\tKept title\t\tLater\n";
+        const QByteArray otherCase = "Recording.20230304.120000.000.MP3\tOther case\t\tLater\n";
+        const QByteArray another = "recording.20230304.110000.000.mp3\tAnother\t\t\n";
+        const QByteArray added = "recording.20230304.120000.000.mp3\timported: x.mp3\t\t[ Unfiled ]\n";
+        for (const bool loaded : {true, false}) {
+            const char *how = loaded ? "loaded" : "not loaded";
+            QTest::addRow("own record, %s", how) << own << loaded << own;
+            QTest::addRow("record in other letter case, %s", how) << otherCase << loaded << otherCase;
+            QTest::addRow("records of other notes, %s", how) << another << loaded << another + added;
+            QTest::addRow("no details, %s", how) << QByteArray() << loaded << added;
+        }
+    }
     void existingRecordIsNotRepeated()
     {
+        QFETCH(QByteArray, details);
+        QFETCH(bool, loaded);
+        QFETCH(QByteArray, after);
         BankFixture f;
-        f.write("details.txt", "recording.20230304.120000.000.mp3\tKept title\t\tLater\n");
-        f.load();
+        if (!details.isEmpty())
+            f.write("details.txt", details);
+        if (loaded)
+            f.load();
         QTemporaryDir in;
         makeFile(in.filePath("x.mp3"), at(12, 0, 0));
         Importer importer(f.bank, f.prompter);
         QCOMPARE(importer.importFromFolder(in.path(), false), 1);
-        QCOMPARE(f.details(), QByteArray("recording.20230304.120000.000.mp3\tKept title\t\tLater\n"));
+        QCOMPARE(f.details(), after);
+        QCOMPARE(f.prompter.errors, QStringList());
     }
 
     // Imported notes join the tables, the counts and the shown list at once,
