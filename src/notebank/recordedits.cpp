@@ -18,6 +18,22 @@ struct WantedNames
 {
     QList<QByteArray> bytes;
     NameTable<qsizetype> places;
+
+    // The place of name, -1 for none. A few names (a note retitled, moved
+    // or trashed) are compared straight, which costs less than a hash for
+    // each of the many lines.
+    qsizetype find(QByteArrayView name) const
+    {
+        constexpr qsizetype fewNames = 8;
+        if (bytes.size() > fewNames) {
+            const qsizetype *at = places.find(name);
+            return at ? *at : -1;
+        }
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (QByteArrayView(bytes.at(i)) == name)
+                return i;
+        return -1;
+    }
 };
 
 WantedNames wantedNames(QStringList names)
@@ -35,38 +51,44 @@ WantedNames wantedNames(QStringList names)
     return wanted;
 }
 
-// Per line, the index of the name whose update it takes (-1: none); per name, whether a line takes it.
-struct LineTargets
+// A line of the text: where it starts and its length, line end left out.
+struct LineAt
 {
-    QList<qsizetype> ofLine;
-    QList<bool> done;
+    qsizetype start = -1;
+    qsizetype size = 0;
 };
 
-// The first record of a name is the one updated.
-LineTargets ownRecords(const QList<QByteArrayView> &lines, const WantedNames &wanted)
+LineAt lineAt(const QByteArray &text, QByteArrayView line)
 {
-    LineTargets targets{QList<qsizetype>(lines.size(), -1), QList<bool>(wanted.bytes.size(), false)};
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        const QByteArrayView name = detailsLineName(lines.at(l));
+    return {line.data() - text.constData(), line.size()};
+}
+
+// Per name, the line whose record takes its update; a line takes one name's at most.
+using LineTargets = QList<LineAt>;
+
+// The first record of a name is the one updated.
+LineTargets ownRecords(const QByteArray &text, const WantedNames &wanted)
+{
+    LineTargets targets(wanted.bytes.size());
+    forEachDetailsLine(text, [&](QByteArrayView line) {
+        const QByteArrayView name = detailsLineName(line);
         if (name.isEmpty())
-            continue;
-        if (const qsizetype *i = wanted.places.find(name); i && !targets.done.at(*i)) {
-            targets.done[*i] = true;
-            targets.ofLine[l] = *i;
-        }
-    }
+            return;
+        if (const qsizetype i = wanted.find(name); i >= 0 && targets.at(i).start < 0)
+            targets[i] = lineAt(text, line);
+    });
     return targets;
 }
 
 // A name without a record of its own takes the one record that differs from
 // it only in letter case, where no other note's name differs from it so (a
 // bank moved from a file system that ignores letter case).
-void caseVariantRecords(const QList<QByteArrayView> &lines, const WantedNames &wanted, LineTargets &targets,
+void caseVariantRecords(const QByteArray &text, const WantedNames &wanted, LineTargets &targets,
                         const NotesByFolded &notesByFolded)
 {
     QList<qsizetype> withoutOwn;
     for (qsizetype i = 0; i < wanted.bytes.size(); ++i)
-        if (!targets.done.at(i))
+        if (targets.at(i).start < 0)
             withoutOwn.append(i);
     if (withoutOwn.isEmpty())
         return;
@@ -75,11 +97,15 @@ void caseVariantRecords(const QList<QByteArrayView> &lines, const WantedNames &w
     for (qsizetype i : std::as_const(withoutOwn))
         foldedWanted.insert(foldedName(wanted.bytes.at(i)), true);
     QHash<QByteArray, QByteArray> byFolded;
-    for (QByteArrayView line : lines) {
+    QHash<QByteArray, LineAt> firstLineOf; // of each such record name
+    forEachDetailsLine(text, [&](QByteArrayView line) {
         const QByteArrayView name = detailsLineName(line);
-        if (!name.isEmpty() && foldedWanted.contains(foldedName(name)))
-            addFoldedRecordName(byFolded, name.toByteArray());
-    }
+        if (name.isEmpty() || !foldedWanted.contains(foldedName(name)))
+            return;
+        addFoldedRecordName(byFolded, name.toByteArray());
+        if (!firstLineOf.contains(name.toByteArray()))
+            firstLineOf.insert(name.toByteArray(), lineAt(text, line));
+    });
     std::optional<QHash<QByteArray, QByteArrayList>> notes;
     for (qsizetype i : std::as_const(withoutOwn)) {
         const QByteArray &name = wanted.bytes.at(i);
@@ -91,38 +117,46 @@ void caseVariantRecords(const QList<QByteArrayView> &lines, const WantedNames &w
         const QByteArrayList twins = notes->value(foldedName(name));
         if (!twins.isEmpty() && !(twins.size() == 1 && twins.first() == name))
             continue;
-        for (qsizetype l = 0; l < lines.size(); ++l) {
-            if (detailsLineName(lines.at(l)) == variant) {
-                if (targets.ofLine.at(l) < 0) {
-                    targets.ofLine[l] = i;
-                    targets.done[i] = true;
-                }
-                break;
-            }
-        }
+        const LineAt line = firstLineOf.value(variant);
+        const bool taken = std::any_of(targets.cbegin(), targets.cend(),
+                                       [&line](const LineAt &t) { return t.start == line.start; });
+        if (line.start >= 0 && !taken)
+            targets[i] = line;
     }
 }
 
-// Every line ends in LF after a rewrite. Runs of lines that already do
-// (every line of a file this program wrote) are copied in one piece.
-void copyLines(QByteArray &out, const QByteArray &text, const QList<QByteArrayView> &lines, qsizetype from,
-               qsizetype to)
+// Where the line after line starts: past its line end (CR LF, LF or CR).
+qsizetype nextLineStart(const QByteArray &text, const LineAt &line)
+{
+    qsizetype at = line.start + line.size;
+    const bool cr = at < text.size() && text.at(at) == '\r';
+    if (cr)
+        ++at;
+    if (at < text.size() && text.at(at) == '\n')
+        ++at;
+    return at;
+}
+
+// Every line ends in LF after a rewrite. A run of lines that already do
+// (every line of a file this program wrote) is copied in one piece; from
+// and to are where lines start (to may be the end of the text).
+void copyLines(QByteArray &out, const QByteArray &text, qsizetype from, qsizetype to)
 {
     if (from >= to)
         return;
-    const char *const textEnd = text.constData() + text.size();
-    const char *start = lines.at(from).data();
-    const QByteArrayView last = lines.at(to - 1);
-    const char *end = last.data() + last.size();
-    const bool endsInLf = end < textEnd && *end == '\n';
-    if (endsInLf && !std::memchr(start, '\r', size_t(end - start))) {
-        out.append(start, end + 1 - start);
+    const char *start = text.constData() + from;
+    const qsizetype size = to - from;
+    if (start[size - 1] == '\n' && !std::memchr(start, '\r', size_t(size))) {
+        out.append(start, size);
         return;
     }
-    for (qsizetype l = from; l < to; ++l) {
-        out.append(lines.at(l));
-        out += '\n';
-    }
+    forEachDetailsLine(
+        QByteArray::fromRawData(start, size),
+        [&out](QByteArrayView line) {
+            out.append(line);
+            out += '\n';
+        },
+        false);
 }
 } // namespace
 
@@ -130,10 +164,9 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
                             const NotesByFolded &notesByFolded)
 {
     // Most lines are copied: their name is all that is looked at.
-    const QList<QByteArrayView> lines = splitDetailsLines(current);
     const WantedNames wanted = wantedNames(std::move(names));
-    LineTargets targets = ownRecords(lines, wanted);
-    caseVariantRecords(lines, wanted, targets, notesByFolded);
+    LineTargets targets = ownRecords(current, wanted);
+    caseVariantRecords(current, wanted, targets, notesByFolded);
 
     const QByteArray newCaption = recordField(values.caption);
     const QByteArray newDescription = recordField(values.description);
@@ -146,20 +179,23 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
     };
     edited.text = rewriteStart(current);
     edited.text.reserve(current.size() + 256);
-    qsizetype copyFrom = 0;
-    for (qsizetype l = 0; l < lines.size(); ++l) {
-        if (targets.ofLine.at(l) < 0)
-            continue;
-        copyLines(edited.text, current, lines, copyFrom, l);
-        copyFrom = l + 1;
-        const DetailsFieldViews f = parseDetailsViews(lines.at(l));
+    QList<LineAt> changed;
+    for (const LineAt &line : std::as_const(targets))
+        if (line.start >= 0)
+            changed.append(line);
+    std::sort(changed.begin(), changed.end(), [](const LineAt &a, const LineAt &b) { return a.start < b.start; });
+    qsizetype copyFrom = startsWithByteOrderMark(current) ? utf8ByteOrderMark.size() : 0;
+    for (const LineAt &line : std::as_const(changed)) {
+        copyLines(edited.text, current, copyFrom, line.start);
+        copyFrom = nextLineStart(current, line);
+        const DetailsFieldViews f = parseDetailsViews(QByteArrayView(current.constData() + line.start, line.size));
         put({f.fileName.toByteArray(), values.caption.isEmpty() ? f.caption.toByteArray() : newCaption,
              values.description.isEmpty() ? f.description.toByteArray() : newDescription,
              values.folder.isEmpty() ? f.folder.toByteArray() : newFolder});
     }
-    copyLines(edited.text, current, lines, copyFrom, lines.size());
+    copyLines(edited.text, current, copyFrom, current.size());
     for (qsizetype i = 0; i < wanted.bytes.size(); ++i)
-        if (!targets.done.at(i))
+        if (targets.at(i).start < 0)
             put({wanted.bytes.at(i), newCaption, newDescription, newFolder});
     return edited;
 }
