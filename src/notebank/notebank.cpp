@@ -1089,8 +1089,9 @@ bool NoteBank::refileFolderRecords(const QString &oldName, const QString &newNam
     // While the tables hold the file as it is, they take the changed records
     // as a fresh load would read them; otherwise the caller reloads.
     const bool tablesMatch = m_records.complete() && *bytes == m_records.committedText();
-    const EditedRecords edited = ::refileFolderRecords(*bytes, oldName, newName);
-    if (edited.updates.isEmpty())
+    const RefiledRecords edited =
+        ::refileFolderRecords(*bytes, oldName, newName, tablesMatch ? UpdateList::Made : UpdateList::Skipped);
+    if (edited.changed == 0)
         return true; // the file stays as it is
     m_records.setIncomplete(); // until the tables take the change, or the caller reloads
     QString error;

@@ -200,33 +200,7 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
     return edited;
 }
 
-namespace {
-// Lines of bytes as a rewrite gives them: the changed ones replaced, each
-// ending in CR LF, written straight into place.
-QByteArray joinedLines(const QByteArray &bytes, const QByteArrayList &records, const QList<qsizetype> &changedLines,
-                       qsizetype size)
-{
-    const QByteArray start = rewriteStart(bytes);
-    QByteArray out(start.size() + size, Qt::Uninitialized);
-    char *at = out.data();
-    auto put = [&at](QByteArrayView part) {
-        if (!part.isEmpty())
-            std::memcpy(at, part.data(), size_t(part.size()));
-        at += part.size();
-    };
-    put(start);
-    qsizetype record = 0;
-    qsizetype lineNumber = 0;
-    forEachDetailsLine(bytes, [&](QByteArrayView line) {
-        const bool changed = record < changedLines.size() && changedLines.at(record) == lineNumber++;
-        put(changed ? QByteArrayView(records.at(record++)) : line);
-        put("\r\n");
-    });
-    return out;
-}
-} // namespace
-
-EditedRecords refileFolderRecords(const QByteArray &current, const QString &from, const QString &to)
+RefiledRecords refileFolderRecords(const QByteArray &current, const QString &from, const QString &to, UpdateList list)
 {
     const QByteArray oldName = from.toUtf8();
     const QByteArray newName = recordField(to);
@@ -234,34 +208,44 @@ EditedRecords refileFolderRecords(const QByteArray &current, const QString &from
     // holding the folder's name anywhere is looked at more closely.
     const QByteArrayMatcher nameFinder(oldName);
     qsizetype nextHit = oldName.isEmpty() ? 0 : nameFinder.indexIn(current);
+    RefiledRecords refiled;
+    if (nextHit < 0) {
+        refiled.text = current;
+        return refiled;
+    }
     const char *const text = current.constData();
-    EditedRecords edited;
-    QByteArrayList records; // the changed lines, in order
-    QList<qsizetype> changedLines;
-    qsizetype size = 0;
-    qsizetype lineNumber = 0;
+    // Written straight into place: a CR LF more per line at most, as a rule.
+    QByteArray out = rewriteStart(current);
+    out.reserve(current.size() + current.size() / 16 + 64);
     forEachDetailsLine(current, [&](QByteArrayView line) {
         const qsizetype lineStart = line.data() - text;
         const qsizetype lineEnd = lineStart + line.size();
         while (nextHit >= 0 && nextHit + oldName.size() <= lineStart && !oldName.isEmpty())
             nextHit = nameFinder.indexIn(current, nextHit + 1);
         const bool mayMatch = oldName.isEmpty() || (nextHit >= 0 && nextHit + oldName.size() <= lineEnd);
-        if (mayMatch && !isBlankLine(line) && parseDetailsViews(line).folder == oldName) {
-            DetailsFields f = parseDetailsFields(line);
-            f.folder = newName;
-            records.append(joinDetails(f));
-            const DetailsFieldViews read = parseDetailsViews(records.last());
-            edited.updates.append({read.fileName.toByteArray(), read.caption.toByteArray(),
-                                   read.description.toByteArray(), read.folder.toByteArray()});
-            changedLines.append(lineNumber);
-            size += records.last().size() + 2;
-        } else {
-            size += line.size() + 2;
+        const DetailsFieldViews f = mayMatch && !isBlankLine(line) ? parseDetailsViews(line) : DetailsFieldViews{};
+        if (!mayMatch || isBlankLine(line) || f.folder != oldName) {
+            out.append(line);
+            out.append("\r\n", 2);
+            return;
         }
-        ++lineNumber;
+        const qsizetype recordStart = out.size();
+        for (const QByteArrayView field : {f.fileName, f.caption, f.description}) {
+            out.append(field);
+            out += '\t';
+        }
+        out.append(newName);
+        if (list == UpdateList::Made) {
+            // As a fresh load reads the record back.
+            const DetailsFieldViews read = parseDetailsViews(QByteArrayView(out).sliced(recordStart));
+            refiled.updates.append({read.fileName.toByteArray(), read.caption.toByteArray(),
+                                    read.description.toByteArray(), read.folder.toByteArray()});
+        }
+        out.append("\r\n", 2);
+        ++refiled.changed;
     });
-    edited.text = edited.updates.isEmpty() ? current : joinedLines(current, records, changedLines, size);
-    return edited;
+    refiled.text = refiled.changed == 0 ? current : std::move(out);
+    return refiled;
 }
 
 namespace {

@@ -54,8 +54,17 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
                             const NotesByFolded &notesByFolded);
 
 // details.txt with the records filed under from filed under to; every line
-// ends in CR LF after it. No updates: the text stays as it is.
-EditedRecords refileFolderRecords(const QByteArray &current, const QString &from, const QString &to);
+// ends in CR LF after it. changed: how many records were; none: the text
+// stays as it is. The updates are listed only where tables are to follow.
+enum class UpdateList { Made, Skipped };
+struct RefiledRecords
+{
+    QByteArray text;
+    QList<RecordUpdate> updates;
+    qsizetype changed = 0;
+};
+RefiledRecords refileFolderRecords(const QByteArray &current, const QString &from, const QString &to,
+                                   UpdateList list = UpdateList::Made);
 
 // details.txt after a cleanup: what it was, what it becomes.
 struct CleanedDetails

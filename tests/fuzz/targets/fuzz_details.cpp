@@ -62,7 +62,10 @@ void checkPureEdits(const QByteArray &input)
     if (body.contains('\0') || body.contains(utf8ByteOrderMark.toByteArray()) || body.contains('\r')
         || QString::fromUtf8(body).toUtf8() != body)
         return;
-    const EditedRecords refiled = refileFolderRecords(input, QString::fromUtf8(from), QStringLiteral("Elsewhere"));
+    const RefiledRecords refiled = refileFolderRecords(input, QString::fromUtf8(from), QStringLiteral("Elsewhere"));
+    FUZZ_CHECK(refiled.changed == refiled.updates.size());
+    FUZZ_CHECK(refileFolderRecords(input, QString::fromUtf8(from), QStringLiteral("Elsewhere"), UpdateList::Skipped).text
+               == refiled.text);
     const QList<QByteArray> after = lines(refiled.text);
     FUZZ_CHECK(refiled.updates.isEmpty() ? refiled.text == input : after.size() == before.size());
     qsizetype update = 0;
