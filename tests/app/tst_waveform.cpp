@@ -6,6 +6,7 @@
 #include "audio/waveform.h"
 #include "audio/wavfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -95,6 +96,19 @@ QList<int> decodedPeaksPerSecond(const QString &mp3)
         at += n / decoder.bytesPerFrame();
     }
     return peaks;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
 }
 
 // The order of values from the lowest: their indexes.
@@ -277,7 +291,7 @@ private Q_SLOTS:
     }
 
     // Decoded once, kept beside the settings, read back by the next start;
-    // a changed note is read afresh.
+    // a changed note is read afresh and its entry replaced in place.
     void cachedByNameSizeAndTime()
     {
         QTemporaryDir config;
@@ -297,11 +311,9 @@ private Q_SLOTS:
             QVERIFY(file.startsWith(folder + '/'));
         }
         // What the file says is what the next start shows, without decoding.
-        QByteArray marked = "1234\n" + QByteArray(waveformBuckets, char(77));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(marked);
-        f.close();
+        const QByteArray entry = fileBytes(file);
+        const QByteArray header = entry.left(entry.indexOf('\n') + 1);
+        writeBytes(file, header + "1234\n" + QByteArray(waveformBuckets, char(77)));
         {
             WaveformCache cache(folder);
             QSignalSpy ready(&cache, &WaveformCache::ready);
@@ -309,21 +321,121 @@ private Q_SLOTS:
             QVERIFY(ready.wait(60000));
             const auto w = ready.first().at(1).value<Waveform>();
             QCOMPARE(w.lengthMs, 1234);
-            // A note that changed (another time) has another key and is decoded.
+            // A note that changed (another time) is decoded again, and its
+            // stale entry replaced: one entry, the note's new one.
             QFile n(note);
             QVERIFY(n.open(QIODevice::ReadWrite));
             QVERIFY(n.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
             n.close();
-            QVERIFY(cache.cacheFileFor(note) != file);
             ready.clear();
             QVERIFY(!cache.request(note));
             QVERIFY(ready.wait(60000));
             QVERIFY(qAbs(ready.first().at(1).value<Waveform>().lengthMs - 6000) < 100);
+            cache.waitForIdle();
+            QCOMPARE(cache.cacheFileFor(note), file);
+            QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+            QVERIFY(fileBytes(file) != header + "1234\n" + QByteArray(waveformBuckets, char(77)));
+            QVERIFY(!fileBytes(file).contains("\n1234\n"));
         }
         // Only the last ask is worked on; asks for notes that are gone answer nothing.
         WaveformCache cache(config.filePath("other"));
         QVERIFY(!cache.request(m_dir.filePath("gone.mp3")));
         QVERIFY(cache.cacheFileFor(m_dir.filePath("gone.mp3")).isEmpty());
+    }
+
+    // A damaged entry (cut off, garbage, the older form) is never trusted:
+    // the note is decoded and the entry written afresh.
+    void damagedEntryIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not an entry at all");
+        QTest::newRow("older form") << QByteArray("1234\n" + QByteArray(waveformBuckets, char(77)));
+        QTest::newRow("cut off") << QByteArray();
+    }
+    void damagedEntryIgnored()
+    {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir config;
+        const QString note = m_dir.filePath("recording.20240305.101700.000.mp3");
+        QFile::remove(note);
+        QVERIFY(QFile::copy(m_mp3, note));
+        QString file;
+        {
+            WaveformCache cache(config.path());
+            QSignalSpy ready(&cache, &WaveformCache::ready);
+            cache.request(note);
+            QVERIFY(ready.wait(60000));
+            cache.waitForIdle();
+            file = cache.cacheFileFor(note);
+        }
+        const QByteArray good = fileBytes(file);
+        // "Cut off": the entry's first half; else the damage given.
+        writeBytes(file, damage.isEmpty() ? good.left(good.size() / 2) : damage);
+        WaveformCache cache(config.path());
+        QSignalSpy ready(&cache, &WaveformCache::ready);
+        QVERIFY(!cache.request(note));
+        QVERIFY(ready.wait(60000));
+        QVERIFY(qAbs(ready.first().at(1).value<Waveform>().lengthMs - 6000) < 100);
+        cache.waitForIdle();
+        QCOMPARE(fileBytes(file), good);
+    }
+
+    // The pruning holds the folder to its capacity, dropping the least
+    // recently used first, and drops the entries of notes gone or changed.
+    void pruningHoldsTheCap()
+    {
+        QTemporaryDir config;
+        QTemporaryDir notes;
+        const int capacity = 3;
+        QStringList paths;
+        for (int i = 0; i < 6; ++i) {
+            paths << notes.filePath(QStringLiteral("recording.20240305.1018%1.000.mp3").arg(i, 2, 10, QLatin1Char('0')));
+            QVERIFY(QFile::copy(m_mp3, paths.last()));
+        }
+        QStringList files;
+        {
+            WaveformCache cache(config.path(), nullptr, 100); // room enough for now
+            for (const QString &path : paths) {
+                QSignalSpy ready(&cache, &WaveformCache::ready);
+                cache.request(path);
+                QVERIFY(ready.wait(60000));
+                files << cache.cacheFileFor(path);
+            }
+            cache.waitForIdle();
+        }
+        // Last used: note 0 longest ago, ..., note 5 just now; then note 1
+        // used again by a later start (read from its entry).
+        for (int i = 0; i < files.size(); ++i) {
+            QFile f(files[i]);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-600 + 60 * i), QFileDevice::FileModificationTime));
+        }
+        {
+            WaveformCache cache(config.path(), nullptr, 100);
+            QSignalSpy ready(&cache, &WaveformCache::ready);
+            cache.request(paths[1]);
+            QVERIFY(ready.wait(60000));
+            cache.waitForIdle();
+        }
+        QCOMPARE(pruneWaveformFolder(config.path(), capacity), capacity);
+        const auto present = [&](int i) { return QFileInfo::exists(files[i]); };
+        QVERIFY(present(1) && present(4) && present(5));
+        QVERIFY(!present(0) && !present(2) && !present(3));
+        // A note gone and a note changed: their entries go, whatever the room.
+        QVERIFY(QFile::remove(paths[4]));
+        writeBytes(paths[5], fileBytes(paths[5]) + "more");
+        QCOMPARE(pruneWaveformFolder(config.path(), capacity), 1);
+        QVERIFY(present(1) && !present(4) && !present(5));
+        // The cache prunes by itself in the background, once it has written enough.
+        WaveformCache cache(config.path(), nullptr, 1);
+        for (int i : {2, 3}) {
+            QSignalSpy ready(&cache, &WaveformCache::ready);
+            cache.request(paths[i]);
+            QVERIFY(ready.wait(60000));
+        }
+        cache.waitForIdle();
+        QTRY_COMPARE(QDir(config.path()).entryList({"*.wave"}, QDir::Files).size(), 1);
+        QVERIFY(present(3));
     }
 };
 
