@@ -68,13 +68,6 @@ void BM_PlaybackAt2x(benchmark::State &state)
 }
 
 namespace {
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // An hour: the minute's MP3 sixty times over (frames join as they are).
 QString makeHour(const QTemporaryDir &dir, const QString &minute)
 {
@@ -110,9 +103,9 @@ void BM_WaveformOfAnHour(benchmark::State &state)
             feed.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
             benchmark::DoNotOptimize(drain(feed));
         });
-        const double before = processSeconds();
+        const double before = cpuSeconds();
         timer.measure(state, [&] { lengthMs = readWaveform(hour).value_or(Waveform{}).lengthMs; });
-        cpu += processSeconds() - before;
+        cpu += cpuSeconds() - before;
     }
     timer.report(state, 3600);
     state.counters["cpu_s"] = cpu / double(state.iterations());

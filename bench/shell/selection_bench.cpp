@@ -12,6 +12,7 @@
 #include "app/waveformcache.h"
 #include "benchbank.h"
 #include "benchnote.h"
+#include "benchratio.h"
 #include "benchuser.h"
 #include "benchwindow.h"
 #include "notebank/notebank.h"
@@ -30,20 +31,12 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <unistd.h>
 
 namespace {
 constexpr int bankNotes = 100000;
 constexpr int walkSteps = 100;
 constexpr int stepMs = 40;
-
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The bench bank with every note a minute of sound: hard links to a few
 // copies of one note (a file takes at most 65,000 names).
