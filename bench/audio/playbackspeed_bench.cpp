@@ -9,6 +9,7 @@
 #include "audio/stretchfeed.h"
 #include "audio/waveform.h"
 #include "audio/wavfile.h"
+#include "benchnote.h"
 #include "benchratio.h"
 
 #include <QByteArray>
@@ -21,33 +22,7 @@
 #include <ctime>
 
 namespace {
-constexpr int noteSeconds = 60;
-
-// A minute of a voice-like sound (a few partials, slowly varying), as the
-// default encoder line would store it.
-QString makeNote(const QTemporaryDir &dir)
-{
-    const int frames = recordingFormat.sampleRate * noteSeconds;
-    QByteArray pcm(frames * 4, '\0');
-    auto *s = reinterpret_cast<qint16 *>(pcm.data());
-    for (int i = 0; i < frames; ++i) {
-        const double t = double(i) / recordingFormat.sampleRate;
-        const double f0 = 140 + 30 * std::sin(2 * M_PI * 0.7 * t);
-        const double v = 0.5 * std::sin(2 * M_PI * f0 * t) + 0.3 * std::sin(2 * M_PI * 2 * f0 * t)
-                         + 0.2 * std::sin(2 * M_PI * 3 * f0 * t);
-        s[2 * i] = s[2 * i + 1] = qint16(9000 * v * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t)));
-    }
-    const QString wav = dir.filePath("note.wav");
-    const QString mp3 = dir.filePath("note.mp3");
-    QFile f(wav);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(wavHeader(recordingFormat, quint32(pcm.size())));
-    f.write(pcm);
-    f.close();
-    const int code = QProcess::execute("lame", {"--silent", "--comp", "15", "--resample", "22", "-a", "-mm", wav, mp3});
-    return code == 0 ? mp3 : QString();
-}
+constexpr int noteSeconds = benchNoteSeconds;
 
 qint64 drain(QIODevice &feed)
 {
@@ -65,7 +40,7 @@ qint64 drain(QIODevice &feed)
 void BM_PlaybackAt2x(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString mp3 = makeNote(dir);
+    const QString mp3 = benchNote(dir);
     if (mp3.isEmpty()) {
         state.SkipWithError("lame made no note");
         return;
@@ -93,13 +68,6 @@ void BM_PlaybackAt2x(benchmark::State &state)
 }
 
 namespace {
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // An hour: the minute's MP3 sixty times over (frames join as they are).
 QString makeHour(const QTemporaryDir &dir, const QString &minute)
 {
@@ -119,7 +87,7 @@ QString makeHour(const QTemporaryDir &dir, const QString &minute)
 void BM_WaveformOfAnHour(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString hour = makeHour(dir, makeNote(dir));
+    const QString hour = makeHour(dir, benchNote(dir));
     if (hour.isEmpty()) {
         state.SkipWithError("lame made no note");
         return;
@@ -135,9 +103,9 @@ void BM_WaveformOfAnHour(benchmark::State &state)
             feed.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
             benchmark::DoNotOptimize(drain(feed));
         });
-        const double before = processSeconds();
+        const double before = cpuSeconds();
         timer.measure(state, [&] { lengthMs = readWaveform(hour).value_or(Waveform{}).lengthMs; });
-        cpu += processSeconds() - before;
+        cpu += cpuSeconds() - before;
     }
     timer.report(state, 3600);
     state.counters["cpu_s"] = cpu / double(state.iterations());

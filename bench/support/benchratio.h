@@ -5,6 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+
+// Processor time in seconds on clock: CLOCK_PROCESS_CPUTIME_ID for the
+// whole program, CLOCK_THREAD_CPUTIME_ID for the calling thread.
+inline double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 class RatioTimer
 {

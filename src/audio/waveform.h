@@ -1,9 +1,13 @@
 #pragma once
 // A note's loudness over its length, for the waveform strip: the peak of
 // each of a fixed number of equal stretches of the MP3, 0 (silence) to 255
-// (full scale). Decoding is cheap enough to run on a worker thread for an
-// hour's note in a fraction of a second: the library decodes at half the rate
-// and in mono, which keeps the peaks the strip can show.
+// (full scale), as decoded sound shows it (mono, at half the rate). A short
+// note is decoded whole. A long one has more frames to a stretch than the
+// strip can show: the frames' side information (read without decoding)
+// tells which few of each stretch are loudest, and only those are decoded,
+// with the frames before them that their decoding needs; a stretch whose
+// frames are all silent is not decoded at all. An hour's note costs about a
+// tenth of decoding it.
 
 #include <QByteArray>
 #include <QString>

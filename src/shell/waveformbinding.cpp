@@ -48,6 +48,10 @@ void WaveformBinding::refresh(int tickCount)
         return;
     }
     m_live = false;
+    // A strip nobody sees (the window in the tray) asks for no waveform;
+    // the next tick it is seen shows the note of then.
+    if (!m_strip->isVisible())
+        return;
     const QString note = player.isPlaying() || player.sliderDragging() ? player.notePath()
                                                                        : m_window.controller().bank().selectedNotePath();
     if (note != m_shown || m_strip->showing() == WaveformStrip::Showing::LiveInput)

@@ -25,6 +25,9 @@ WaveformStrip::WaveformStrip(QWidget *parent)
     setMaximumHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // It paints every pixel itself: a repaint (each tick while playing) needs
+    // nothing of the widgets beneath.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void WaveformStrip::showNote(const QByteArray &peaks, qint64 lengthMs)
