@@ -252,8 +252,14 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
             return;
         const DetailsFieldViews f = parseDetailsViews(line);
         const qsizetype note = noteOf(f.fileName);
-        if (note >= 0)
+        if (note >= 0) {
             expected = note - 1;
+            // The names' bytes lie in the folder's order, all over memory:
+            // those of the notes coming next are fetched while this one is done.
+            constexpr qsizetype ahead = 8;
+            if (expected >= ahead)
+                __builtin_prefetch(names.at(expected - ahead).constData());
+        }
         if (note >= 0 ? m_folderIds.at(note) != notSeen : m_details.contains(f.fileName)) {
             second = f.fileName.isEmpty() ? QByteArray("") : f.fileName.toByteArray();
             return;
@@ -652,7 +658,12 @@ void NoteRecords::forEachShownNote(const QString &folder, const QString &searchT
     const bool shownWithoutRecord = folderShowsNote(folder, QString());
     const QByteArray needle = foldedName(searchText.toUtf8());
     static const QByteArray untitled = "...";
+    constexpr qsizetype ahead = 8; // names and captions lie all over memory: fetched ahead
     for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i + ahead < names.size() && i + ahead < captions.size()) {
+            __builtin_prefetch(names.at(i + ahead).constData());
+            __builtin_prefetch(captions.at(i + ahead).constData());
+        }
         const int id = folderIds.at(i);
         if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
             continue;
