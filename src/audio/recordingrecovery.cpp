@@ -17,18 +17,26 @@
 #include <algorithm>
 #include <cerrno>
 
-QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
+namespace {
+bool isCaptureOrUnencoded(QByteArrayView name)
+{
+    return (name.startsWith("capture-") && name.endsWith(".wav.part")) || isUnencodedRecordingName(name);
+}
+
+bool isLiveEncoding(QByteArrayView name)
+{
+    return name.startsWith("capture-") && name.endsWith(".mp3.part");
+}
+
+// The same as interruptedCaptures, from the names of a listing of the bank.
+QStringList interruptedCapturesAmong(const QString &bankPath, QByteArrayList names, qint64 minAgeMs,
+                                     const QDateTime &now)
 {
     QStringList found;
     if (bankPath.isEmpty())
         return found;
     const QDir bank(bankPath);
-    // The recording device's capture files, and WAV files the recorder saved
-    // but a kill or a power loss kept from being encoded; a bank of many
-    // notes is listed without asking the file system about each of them.
-    QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
-        return (name.startsWith("capture-") && name.endsWith(".wav.part")) || isUnencodedRecordingName(name);
-    });
+    names.removeIf([](const QByteArray &name) { return !isCaptureOrUnencoded(name); });
     std::sort(names.begin(), names.end());
     for (const QByteArray &name : std::as_const(names)) {
         const QString path = bank.filePath(QFile::decodeName(name));
@@ -43,17 +51,18 @@ QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const 
     return found;
 }
 
-QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
+// The same as abandonedLiveEncodings, from the names of a listing of the bank.
+QStringList abandonedLiveEncodingsAmong(const QString &bankPath, const QByteArrayList &names, qint64 minAgeMs,
+                                        const QDateTime &now)
 {
     QStringList found;
     if (bankPath.isEmpty())
         return found;
     const QDir bank(bankPath);
-    const QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
-        return name.startsWith("capture-") && name.endsWith(".mp3.part");
-    });
     const QString mp3Suffix = QStringLiteral(".mp3.part");
     for (const QByteArray &name : names) {
+        if (!isLiveEncoding(name))
+            continue;
         const QString path = bank.filePath(QFile::decodeName(name));
         const QString capture = path.chopped(mp3Suffix.size()) + QStringLiteral(".wav.part");
         // A capture still being written is a recording that still runs.
@@ -64,6 +73,24 @@ QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs, con
             found.append(path);
     }
     return found;
+}
+} // namespace
+
+QStringList interruptedCaptures(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
+{
+    // The recording device's capture files, and WAV files the recorder saved
+    // but a kill or a power loss kept from being encoded; a bank of many
+    // notes is listed without asking the file system about each of them.
+    if (bankPath.isEmpty())
+        return {};
+    return interruptedCapturesAmong(bankPath, listFileNamesRaw(bankPath, isCaptureOrUnencoded), minAgeMs, now);
+}
+
+QStringList abandonedLiveEncodings(const QString &bankPath, qint64 minAgeMs, const QDateTime &now)
+{
+    if (bankPath.isEmpty())
+        return {};
+    return abandonedLiveEncodingsAmong(bankPath, listFileNamesRaw(bankPath, isLiveEncoding), minAgeMs, now);
 }
 
 bool isUnencodedRecordingName(QByteArrayView name)
@@ -185,17 +212,25 @@ struct Filing
     }
 };
 
-QStringList wavsNamedForNotes(const QString &bankPath, qint64 minAgeMs)
+QStringList wavsNamedForNotes(const QString &bankPath, const QByteArrayList &names, qint64 minAgeMs)
 {
     QStringList found;
     const QDir bank(bankPath);
-    for (const QByteArray &name : listFileNamesRaw(bankPath, isWavNamedForNote)) {
+    for (const QByteArray &name : names) {
+        if (!isWavNamedForNote(name))
+            continue;
         const QString path = bank.filePath(QFile::decodeName(name));
         if (isPlainFile(path) && QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime()) >= minAgeMs)
             found.append(path);
     }
     found.sort();
     return found;
+}
+
+// Any file one of the steps of recovery looks at.
+bool concernsRecovery(QByteArrayView name)
+{
+    return isWavNamedForNote(name) || isCaptureOrUnencoded(name) || isLiveEncoding(name);
 }
 } // namespace
 
@@ -204,13 +239,18 @@ RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, 
 {
     RecoveryResult result;
     const Filing filing{bank, lame, encoder, Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled), result};
-    if (!bank.noteBankPath().isEmpty())
-        for (const QString &wav : wavsNamedForNotes(bank.noteBankPath(), minAgeMs))
+    const QString bankPath = bank.noteBankPath();
+    // One listing serves every step, as a bank of many notes takes long to
+    // list; each step asks about its files again before it touches them.
+    const QByteArrayList listed = bankPath.isEmpty() ? QByteArrayList() : listFileNamesRaw(bankPath, concernsRecovery);
+    if (!bankPath.isEmpty())
+        for (const QString &wav : wavsNamedForNotes(bankPath, listed, minAgeMs))
             filing.settle(wav);
     // The sound is in the capture or the saved WAV, which are encoded again below.
-    for (const QString &partial : abandonedLiveEncodings(bank.noteBankPath(), minAgeMs))
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString &partial : abandonedLiveEncodingsAmong(bankPath, listed, minAgeMs, now))
         QFile::remove(partial);
-    for (const QString &capture : interruptedCaptures(bank.noteBankPath(), minAgeMs)) {
+    for (const QString &capture : interruptedCapturesAmong(bankPath, listed, minAgeMs, now)) {
         const QDateTime stopped = QFileInfo(capture).lastModified();
         const qint64 data = repairCaptureHeader(capture);
         if (data == 0) {
