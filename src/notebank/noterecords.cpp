@@ -112,6 +112,21 @@ void sortNewestFirst(QByteArrayList &names)
     permute(names, keys);
 }
 
+// How many lines text has at most (LF or CR ends them), counted as fast as
+// memory is read: a table sized by a guess would take a fifth more room.
+qsizetype lineCountOf(const QByteArray &text)
+{
+    const char *at = text.constData();
+    const char *const end = at + text.size();
+    qsizetype lfs = 0;
+    while (const void *lf = std::memchr(at, '\n', size_t(end - at))) {
+        ++lfs;
+        at = static_cast<const char *>(lf) + 1;
+    }
+    const qsizetype crs = lfs > 0 ? 0 : std::count(text.cbegin(), text.cend(), '\r');
+    return std::max(lfs, crs) + 1;
+}
+
 // Puts each added item at its place (ascending indices into list as it was,
 // in the order of added). Items are moved, never copied: a long list of
 // shared strings costs a move of pointers, not a touch of every string.
@@ -200,7 +215,7 @@ std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
     m_complete = false;
     m_idsValid = false;
     m_recordNamesByFolded.reset();
-    m_details.reserve(m_detailsText.size() / 48 + 1); // records run to about fifty bytes
+    m_details.reserve(lineCountOf(m_detailsText)); // room for every record, and no more
     auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
     QByteArray second;
     forEachDetailsLine(m_detailsText, [&](QByteArrayView line) {
