@@ -18,6 +18,8 @@
 #include "audio/mediaengine.h"
 #include "audio/mp3decoder.h"
 #include "audio/mp3playdevice.h"
+#include "lists/banklists.h"
+#include "notebank/noterowkey.h"
 #include "audio/recorder.h"
 #include "audio/audioviews.h"
 #include "audio/waverecorddevice.h"
@@ -230,13 +232,15 @@ void BM_FinishLatency(benchmark::State &state)
     SilentStatusLine status;
     QuietPrompter prompter;
     NoteBank bank(status, prompter);
-    bank.openNoteBank(bankDir.path());
+    BankLists lists(bank);
+    lists.openNoteBank(bankDir.path());
     MediaEngine engine;
     LameSettings lame;
     EncoderRunner encoder;
     TransportView transport;
     RecorderView view;
     Recorder recorder(engine, bank, lame, encoder, status, prompter, transport, view);
+    recorder.setLists(&lists);
     // A second name for the capture, taken just before the finish, keeps the
     // very WAV the finish encodes (its final header included) after the
     // finish has removed its own name; the baseline encodes a copy of it.
@@ -279,7 +283,7 @@ void BM_FinishLatency(benchmark::State &state)
         const double ownCpu = cpuMs(RUSAGE_SELF) - selfBefore;
         const double encoderCpu = cpuMs(RUSAGE_CHILDREN) - childrenBefore;
         if (!QFile::exists(recorder.lastNotePath()) || !prompter.errors.isEmpty() ||
-            bank.noteList().keyAt(bank.currentNoteRow()) != NoteBank::noteRowKey(recorder.lastNotePath())) {
+            lists.noteList().keyAt(lists.currentNoteRow()) != noteRowKey(recorder.lastNotePath())) {
             state.SkipWithError("no note was filed and listed");
             return;
         }

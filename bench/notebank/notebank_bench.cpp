@@ -8,6 +8,7 @@
 #include "general/filewrite.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 
 #include <QFile>
@@ -25,15 +26,16 @@ void rawListAndRead(const QString &path)
     benchmark::DoNotOptimize(readFileBytes(path + QStringLiteral("/details.txt")));
 }
 
-void openBank(NoteBank &bank, const QString &path)
+void openBank(BankLists &lists, const QString &path)
 {
+    NoteBank &bank = lists.bank();
     bank.setNoteBankPath(path);
     bank.scanNoteFiles();
-    bank.reloadFolderList();
+    lists.reloadFolderList();
     bank.loadNoteDetails();
-    bank.recountFolders();
-    bank.showFolder(allNotesFolder);
-    bank.buildNoteList(allNotesFolder);
+    lists.recountFolders();
+    lists.showFolder(allNotesFolder);
+    lists.buildNoteList(allNotesFolder);
 }
 
 void BM_OpenBank(benchmark::State &state)
@@ -46,8 +48,9 @@ void BM_OpenBank(benchmark::State &state)
         timer.baseline([&] { rawListAndRead(path); });
         timer.measure(state, [&] {
             NoteBank bank(status, prompter);
-            openBank(bank, path);
-            benchmark::DoNotOptimize(bank.noteList().rowCount());
+            BankLists lists(bank);
+            openBank(lists, path);
+            benchmark::DoNotOptimize(lists.noteList().rowCount());
         });
     }
     timer.report(state, state.range(0));
@@ -69,7 +72,8 @@ void BM_TitleSearch(benchmark::State &state)
     SilentStatusLine status;
     SilentPrompter prompter;
     NoteBank bank(status, prompter);
-    openBank(bank, path);
+    BankLists lists(bank);
+    openBank(lists, path);
     // Baseline: a plain loop over the same titles, already in a list.
     QByteArrayList titles;
     for (int i = 0; i < notes; ++i)
@@ -79,8 +83,8 @@ void BM_TitleSearch(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         // The whole folder listed, and no list made for an earlier text.
-        bank.setSearchText(QString());
-        bank.refreshNoteList();
+        lists.setSearchText(QString());
+        lists.refreshNoteList();
         state.ResumeTiming();
         timer.baseline([&] {
             QList<int> found;
@@ -90,8 +94,8 @@ void BM_TitleSearch(benchmark::State &state)
             benchmark::DoNotOptimize(found);
         });
         timer.measure(state, [&] {
-            bank.filterNoteList(QStringLiteral("NUMBER 12"));
-            benchmark::DoNotOptimize(bank.noteList().rowCount());
+            lists.filterNoteList(QStringLiteral("NUMBER 12"));
+            benchmark::DoNotOptimize(lists.noteList().rowCount());
         });
     }
     timer.report(state, notes);
@@ -103,7 +107,8 @@ void BM_WriteOneRecord(benchmark::State &state)
     SilentStatusLine status;
     SilentPrompter prompter;
     NoteBank bank(status, prompter);
-    openBank(bank, path);
+    BankLists lists(bank);
+    openBank(lists, path);
     const QString note = benchNoteName(int(state.range(0)) / 2);
     const QString details = path + QStringLiteral("/details.txt");
     const QString copy = path + QStringLiteral("/details.copy.txt");

@@ -10,6 +10,7 @@
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "notebank/importer.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
 
@@ -79,12 +80,13 @@ void BM_EmptyTrash(benchmark::State &state)
         }
         writeFileSafely(work.filePath(QStringLiteral("bank/details.txt")), details);
         NoteBank bank(status, prompter);
+        BankLists lists(bank);
         bank.setNoteBankPath(work.filePath(QStringLiteral("bank")));
         bank.scanNoteFiles();
-        bank.reloadFolderList();
+        lists.reloadFolderList();
         bank.loadNoteDetails();
-        bank.showFolder(allNotesFolder);
-        bank.refreshNoteList();
+        lists.showFolder(allNotesFolder);
+        lists.refreshNoteList();
         NoteOperations ops(bank, prompter, status, shell);
         ops.settings.closing = true; // no pause for the status text
         state.ResumeTiming();
@@ -116,17 +118,18 @@ struct ShownBank
     SilentStatusLine status;
     SilentPrompter prompter;
     NoteBank bank{status, prompter};
+    BankLists lists{bank};
 
     ShownBank(const QString &path, const QString &folder)
     {
         bank.setNoteBankPath(path);
         bank.scanNoteFiles();
-        bank.reloadFolderList();
+        lists.reloadFolderList();
         bank.loadNoteDetails();
-        bank.showFolder(folder);
-        bank.refreshNoteList();
-        bank.noteList().keyAt(0);
-        bank.setCurrentNoteRow(0);
+        lists.showFolder(folder);
+        lists.refreshNoteList();
+        lists.noteList().keyAt(0);
+        lists.setCurrentNoteRow(0);
     }
 };
 
@@ -172,7 +175,7 @@ void BM_ImportIntoBank(benchmark::State &state)
         timer.measure(state, [&] {
             Importer importer(bank, shown.prompter);
             benchmark::DoNotOptimize(importer.importFromFolder(work.filePath(QStringLiteral("inbox")), false));
-            benchmark::DoNotOptimize(bank.noteList().rowCount());
+            benchmark::DoNotOptimize(shown.lists.noteList().rowCount());
         });
     }
     timer.report(state, notes);
@@ -221,7 +224,7 @@ void BM_MoveOutOfShownFolder(benchmark::State &state)
     const QString path = benchBank(notes).path();
     ShownBank shown(path, benchFolderName(5));
     NoteBank &bank = shown.bank;
-    const QString note = bank.selectedNotePath();
+    const QString note = shown.lists.selectedNotePath();
     RatioTimer timer;
     int n = 0;
     for (auto _ : state) {

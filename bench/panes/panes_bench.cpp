@@ -12,7 +12,9 @@
 #include "general/desktopshell.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
+#include "lists/selectednotes.h"
 #include "notebank/noteoperations.h"
 #include "panes/foldergrid.h"
 #include "panes/notedrag.h"
@@ -42,9 +44,11 @@ struct Panes
     SilentPrompter prompter;
     NoShell shell;
     NoteBank bank{status, prompter};
+    BankLists lists{bank};
     JsonPropStorage settings{mainWindowName, mainWindowEntries()};
-    PaneNavigation navigation{bank, status, settings};
-    NoteOperations ops{bank, prompter, status, shell};
+    PaneNavigation navigation{lists, status, settings};
+    NoteOperations operations{bank, prompter, status, shell};
+    SelectedNotes selected{operations, lists, prompter};
     QWidget window;
     FolderGrid *folders;
     NoteGrid *notes;
@@ -54,20 +58,20 @@ struct Panes
     {
         bank.setNoteBankPath(path);
         bank.scanNoteFiles();
-        bank.reloadFolderList();
+        lists.reloadFolderList();
         bank.loadNoteDetails();
-        bank.showFolder(allNotesFolder);
-        bank.refreshNoteList();
+        lists.showFolder(allNotesFolder);
+        lists.refreshNoteList();
         auto *row = new QHBoxLayout(&window);
-        folders = new FolderGrid(bank, navigation, settings, &window);
+        folders = new FolderGrid(lists, navigation, settings, &window);
         folders->setFixedWidth(260);
-        notes = new NoteGrid(bank, navigation, &window);
+        notes = new NoteGrid(lists, navigation, &window);
         row->addWidget(folders);
         row->addWidget(notes);
-        search = new NoteSearchBox(bank, notes);
+        search = new NoteSearchBox(lists, notes);
         auto *drag = new NoteDragToFolders(*notes, *folders, status, &window);
         QObject::connect(drag, &NoteDragToFolders::notesDropped, &window,
-                         [this](const QString &folder) { ops.moveSelectedNotesToFolder(folder); });
+                         [this](const QString &folder) { selected.moveSelectedNotesToFolder(folder); });
         folders->setEnabled(true);
         notes->setEnabled(true);
         window.resize(1000, 700);
@@ -90,7 +94,7 @@ struct Panes
 
     void selectRows(int count)
     {
-        bank.noteSelection().select(QItemSelection(bank.noteList().index(0, 0), bank.noteList().index(count - 1, 1)),
+        lists.noteSelection().select(QItemSelection(lists.noteList().index(0, 0), lists.noteList().index(count - 1, 1)),
                                     QItemSelectionModel::ClearAndSelect);
     }
 };
@@ -107,13 +111,13 @@ void search_key(benchmark::State &state)
     // The titles as the records hold them, for the plain loop.
     QStringList titles;
     titles.reserve(bankNotes);
-    for (int i = 0; i < p.bank.noteList().rowCount(); ++i)
-        titles.append(p.bank.noteList().valueAt(i).mid(3));
+    for (int i = 0; i < p.lists.noteList().rowCount(); ++i)
+        titles.append(p.lists.noteList().valueAt(i).mid(3));
     RatioTimer timer;
     int64_t shown = 0;
     for (auto _ : state) {
         p.search->setText(before);
-        p.bank.filterNoteList(before);
+        p.lists.filterNoteList(before);
         p.search->openSearch();
         timer.baseline([&] {
             QList<int> rows;
@@ -126,7 +130,7 @@ void search_key(benchmark::State &state)
             p.type(typed.back());
             p.notes->viewport()->repaint();
         });
-        shown = p.bank.noteList().rowCount();
+        shown = p.lists.noteList().rowCount();
     }
     state.counters["rows_shown"] = double(shown);
     timer.report(state, bankNotes);
@@ -138,7 +142,7 @@ void drag_notes(benchmark::State &state)
 {
     const int selected = 1000;
     Panes p(benchBank(20000).path());
-    const auto folderRow = [&](const QString &name) { return p.bank.folders().rowOfKey(QStringLiteral("      ") + name); };
+    const auto folderRow = [&](const QString &name) { return p.lists.folders().rowOfKey(QStringLiteral("      ") + name); };
     RatioTimer timer;
     int round = 0;
     for (auto _ : state) {
@@ -147,10 +151,10 @@ void drag_notes(benchmark::State &state)
         const QString byDrag = benchFolderName(2 * (round % 9) + 2);
         ++round;
         p.selectRows(selected);
-        timer.baseline([&] { p.ops.moveSelectedNotesToFolder(byCore); });
+        timer.baseline([&] { p.selected.moveSelectedNotesToFolder(byCore); });
         p.selectRows(selected);
-        const QRect target = p.folders->visualRect(p.bank.folders().index(folderRow(byDrag), 0));
-        const QPoint start = p.notes->visualRect(p.bank.noteList().index(selected - 1, 1)).center();
+        const QRect target = p.folders->visualRect(p.lists.folders().index(folderRow(byDrag), 0));
+        const QPoint start = p.notes->visualRect(p.lists.noteList().index(selected - 1, 1)).center();
         const QPoint end = p.notes->viewport()->mapFromGlobal(p.folders->viewport()->mapToGlobal(target.center()));
         timer.measure(state, [&] {
             p.mouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);

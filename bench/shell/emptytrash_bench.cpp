@@ -149,7 +149,7 @@ void BM_EmptyTrashInWindow(benchmark::State &state)
         stall += f.stallMs;
         afterWork += f.afterWorkMs;
         state.SetIterationTime(f.stallMs / 1000);
-        rowsLeft = notes.noteList().rowCount();
+        rowsLeft = window->controller().lists().noteList().rowCount();
     }
     const double it = double(state.iterations());
     state.counters["baseline_ms"] = baseline / it;

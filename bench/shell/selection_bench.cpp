@@ -82,8 +82,8 @@ struct Walk
 Walk walkDown(MainWindow &w, int row)
 {
     NoteGrid *grid = w.noteGrid();
-    NoteBank &bank = w.controller().bank();
-    grid->setCurrentIndex(bank.noteList().index(row, 0));
+    BankLists &lists = w.controller().lists();
+    grid->setCurrentIndex(lists.noteList().index(row, 0));
     waitMs(stepMs);
     Walk out;
     const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -113,8 +113,8 @@ void BM_SelectWithWaveform(benchmark::State &state)
     }
     storeStartSettingsFor(bank);
     MainWindow &w = window();
-    NoteBank &notes = w.controller().bank();
-    if (!processUntil([&] { return w.controller().hasStarted() && notes.noteList().rowCount() == bankNotes; }, 120000)) {
+    BankLists &lists = w.controller().lists();
+    if (!processUntil([&] { return w.controller().hasStarted() && lists.noteList().rowCount() == bankNotes; }, 120000)) {
         state.SkipWithError("the bank never showed");
         return;
     }

@@ -10,6 +10,7 @@
 #include "panes/foldergrid.h"
 #include "panes/notegrid.h"
 #include "general/statusline.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "shell/mainwindow.h"
 
@@ -56,12 +57,13 @@ double openBankMs(const QString &path)
     QElapsedTimer t;
     t.start();
     NoteBank bank(status, prompter);
+    BankLists lists(bank);
     bank.setNoteBankPath(path);
     bank.scanNoteFiles();
-    bank.reloadFolderList();
+    lists.reloadFolderList();
     bank.loadNoteDetails();
-    bank.showFolder(allNotesFolder);
-    bank.refreshNoteList();
+    lists.showFolder(allNotesFolder);
+    lists.refreshNoteList();
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -112,14 +114,14 @@ StartFrames startWindow()
     auto window = std::make_unique<MainWindow>();
     if (!window->create())
         return out;
-    NoteBank &bank = window->controller().bank();
+    BankLists &lists = window->controller().lists();
     QWidget *notes = window->noteGrid()->viewport();
     QWidget *folders = window->folderGrid()->viewport();
     bool notesPainted = false;
     bool foldersPainted = false;
     FrameWatch watch(window.get(), clock, [&](QWidget *painted, double ms) {
-        const bool notesFilled = bank.noteList().rowCount() > 0;
-        const bool foldersFilled = bank.folders().rowCount() > 0;
+        const bool notesFilled = lists.noteList().rowCount() > 0;
+        const bool foldersFilled = lists.folders().rowCount() > 0;
         const bool loading = window->statusLine().panelText(1).contains(QLatin1String("Loading"));
         if (painted == notes) {
             notesPainted = notesPainted || notesFilled;

@@ -21,6 +21,7 @@
 #include "audio/audiocommands.h"
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
+#include "audio/recorder.h"
 #include "audio/recordingrecovery.h"
 #include "audio/keptrecordings.h"
 #include "app/mainsettings.h"
@@ -440,12 +441,13 @@ int recoverRecordings(const Call &c, bool printNotes)
 {
     LameSettings lame;
     EncoderRunner encoder;
-    const bool toUnfiled = c.s.settings.flag(MainEntry::recordToUnfiled);
-    const RecoveryResult result = recoverInterruptedRecordings(c.s.bank, lame, encoder, toUnfiled);
+    // No folder is shown here: notes are filed as from "[ All notes ]".
+    const QString folder = Recorder::filingFolder(allNotesFolder, c.s.settings.flag(MainEntry::recordToUnfiled));
+    const RecoveryResult result = recoverInterruptedRecordings(c.s.bank, lame, encoder, folder);
     if (printNotes) {
         for (const QString &note : result.notes)
             c.out << note << '\n';
-        const KeptWavOutcome kept = encodeKeptWavs(c.s.bank, lame, encoder, toUnfiled, result.keptWavs);
+        const KeptWavOutcome kept = encodeKeptWavs(c.s.bank, lame, encoder, folder, result.keptWavs);
         for (const QString &note : kept.notes)
             c.out << note << '\n';
         c.out.flush();

@@ -1,8 +1,9 @@
 #include "app/foldercommands.h"
 
-#include "general/prompter.h"
-#include "notebank/notebank.h"
 #include "general/messagetext.h"
+#include "general/prompter.h"
+#include "lists/banklists.h"
+#include "notebank/notebank.h"
 
 bool askAndAddFolder(NoteBank &bank, Prompter &prompter)
 {
@@ -12,41 +13,41 @@ bool askAndAddFolder(NoteBank &bank, Prompter &prompter)
 }
 
 namespace {
-void rebuildInPlace(NoteBank &bank)
+void rebuildInPlace(BankLists &lists)
 {
-    bank.saveFolderGridPosition();
-    bank.reloadFolderList();
-    bank.recountFolders();
-    bank.restoreFolderGridPosition();
+    lists.saveFolderGridPosition();
+    lists.reloadFolderList();
+    lists.recountFolders();
+    lists.restoreFolderGridPosition();
 }
 }
 
-void toggleSelectedFolderHidden(NoteBank &bank)
+void toggleSelectedFolderHidden(BankLists &lists)
 {
-    bank.toggleFolderHidden(bank.selectedFolderName());
-    rebuildInPlace(bank);
+    lists.bank().toggleFolderHidden(lists.selectedFolderName());
+    rebuildInPlace(lists);
 }
 
-void hiddenFoldersListingToggled(NoteBank &bank)
+void hiddenFoldersListingToggled(BankLists &lists)
 {
-    rebuildInPlace(bank);
+    rebuildInPlace(lists);
 }
 
-void unhideAllFolders(NoteBank &bank)
+void unhideAllFolders(BankLists &lists)
 {
-    bank.unhideAllFolders();
-    bank.reloadFolderList();
-    bank.recountFolders();
+    lists.bank().unhideAllFolders();
+    lists.reloadFolderList();
+    lists.recountFolders();
 }
 
-void deleteSelectedFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes)
+void deleteSelectedFolder(BankLists &lists, Prompter &prompter, bool askFirst, bool withNotes)
 {
-    if (bank.isSystemFolderSelected())
+    if (lists.isSystemFolderSelected())
         return;
-    const QString name = bank.selectedFolderName();
+    const QString name = lists.selectedFolderName();
     if (askFirst
         && !prompter.askYesNo(
             messageText(withNotes ? QStringLiteral("confirm.delete.folder.hard") : QStringLiteral("confirm.delete.folder.soft"))))
         return;
-    bank.deleteFolder(name, withNotes ? trashFolder : unfiledFolder);
+    lists.bank().deleteFolder(name, withNotes ? trashFolder : unfiledFolder);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The folder commands of the folder pane's popup menu that need no view.
 
+class BankLists;
 class NoteBank;
 class Prompter;
 
@@ -8,10 +9,10 @@ class Prompter;
 // True when the folder was added (its row is then the selected one).
 bool askAndAddFolder(NoteBank &bank, Prompter &prompter);
 // "&Hide this folder" and "&See hidden folders in list": rebuild in place.
-void toggleSelectedFolderHidden(NoteBank &bank);
-void hiddenFoldersListingToggled(NoteBank &bank);
+void toggleSelectedFolderHidden(BankLists &lists);
+void hiddenFoldersListingToggled(BankLists &lists);
 // "&Unhide all": rebuilds whatever the answer.
-void unhideAllFolders(NoteBank &bank);
+void unhideAllFolders(BankLists &lists);
 // "Delete folder" (to Unfiled) or "Delete folder && notes" (to Trash); only
 // for a user folder, asking first when askFirst.
-void deleteSelectedFolder(NoteBank &bank, Prompter &prompter, bool askFirst, bool withNotes);
+void deleteSelectedFolder(BankLists &lists, Prompter &prompter, bool askFirst, bool withNotes);

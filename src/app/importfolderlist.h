@@ -4,7 +4,7 @@
 // (whether sub-folders are searched too). Every change goes straight into
 // the window's stored entry importFolders.Strings, which the importer reads.
 
-#include "notebank/keyvaluemodel.h"
+#include "lists/keyvaluemodel.h"
 
 #include <QObject>
 

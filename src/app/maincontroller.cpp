@@ -56,6 +56,12 @@ NoteOperations &MainController::operations()
     return m_operations;
 }
 
+SelectedNotes &MainController::selectedNotes()
+{
+    operations(); // the settings as they are now
+    return m_selectedNotes;
+}
+
 QStringList MainController::importFolderRows() const
 {
     return m_importSettings.lines(importFoldersEntry);
@@ -70,9 +76,9 @@ void MainController::bindBankToSettings()
 {
     connect(&m_bank, &NoteBank::foldersToHideChanged, this,
             [this](const QString &set) { m_settings.setValue(MainEntry::foldersToHide, set); });
-    connect(&m_bank, &NoteBank::currentFolderChanged, this,
+    connect(&m_lists, &BankLists::currentFolderChanged, this,
             [this](const QString &folder) { m_settings.setValue(MainEntry::currentFolder, folder); });
-    connect(&m_bank, &NoteBank::folderRowTagReset, this,
+    connect(&m_lists, &BankLists::folderRowTagReset, this,
             [this] { m_settings.setValue(MainEntry::folderRow, 0); });
     connect(&m_bank, &NoteBank::noteBankOpened, this, [this](const QString &path) {
         m_settings.setValue(MainEntry::storeFolderPath, path);
@@ -226,14 +232,14 @@ bool MainController::firstActivation()
 
     m_status.setStatusText(loadingText()); // again: the import may have used the line
     m_bank.scanNoteFiles();
-    m_bank.reloadFolderList();
+    m_lists.reloadFolderList();
     m_bank.loadNoteDetails();
     const int row = m_settings.integer(MainEntry::folderRow);
-    if (row >= 0 && row < m_bank.folders().rowCount())
-        m_bank.folderSelection().setCurrentIndex(m_bank.folders().index(row, 0),
-                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_bank.showFolder(m_bank.selectedFolderName());
-    m_bank.refreshNoteList();
+    if (row >= 0 && row < m_lists.folders().rowCount())
+        m_lists.folderSelection().setCurrentIndex(m_lists.folders().index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_lists.showFolder(m_lists.selectedFolderName());
+    m_lists.refreshNoteList();
     m_status.clearStatusText();
     Q_EMIT listsFilled();
 
@@ -314,7 +320,7 @@ void MainController::openNoteBank(const QString &path)
 {
     if (!claimNoteBank(path))
         return;
-    m_bank.openNoteBank(path);
+    m_lists.openNoteBank(path);
 }
 
 void MainController::openRecentNoteBank(int index)

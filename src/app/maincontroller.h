@@ -7,6 +7,8 @@
 #include "general/desktopshell.h"
 #include "general/jsonpropstorage.h"
 #include "general/runonce.h"
+#include "lists/banklists.h"
+#include "lists/selectednotes.h"
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
 #include "app/bankwatcher.h"
@@ -31,8 +33,12 @@ public:
 
     JsonPropStorage &settings() { return m_settings; }
     NoteBank &bank() { return m_bank; }
+    // The bank's folder list and note list, as the window shows them.
+    BankLists &lists() { return m_lists; }
     // The note operations with the settings that steer them.
     NoteOperations &operations();
+    // The commands on the selected notes, with the same settings.
+    SelectedNotes &selectedNotes();
     // The stored list of import folders ("  <path>=  yes|no" rows).
     QStringList importFolderRows() const;
     // The import folders window's stored entries, written with the main window's.
@@ -131,6 +137,8 @@ private:
     NoDesktopShell m_noDesktop;
     DesktopShell *m_desktopShell = &m_noDesktop;
     NoteOperations m_operations;
+    BankLists m_lists{m_bank};
+    SelectedNotes m_selectedNotes{m_operations, m_lists, m_prompter};
     RecentNoteBanks m_recent;
     std::unique_ptr<SingleInstance> m_instance;
     // The window's claim on the bank it shows: one window per bank, even

@@ -5,6 +5,7 @@
 #include "audio/recorder.h"
 #include "general/desktopentry.h"
 #include "general/text.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 
 #include <QCryptographicHash>
@@ -32,11 +33,11 @@ QString programIconUrl()
 }
 } // namespace
 
-MprisService::MprisService(Player &player, Recorder &recorder, NoteBank &bank, WindowHooks hooks, QObject *parent)
+MprisService::MprisService(Player &player, Recorder &recorder, BankLists &lists, WindowHooks hooks, QObject *parent)
     : QObject(parent)
     , m_player(player)
     , m_recorder(recorder)
-    , m_bank(bank)
+    , m_lists(lists)
     , m_hooks(std::move(hooks))
 {
     new MprisRootAdaptor(*this);
@@ -115,7 +116,7 @@ QString MprisService::playbackStatusText() const
 QString MprisService::currentNotePath() const
 {
     const QString playing = m_player.notePath();
-    return playing.isEmpty() ? m_bank.selectedNotePath() : playing;
+    return playing.isEmpty() ? m_lists.selectedNotePath() : playing;
 }
 
 QVariantMap MprisService::metadata() const
@@ -126,7 +127,7 @@ QVariantMap MprisService::metadata() const
     if (path.isEmpty())
         return data;
     const QString fileName = bareFileName(path);
-    const QString caption = m_bank.getNoteDetails(fileName).caption;
+    const QString caption = m_lists.bank().getNoteDetails(fileName).caption;
     data.insert(QStringLiteral("xesam:title"), caption.isEmpty() ? QFileInfo(path).completeBaseName() : caption);
     data.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString());
     // The length is known once the note is open.
@@ -148,18 +149,18 @@ qint64 MprisService::positionUs() const
 
 bool MprisService::canGoNext() const
 {
-    const int row = m_bank.currentNoteRow();
-    return row >= 0 && row + 1 < m_bank.noteList().rowCount();
+    const int row = m_lists.currentNoteRow();
+    return row >= 0 && row + 1 < m_lists.noteList().rowCount();
 }
 
 bool MprisService::canGoPrevious() const
 {
-    return m_bank.currentNoteRow() > 0;
+    return m_lists.currentNoteRow() > 0;
 }
 
 bool MprisService::canPlay() const
 {
-    return !recordingBusy() && (!currentNotePath().isEmpty() || m_bank.noteList().rowCount() > 0);
+    return !recordingBusy() && (!currentNotePath().isEmpty() || m_lists.noteList().rowCount() > 0);
 }
 
 bool MprisService::canPause() const
@@ -180,8 +181,8 @@ void MprisService::play()
         break;
     case PlaybackState::Stopped:
         // With no note chosen in the list, the list's first.
-        if (m_bank.currentNoteRow() < 0 && m_bank.noteList().rowCount() > 0)
-            m_bank.setCurrentNoteRow(0);
+        if (m_lists.currentNoteRow() < 0 && m_lists.noteList().rowCount() > 0)
+            m_lists.setCurrentNoteRow(0);
         // The same way as the window's play: never over a recording.
         m_player.playCurrentNote();
         break;
@@ -213,11 +214,11 @@ void MprisService::stop()
 
 void MprisService::stepNote(int delta)
 {
-    const int row = m_bank.currentNoteRow() + delta;
-    if (m_bank.currentNoteRow() < 0 || row < 0 || row >= m_bank.noteList().rowCount())
+    const int row = m_lists.currentNoteRow() + delta;
+    if (m_lists.currentNoteRow() < 0 || row < 0 || row >= m_lists.noteList().rowCount())
         return;
     const PlaybackState before = playbackState();
-    m_bank.setCurrentNoteRow(row);
+    m_lists.setCurrentNoteRow(row);
     // Playing goes on with the new note; a stopped player only moves.
     if (before != PlaybackState::Stopped) {
         m_player.playCurrentNote();

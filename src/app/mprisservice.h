@@ -10,7 +10,7 @@
 #include <QVariantMap>
 #include <functional>
 
-class NoteBank;
+class BankLists;
 class Player;
 class Recorder;
 class Ticker;
@@ -27,7 +27,7 @@ public:
         std::function<void()> quit;
     };
 
-    MprisService(Player &player, Recorder &recorder, NoteBank &bank, WindowHooks hooks, QObject *parent = nullptr);
+    MprisService(Player &player, Recorder &recorder, BankLists &lists, WindowHooks hooks, QObject *parent = nullptr);
     ~MprisService() override;
 
     static QString serviceName();
@@ -76,7 +76,7 @@ private:
 
     Player &m_player;
     Recorder &m_recorder;
-    NoteBank &m_bank;
+    BankLists &m_lists;
     WindowHooks m_hooks;
     bool m_published = false;
     QVariantMap m_announced;

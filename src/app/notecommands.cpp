@@ -38,9 +38,9 @@ void NoteCommands::emptyTrash()
 
 int NoteCommands::importAndRefresh()
 {
-    NoteBank &bank = m_controller.bank();
-    const int before = bank.folderCount(unfiledFolder);
-    const int imported = Importer(bank, m_controller.prompter()).importFromAllFolders(m_controller.importFolderRows());
+    const BankLists &lists = m_controller.lists();
+    const int before = lists.folderCount(unfiledFolder);
+    const int imported = Importer(m_controller.bank(), m_controller.prompter()).importFromAllFolders(m_controller.importFolderRows());
     if (imported == 0)
         return 0;
     // The importer has put the new notes into the tables and the lists; the
@@ -49,7 +49,7 @@ int NoteCommands::importAndRefresh()
     m_controller.statusLine().clearStatusText();
     if (m_controller.settings().flag(MainEntry::notifyOnImport)) {
         m_controller.statusLine().repaintNow();
-        const int grown = bank.folderCount(unfiledFolder) - before;
+        const int grown = lists.folderCount(unfiledFolder) - before;
         if (grown > 0)
             m_controller.prompter().showInfo(QString::number(grown)
                                              + QStringLiteral(" note(s) imported|(You can find them in Unfiled)"));
@@ -70,19 +70,19 @@ void NoteCommands::importAlwaysToggled()
 
 void NoteCommands::retitleSelectedNotes()
 {
-    m_controller.operations().retitleSelectedNotes();
+    m_controller.selectedNotes().retitleSelectedNotes();
 }
 
 void NoteCommands::trashSelectedNotes()
 {
-    m_controller.operations().trashSelectedNotes();
+    m_controller.selectedNotes().trashSelectedNotes();
 }
 
 void NoteCommands::exportSelectedNotes(const QString &targetFolder)
 {
     if (targetFolder.isEmpty())
         return;
-    m_controller.operations().exportNotes(targetFolder, m_controller.bank().selectedNotePaths());
+    m_controller.operations().exportNotes(targetFolder, m_controller.lists().selectedNotePaths());
     m_controller.desktopShell().shellExplore(targetFolder);
 }
 
@@ -90,10 +90,10 @@ void NoteCommands::saveList(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
-    NoteBank &bank = m_controller.bank();
-    NoteOperations &ops = m_controller.operations();
-    if (bank.hasMultiSelection())
-        ops.saveSelectedRows(fileName, bank.selectedNotePaths());
+    const BankLists &lists = m_controller.lists();
+    SelectedNotes &ops = m_controller.selectedNotes();
+    if (lists.hasMultiSelection())
+        ops.saveSelectedRows(fileName, lists.selectedNotePaths());
     else
         ops.saveWholeList(fileName);
 }

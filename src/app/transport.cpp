@@ -51,6 +51,8 @@ Transport::Transport(MainController &controller, StatusLine &status, Prompter &p
                                             transport, recorderView);
     m_player = std::make_unique<Player>(*m_engine, controller.bank(), status, prompter, transport, playerView);
     m_recorder->setPlayer(m_player.get());
+    m_recorder->setLists(&controller.lists());
+    m_player->setLists(&controller.lists());
     m_player->setRecorder(m_recorder.get());
     connect(&controller.ticker(), &Ticker::ticked, this, &Transport::tick);
     // No periodic import while a recording is being filed: it rebuilds the same lists.
@@ -102,13 +104,13 @@ void Transport::startUp()
     m_encoder->setEncoderPath(m_controller.encoderPath());
 
     applyRecorderSettings();
-    const bool toUnfiled = m_controller.settings().flag(MainEntry::recordToUnfiled);
-    const RecoveryResult recovered =
-        recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, toUnfiled);
+    const QString folder = Recorder::filingFolder(m_controller.lists().currentFolderName(),
+                                                  m_controller.settings().flag(MainEntry::recordToUnfiled));
+    const RecoveryResult recovered = recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, folder);
     // Recordings kept by earlier runs are offered once; those this start just
     // failed to encode wait for the next one.
     const KeptWavOutcome offered =
-        offerKeptWavs(m_controller.bank(), *m_lame, *m_encoder, m_prompter, toUnfiled, recovered.keptWavs);
+        offerKeptWavs(m_controller.bank(), *m_lame, *m_encoder, m_prompter, folder, recovered.keptWavs);
     if (!recoveryNotice(recovered).isEmpty())
         m_status.showNotice(recoveryStatusText(recovered));
     else if (!offered.notes.isEmpty())
@@ -174,9 +176,9 @@ void Transport::stopPlayback()
 
 Transport::EscStep Transport::stopWhatever()
 {
-    NoteBank &bank = m_controller.bank();
-    if (!bank.searchText().isEmpty()) {
-        bank.clearNoteSearch();
+    BankLists &lists = m_controller.lists();
+    if (!lists.searchText().isEmpty()) {
+        lists.clearNoteSearch();
         return EscStep::ClearSearch;
     }
     if (m_escape.moveToFolderPanelVisible && m_escape.moveToFolderPanelVisible()) {

@@ -116,7 +116,7 @@ QString noteForKeptWav(const NoteBank &bank, const QString &wavPath)
 }
 
 KeptWavEncoding encodeKeptWav(NoteBank &bank, const QStringList &lameParameters, const EncoderRunner &encoder,
-                              const QString &wavPath, bool recordToUnfiled)
+                              const QString &wavPath, const QString &folder)
 {
     KeptWavEncoding result;
     result.note = noteForKeptWav(bank, wavPath);
@@ -132,8 +132,7 @@ KeptWavEncoding encodeKeptWav(NoteBank &bank, const QStringList &lameParameters,
     // The recording's own record may be there already (written before its
     // encoding failed); it keeps its title and folder.
     if (!bank.hasNoteDetails(name))
-        bank.appendNoteDetails(
-            {name, recoveredCaption, QString(), Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled)});
+        bank.appendNoteDetails({name, recoveredCaption, QString(), folder});
     return result;
 }
 
@@ -174,7 +173,7 @@ QStringList withoutThese(const QStringList &wavs, const QStringList &notNow)
 } // namespace
 
 KeptWavOutcome offerKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, Prompter &prompter,
-                             bool recordToUnfiled, const QStringList &notNow)
+                             const QString &folder, const QStringList &notNow)
 {
     KeptWavOutcome outcome;
     const QStringList wavs = withoutThese(unofferedFailedWavs(bank.noteBankPath()), notNow);
@@ -196,7 +195,7 @@ KeptWavOutcome offerKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRu
             outcome.declined.append(wav);
             continue;
         }
-        const KeptWavEncoding done = encodeKeptWav(bank, lame.buildLameParameters(), encoder, wav, recordToUnfiled);
+        const KeptWavEncoding done = encodeKeptWav(bank, lame.buildLameParameters(), encoder, wav, folder);
         if (done.encoded) {
             outcome.notes.append(done.note);
         } else {
@@ -210,13 +209,13 @@ KeptWavOutcome offerKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRu
     return outcome;
 }
 
-KeptWavOutcome encodeKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, bool recordToUnfiled,
+KeptWavOutcome encodeKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, const QString &folder,
                               const QStringList &notNow)
 {
     KeptWavOutcome outcome;
     const QStringList wavs = withoutThese(keptFailedWavs(bank.noteBankPath()), notNow);
     for (const QString &wav : wavs) {
-        const KeptWavEncoding done = encodeKeptWav(bank, lame.buildLameParameters(), encoder, wav, recordToUnfiled);
+        const KeptWavEncoding done = encodeKeptWav(bank, lame.buildLameParameters(), encoder, wav, folder);
         if (done.encoded)
             outcome.notes.append(done.note);
         else

@@ -42,11 +42,12 @@ struct KeptWavEncoding
 };
 
 // Encodes a kept WAV into its note and files the note with a record when it
-// has none yet ("(recovered recording)", in the folder a recording goes to).
+// has none yet ("(recovered recording)", in folder: where a recording goes,
+// see Recorder::filingFolder).
 // The WAV goes once the MP3 is on the disk; on failure no MP3 is left and the
 // WAV stays as it is. The caller refreshes the lists.
 KeptWavEncoding encodeKeptWav(NoteBank &bank, const QStringList &lameParameters, const EncoderRunner &encoder,
-                              const QString &wavPath, bool recordToUnfiled);
+                              const QString &wavPath, const QString &folder);
 
 // Why an encoder run made no note, for the user.
 QString encoderFailureText(const EncoderResult &run);
@@ -63,10 +64,10 @@ struct KeptWavOutcome
 // encodes it now, No keeps it; neither is asked about again. A failure is
 // told and the WAV stays. The lists are refreshed when a note was made.
 KeptWavOutcome offerKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, Prompter &prompter,
-                             bool recordToUnfiled, const QStringList &notNow = {});
+                             const QString &folder, const QStringList &notNow = {});
 
 // The command line's recovery, which the user asked for: every kept WAV
 // (but those in notNow) is encoded without a question; the failures are
 // returned for the caller to tell.
-KeptWavOutcome encodeKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, bool recordToUnfiled,
+KeptWavOutcome encodeKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, const QString &folder,
                               const QStringList &notNow = {});

@@ -7,6 +7,7 @@
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ Player::Player(MediaCommands &engine, NoteBank &bank, StatusLine &status, Prompt
 
 void Player::playNote(const QString &requestedPath)
 {
-    QString path = requestedPath.isEmpty() ? m_bank.selectedNotePath() : requestedPath;
+    QString path = requestedPath.isEmpty() && m_lists ? m_lists->selectedNotePath() : requestedPath;
     if (path.isEmpty()) {
         m_view.beep(400, 100);
         QThread::msleep(10);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <Qt>
 
+class BankLists;
 class MediaCommands;
 class NoteBank;
 class PlayerView;
@@ -26,6 +27,8 @@ public:
 
     // The recorder whose state play commands respect.
     void setRecorder(Recorder *recorder) { m_recorder = recorder; }
+    // The lists whose selected note a play command without a note plays.
+    void setLists(BankLists *lists) { m_lists = lists; }
 
     bool isPlaying() const { return m_isPlaying; }
     // Held by pause(): the note stays open at its position until resume().
@@ -92,6 +95,7 @@ private:
 
     MediaCommands &m_engine;
     NoteBank &m_bank;
+    BankLists *m_lists = nullptr;
     StatusLine &m_status;
     Prompter &m_prompter;
     TransportView &m_transport;

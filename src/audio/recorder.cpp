@@ -10,6 +10,7 @@
 #include "audio/mediacommands.h"
 #include "audio/player.h"
 #include "general/filewrite.h"
+#include "lists/banklists.h"
 #include "general/prompter.h"
 #include "general/shortpause.h"
 #include "general/statusline.h"
@@ -88,6 +89,11 @@ Recorder::Recorder(MediaCommands &engine, NoteBank &bank, LameSettings &lame, En
 }
 
 Recorder::~Recorder() = default;
+
+QString Recorder::currentFolder() const
+{
+    return m_lists ? m_lists->currentFolderName() : allNotesFolder;
+}
 
 QString Recorder::filingFolder(const QString &currentFolder, bool recordToUnfiled)
 {
@@ -285,7 +291,7 @@ bool Recorder::saveRecording()
     processMessages();
 
     const NoteDetails record{bareFileName(mp3Path), QStringLiteral("(new recording)"), QString(),
-                             filingFolder(m_bank.currentFolderName(), m_recordToUnfiled)};
+                             filingFolder(currentFolder(), m_recordToUnfiled)};
     bool filed = false;
     const WavFiling filing = encodeIntoNote(wavPath, mp3Path, record, &filed);
     if (filing.run.outcome == EncoderOutcome::NotFound || filing.run.outcome == EncoderOutcome::FailedToStart) {
@@ -382,9 +388,9 @@ void Recorder::completeFinish(bool converted, const NoteDetails *unfiled, const 
         fileNewNote(*unfiled);
     else if (!converted)
         m_bank.reloadNotes();
-    const bool searchCleared = converted && m_bank.selectNewNote(QFileInfo(mp3Path).fileName());
-    if (!converted)
-        m_bank.setCurrentNoteRow(0);
+    const bool searchCleared = converted && m_lists && m_lists->selectNewNote(QFileInfo(mp3Path).fileName());
+    if (!converted && m_lists)
+        m_lists->setCurrentNoteRow(0);
     m_transport.focusNoteList();
 
     m_finishing = false;

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class BankLists;
 class EncoderRunner;
 class LiveEncoder;
 class LameSettings;
@@ -33,6 +34,10 @@ public:
 
     // The player whose playback a new recording stops first.
     void setPlayer(Player *player) { m_player = player; }
+    // The lists that show the bank: a new note is filed in their current
+    // folder and becomes their current row. Without them (the command line)
+    // it is filed as from "[ All notes ]".
+    void setLists(BankLists *lists) { m_lists = lists; }
 
     // mmKeepAbortedRec (on by default) and mmRecordToUnfiled (off).
     bool keepAbortedRec() const { return m_keepAbortedRec; }
@@ -74,6 +79,8 @@ public:
 
     // "[ Unfiled ]" for "[ All notes ]" or when recordToUnfiled is on; else the folder itself.
     static QString filingFolder(const QString &currentFolder, bool recordToUnfiled);
+    // The folder the lists show, "[ All notes ]" without lists.
+    QString currentFolder() const;
 
     // The MP3 path the last finish sequence named (whether or not it was made).
     QString lastNotePath() const { return m_lastNotePath; }
@@ -114,6 +121,7 @@ private:
 
     MediaCommands &m_engine;
     NoteBank &m_bank;
+    BankLists *m_lists = nullptr;
     LameSettings &m_lame;
     EncoderRunner &m_encoder;
     StatusLine &m_status;

@@ -235,10 +235,10 @@ bool concernsRecovery(QByteArrayView name)
 } // namespace
 
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
-                                            bool recordToUnfiled, qint64 minAgeMs)
+                                            const QString &folder, qint64 minAgeMs)
 {
     RecoveryResult result;
-    const Filing filing{bank, lame, encoder, Recorder::filingFolder(bank.currentFolderName(), recordToUnfiled), result};
+    const Filing filing{bank, lame, encoder, folder, result};
     const QString bankPath = bank.noteBankPath();
     // One listing serves every step, as a bank of many notes takes long to
     // list; each step asks about its files again before it touches them.

@@ -49,10 +49,11 @@ struct RecoveryResult
 // where it belongs: the moment itself, else the next free millisecond.
 QString recoveredNotePath(const NoteBank &bank, QDateTime moment);
 
-// Recovers every interrupted capture of the open bank and refreshes the lists
-// when a note was filed. Empty captures and abandoned live encodings are removed.
+// Recovers every interrupted capture of the open bank into folder (where a
+// recording goes, see Recorder::filingFolder) and refreshes the lists when a
+// note was filed. Empty captures and abandoned live encodings are removed.
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
-                                            bool recordToUnfiled, qint64 minAgeMs = 5000);
+                                            const QString &folder, qint64 minAgeMs = 5000);
 
 // The status text that tells the user, empty when nothing was recovered.
 QString recoveryNotice(const RecoveryResult &result);

@@ -1,7 +1,7 @@
 #pragma once
 // Moves MP3 files from import folders into the note bank under the note
 // naming scheme and gives each a record ("imported: " + former name, unfiled).
-// The bank's tables, counts and the shown list take the new notes.
+// The bank's tables take the new notes, and whatever shows the bank follows.
 
 #include <QDateTime>
 #include <QStringList>

@@ -69,73 +69,33 @@ BankLock NoteBank::lockForChange(QString *failure)
     return lock;
 }
 
-// A list only shows the tables and the catalogue: making it changes nothing
-// a const bank holds, so it may be made from one.
-FolderListModel &NoteBank::folderList() const
-{
-    if (!m_folderList) {
-        m_folderList = std::make_unique<FolderListModel>(const_cast<FolderCatalogue &>(m_catalogue));
-        connect(m_folderList.get(), &FolderListModel::rowTagReset, this, &NoteBank::folderRowTagReset);
-        connect(m_folderList.get(), &FolderListModel::topRowRestored, this, &NoteBank::folderTopRowRestored);
-    }
-    return *m_folderList;
-}
-
-NoteListModel &NoteBank::noteListModel() const
-{
-    if (!m_noteList) {
-        m_noteList = std::make_unique<NoteListModel>(const_cast<NoteRecords &>(m_records), m_store, m_status);
-        connect(m_noteList.get(), &NoteListModel::currentFolderChanged, this, &NoteBank::currentFolderChanged);
-        connect(m_noteList.get(), &NoteListModel::searchCleared, this, &NoteBank::searchCleared);
-        connect(m_noteList.get(), &NoteListModel::topRowRestored, this, &NoteBank::noteTopRowRestored);
-        // A search that hides notes is shown wherever the count is. (The
-        // list is made on first use, from const accessors too.)
-        auto *self = const_cast<NoteBank *>(this);
-        const auto shownChanged = [self] {
-            if (self->m_noteList->isFiltered() || self->m_countShowsSearch)
-                self->showNoteCount();
-            Q_EMIT self->shownNotesChanged();
-        };
-        const KeyValueModel &rows = m_noteList->rows();
-        connect(&rows, &QAbstractItemModel::modelReset, this, shownChanged);
-        connect(&rows, &QAbstractItemModel::rowsInserted, this, shownChanged);
-        connect(&rows, &QAbstractItemModel::rowsRemoved, this, shownChanged);
-    }
-    return *m_noteList;
-}
-
 void NoteBank::openNoteBank(const QString &path)
 {
     m_store.setPath(path);
     Q_EMIT noteBankOpened(path);
     scanNoteFiles();
-    reloadFolderList();
-    loadNoteDetails();
-    folderList().selectFirstRow();
-    showFolder(selectedFolderName());
-    refreshNoteList();
 }
 
 void NoteBank::reloadNotes()
 {
     scanNoteFiles();
     loadNoteDetails();
-    if (m_noteList)
-        m_noteList->refresh();
+    if (m_follower)
+        m_follower->notesReread();
 }
 
 void NoteBank::reloadAll()
 {
-    if (m_folderList)
-        m_folderList->savePosition();
+    if (m_follower)
+        m_follower->reloadStarting();
     scanNoteFiles();
-    if (m_folderList)
-        reloadFolderList();
+    if (m_follower)
+        m_follower->folderNamesReread();
     loadNoteDetails();
-    if (m_noteList)
-        m_noteList->refresh();
-    if (m_folderList)
-        m_folderList->restorePosition();
+    if (m_follower) {
+        m_follower->notesReread();
+        m_follower->reloadFinished();
+    }
 }
 
 bool NoteBank::followOutsideChanges()
@@ -148,7 +108,7 @@ bool NoteBank::followOutsideChanges()
         return false; // a folder that cannot be read now is tried again at the next change
     setAsideUnusableNames(listing);
     const bool merged = !listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies);
-    const bool foldersChanged = m_folderList && m_catalogue.shownFolders() != m_folderList->listedFolders();
+    const bool foldersChanged = m_follower && m_follower->showsOtherFolders(m_catalogue.shownFolders());
     bool missing = false;
     const std::optional<QByteArray> text = m_store.readDetailsExpecting(m_records.committedText(), &missing);
     if (!text && !missing)
@@ -176,18 +136,14 @@ bool NoteBank::followOutsideChanges()
         takeAddedNotes(known.size(), fileNames);
         return true;
     }
-    const QString folder = m_folderList ? m_folderList->selectedFolderName() : QString();
     m_records.takeListing(std::move(listing), true);
     announceNoteCount();
-    if (m_folderList) {
-        reloadFolderList();
-        if (!m_folderList->selectFolder(folder))
-            m_folderList->selectFirstRow();
-    }
+    if (m_follower)
+        m_follower->foldersChangedOutside();
     takeRecords(now);
     recountFolders();
-    if (m_noteList)
-        m_noteList->rebuildKeepingNotes();
+    if (m_follower)
+        m_follower->recordsChangedOutside();
     return true;
 }
 
@@ -233,31 +189,12 @@ void NoteBank::scanNoteFilesOnce()
 
 void NoteBank::announceNoteCount()
 {
-    showNoteCount();
-    Q_EMIT noteCountChanged(int(m_records.noteCount()));
-}
-
-void NoteBank::showNoteCount()
-{
     const int count = int(m_records.noteCount());
-    m_countShowsSearch = m_noteList && m_noteList->isFiltered();
-    m_status.setPanelText(0, m_countShowsSearch ? m_noteList->countText(count) : QStringLiteral("%1 notes").arg(count));
-}
-
-bool NoteBank::selectNewNote(const QString &fileName)
-{
-    NoteListModel &list = noteListModel();
-    int row = list.rowOfNote(fileName);
-    bool cleared = false;
-    if (row < 0 && list.isFiltered()) {
-        // Otherwise the selection stays on a note the search shows, and
-        // "Play last note" would play that one.
-        list.clearSearch();
-        row = list.rowOfNote(fileName);
-        cleared = true;
-    }
-    list.setCurrentRow(row >= 0 ? row : 0);
-    return cleared;
+    if (m_follower)
+        m_follower->noteCountChanged(count);
+    else
+        m_status.setPanelText(0, QStringLiteral("%1 notes").arg(count));
+    Q_EMIT noteCountChanged(count);
 }
 
 const QStringList &NoteBank::noteFiles()
@@ -292,8 +229,8 @@ bool NoteBank::takeRecords(const QByteArray &text)
 {
     const std::optional<QByteArray> second = m_records.load(text);
     m_tablesLoaded = true;
-    if (m_noteList)
-        m_noteList->recordsReloaded();
+    if (m_follower)
+        m_follower->recordsReloaded();
     if (second) {
         reportSecondRecord(*second);
         return false;
@@ -430,7 +367,7 @@ QStringList NoteBank::listNotesInFolder(const QString &folder, bool existingOnly
     return names;
 }
 
-// ---- the lists ----
+// ---- folders ----
 
 void NoteBank::prepareFolders()
 {
@@ -449,41 +386,21 @@ void NoteBank::prepareFolders()
         reportError(failure);
 }
 
-void NoteBank::reloadFolderList()
+bool NoteBank::isFolderShown(const QString &folder) const
 {
-    prepareFolders();
-    folderList().reload();
+    return m_catalogue.isShown(trimControl(folder));
 }
 
-bool NoteBank::folderRowExists(const QString &folder) const
+QHash<QString, int> NoteBank::folderCounts()
 {
-    return m_folderList ? m_folderList->rowExists(folder) : m_catalogue.isShown(trimControl(folder));
+    scanNoteFilesOnce();
+    return m_records.countsByFolder();
 }
 
 void NoteBank::recountFolders()
 {
-    // Only a folder list shows the counts.
-    if (!m_folderList)
-        return;
-    scanNoteFilesOnce();
-    m_folderList->showCounts(m_records.countsByFolder());
-}
-
-void NoteBank::buildNoteList(const QString &folder)
-{
-    scanNoteFilesOnce();
-    noteListModel().build(folder);
-}
-
-void NoteBank::refreshNoteList()
-{
-    buildNoteList(currentFolderName());
-}
-
-void NoteBank::filterNoteList(const QString &text)
-{
-    scanNoteFilesOnce();
-    noteListModel().filter(text);
+    if (m_follower)
+        m_follower->folderCountsChanged();
 }
 
 // ---- changes of records ----
@@ -605,22 +522,13 @@ void NoteBank::followCommit(const QList<RecordUpdate> *updates)
         // The file is what the tables held plus these records: the same
         // result as reading it again, without parsing every record.
         const NoteRecords::Change change = m_records.takeUpdates(*updates);
-        if (change.foldersChanged)
-            recountFolders();
-        if (!m_noteList)
-            return;
-        QByteArrayList names;
-        names.reserve(updates->size());
-        for (const RecordUpdate &u : *updates)
-            names.append(u.fileName);
-        // A note without its own record may have changed folder.
-        if (m_noteList->followRecordChange(names, change.idsKept) && !change.foldersChanged)
-            recountFolders();
+        if (m_follower)
+            m_follower->recordsChanged(*updates, change);
         return;
     }
     loadNoteDetails();
-    if (m_noteList)
-        m_noteList->rebuildKeepingRow();
+    if (m_follower)
+        m_follower->recordsReread();
 }
 
 // ---- new notes ----
@@ -677,9 +585,7 @@ void NoteBank::prepareForNewNote()
     // from the whole bank is made now, while the recording runs.
     if (!m_records.hasNames())
         return;
-    if (m_noteList)
-        m_noteList->makeRoomForNewNote();
-    else
+    if (!m_follower || !m_follower->makeRoomForNewNote())
         m_records.makeRoomForNewNote();
 }
 
@@ -698,30 +604,15 @@ void NoteBank::takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames)
         reloadNotes();
         return;
     }
-    // The shown list can take the new rows in place while it stands for the
-    // names as they are before the merge (it shares them then).
-    const bool listFollows = m_noteList && m_noteList->followsNames();
-    if (m_noteList)
-        m_noteList->letGoOfTables(); // so that the tables are changed in place, not copied
+    // What shows the notes can take the new rows in place while it stands
+    // for the names as they are before the merge (it shares them then).
+    const bool listFollows = m_follower && m_follower->followsNames();
+    if (m_follower)
+        m_follower->letGoOfTables(); // so that the tables are changed in place, not copied
     const NoteRecords::Added fresh = m_records.addNotes(fileNames, m_store);
-    showAddedNotes(fresh, listFollows && fresh.names.size() <= 64);
+    if (m_follower)
+        m_follower->notesAdded(fresh, listFollows);
     announceNoteCount();
-}
-
-void NoteBank::showAddedNotes(const NoteRecords::Added &added, bool rowsFollow)
-{
-    if (!added.names.isEmpty() && added.idsKept && rowsFollow && m_noteList->showAddedNotes(added)) {
-        // Each new note adds one to its folder's count, as a recount would.
-        if (m_folderList)
-            for (const QByteArray &name : added.names) {
-                const int id = m_records.noteFolderIds().at(m_records.noteIndex(name));
-                m_folderList->countNote(id < 0 ? unfiledFolder : m_records.folderNames().at(id));
-            }
-        return;
-    }
-    recountFolders();
-    if (m_noteList)
-        m_noteList->refresh();
 }
 
 // ---- conflict copies ----
@@ -828,7 +719,7 @@ std::optional<QStringList> NoteBank::trashedNoteFiles(Listing listing,
         m_store.sortOut(result);
         setAsideUnusableNames(result);
         // Where nothing shows the names, they are not sorted for it.
-        m_records.takeListing(std::move(result), m_noteList != nullptr);
+        m_records.takeListing(std::move(result), m_follower && m_follower->showsNotes());
         announceNoteCount();
     }
     // Matching every note with its record takes long in a large bank; what
@@ -896,15 +787,14 @@ void NoteBank::forgetErasedInTables(const RecordCleanup::Result &cleanUp, const 
 {
     // The tables held the file's records, and the file lost exactly these:
     // taking them out gives what reading the new file and the folder would.
-    if (m_noteList)
-        m_noteList->letGoOfTables();
+    if (m_follower)
+        m_follower->letGoOfTables();
     const bool ownRecordsOnly = m_records.forgetErased(cleanUp.dropped, erased);
     if (!erased.isEmpty())
         announceNoteCount();
     recountFolders();
-    // The erased notes were listed only in the Trash; other lists keep their rows.
-    if (m_noteList && (!ownRecordsOnly || m_noteList->currentFolderName() == trashFolder))
-        m_noteList->refresh();
+    if (m_follower)
+        m_follower->erasedNotesForgotten(ownRecordsOnly);
 }
 
 // ---- folders ----
@@ -924,7 +814,8 @@ bool NoteBank::addFolder(const QString &name)
         reportError(failure);
         return false;
     }
-    showFolderNamesChanged(name);
+    if (m_follower)
+        m_follower->folderListChanged(name);
     return true;
 }
 
@@ -940,20 +831,9 @@ bool NoteBank::moveFolder(const QString &name, const QString &before)
             reportError(failure);
         return false;
     }
-    showFolderNamesChanged(name);
+    if (m_follower)
+        m_follower->folderListChanged(name);
     return true;
-}
-
-void NoteBank::showFolderNamesChanged(const QString &current)
-{
-    // Only the folder list changed: the notes and their records stay as they are.
-    if (m_folderList) {
-        reloadFolderList();
-        recountFolders();
-        selectFolderRow(current);
-    }
-    if (m_noteList)
-        m_noteList->refresh();
 }
 
 bool NoteBank::unhideAllFolders()
@@ -1009,7 +889,7 @@ bool NoteBank::deleteFolder(const QString &name, const QString &targetFolder)
 bool NoteBank::changeFolder(const FolderChangeNote &change, QByteArrayList *refiled)
 {
     // The records first: until folders.txt follows, the folder still stands
-    // in the grid. The journal written before lets the next load finish a
+    // in the catalogue. The journal written before lets the next load finish a
     // change cut off between the two files.
     QString error;
     if (!m_store.writeFolderChange(change, &error)) {
@@ -1054,16 +934,14 @@ bool NoteBank::changeFolderInTables(const FolderChangeNote &change)
     }
     // The records took the change as it was written: the folder rows come
     // from folders.txt again, the counts from the folder numbers, and only
-    // the rows of the refiled notes move in the shown list.
-    if (m_folderList) {
-        m_folderList->savePosition();
-        reloadFolderList();
-        recountFolders();
+    // the rows of the refiled notes move where they are shown.
+    if (m_follower) {
+        m_follower->reloadStarting();
+        m_follower->folderNamesReread();
+        m_follower->folderCountsChanged();
+        m_follower->notesRefiled(refiled);
+        m_follower->reloadFinished();
     }
-    if (m_noteList)
-        m_noteList->followRefiledNotes(refiled);
-    if (m_folderList)
-        m_folderList->restorePosition();
     return ok;
 }
 

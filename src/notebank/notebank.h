@@ -2,17 +2,15 @@
 // The open note bank: what the program does with it, composed of its parts.
 // The store reads and writes the files, the records hold what they say, the
 // catalogue the folders; every change goes to details.txt or folders.txt
-// first, and the records then take just what changed. Where something shows
-// the bank, the folder list and the note list (made when first asked for)
-// follow each change; a caller that only reads or changes the files never
-// makes them.
+// first, and the records then take just what changed. Whatever shows the
+// bank follows each change through BankChanges; a caller that only reads
+// or changes the files (the command line) has nothing that follows.
 
 #include "general/filewrite.h"
+#include "notebank/bankchanges.h"
 #include "notebank/banklock.h"
 #include "notebank/foldercatalogue.h"
-#include "notebank/folderlistmodel.h"
 #include "notebank/notedetails.h"
-#include "notebank/notelistmodel.h"
 #include "notebank/noterecords.h"
 #include "notebank/notestore.h"
 #include "notebank/recordcleanup.h"
@@ -22,6 +20,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <QHash>
 #include <memory>
 #include <optional>
 
@@ -37,12 +36,19 @@ public:
     ~NoteBank() override;
 
     NoteRecords &records() { return m_records; }
+    const NoteRecords &records() const { return m_records; }
     FolderCatalogue &catalogue() { return m_catalogue; }
+    const NoteStore &store() const { return m_store; }
+    StatusLine &statusLine() const { return m_status; }
+    // What shows the bank and follows its changes; none (nullptr) by
+    // default. It must outlive the bank or be unset first.
+    void setFollower(BankChanges *follower) { m_follower = follower; }
 
     // ---- the bank folder and its files ----
     QString noteBankPath() const { return m_store.path(); }
     void setNoteBankPath(const QString &path) { m_store.setPath(path); }
-    // Opens the bank for the window: files, folders, records, the first folder's list.
+    // Opens the bank the user chose and lists its files; what shows it
+    // reads the folders and the records next.
     void openNoteBank(const QString &path);
     QString notePathInBank(const QString &name) const { return m_store.filePath(name); }
     QString detailsFilePath() const { return m_store.detailsPath(); }
@@ -114,7 +120,7 @@ public:
     bool setNotesField(const QStringList &paths, const QString &fieldKey, const QString &value);
     bool commitDetailsText(const QByteArray &newText);
     // Files one new note: appends its record and adds the note to the
-    // tables and the lists, the same as reloadNotes() would give without
+    // tables (the follower shows it), the same as reloadNotes() would give without
     // reading the bank again (it does reload when another writer changed
     // details.txt). False after telling the user when the record could not be written.
     bool addNewNote(const NoteDetails &details);
@@ -127,10 +133,10 @@ public:
     // the recorder's finish does not wait for it.
     void prepareForNewNote();
     // After notes were added or removed (recorded, recovered, imported):
-    // rescan, records, folder counts and the current list.
+    // rescan and records; the follower shows them again.
     void reloadNotes();
-    // After files changed: rescan, folder rows, records and list, with the
-    // folder grid keeping its place.
+    // After files changed: rescan, folder names and records, the follower
+    // keeping the user's place across it.
     void reloadAll();
     // Follows what another program changed in the bank since the tables
     // were read or written: notes that came appear, notes that went leave,
@@ -192,70 +198,17 @@ public:
     bool listHiddenFolders() const { return m_catalogue.listHiddenFolders(); }
     void setListHiddenFolders(bool on) { m_catalogue.setListHiddenFolders(on); }
 
-    // ---- the folder list (made when first asked for) ----
-    // Made when first asked for; it shows what the bank holds, so a const bank may make it.
-    FolderListModel &folderList() const;
-    KeyValueModel &folders() { return folderList().rows(); }
-    const KeyValueModel &folders() const { return folderList().rows(); }
-    QItemSelectionModel &folderSelection() { return folderList().selection(); }
-    void reloadFolderList();
-    void recountFolders();
-    void resetFolderCounts() { folderList().resetCounts(); }
-    void countNoteInFolder(const QString &folder) { folderList().countNote(folder); }
-    int folderCount(const QString &folder) const { return folderList().count(folder); }
-    // Whether the folder grid lists folder; asked of the catalogue where no grid was made.
-    bool folderRowExists(const QString &folder) const;
-    QString selectedFolderName() const { return folderList().selectedFolderName(); }
-    bool isSystemFolderSelected() const { return folderList().isSystemFolderSelected(); }
-    bool selectFolderRow(const QString &folder) { return folderList().selectFolder(folder); }
-    void saveFolderGridPosition() { folderList().savePosition(); }
-    void restoreFolderGridPosition() { folderList().restorePosition(); }
-    int folderTopRow() const { return folderList().topRow(); }
-    void setFolderTopRow(int row) { folderList().setTopRow(row); }
-
-    // ---- the note list (made when first asked for) ----
-    NoteListModel &noteListModel() const;
-    KeyValueModel &noteList() { return noteListModel().rows(); }
-    const KeyValueModel &noteList() const { return noteListModel().rows(); }
-    QItemSelectionModel &noteSelection() { return noteListModel().selection(); }
-    QString currentFolderName() const { return noteListModel().currentFolderName(); }
-    QString currentFolderCaption() const { return noteListModel().currentFolderCaption(); }
-    QString searchText() const { return noteListModel().searchText(); }
-    void setSearchText(const QString &text) { noteListModel().setSearchText(text); }
-    int noteTopRow() const { return noteListModel().topRow(); }
-    void setNoteTopRow(int row) { noteListModel().setTopRow(row); }
-    void showFolder(const QString &folder) { noteListModel().showFolder(folder); }
-    void buildNoteList(const QString &folder);
-    void filterNoteList(const QString &text);
-    void refreshNoteList();
-    void clearNoteSearch() { noteListModel().clearSearch(); }
-    // The heading over the note list, with the search while one narrows it.
-    QString noteListHeading() const { return noteListModel().heading(); }
-    // Makes a just recorded note (bare name) the current row; a search that
-    // hides it is cleared first. True when a search was cleared for it.
-    bool selectNewNote(const QString &fileName);
-    QString selectedNotePath() const { return noteListModel().selectedNotePath(); }
-    bool hasMultiSelection() const { return noteListModel().hasMultiSelection(); }
-    QStringList selectedNotePaths() const { return noteListModel().selectedNotePaths(); }
-    void collapseNoteSelection() { noteListModel().collapseSelection(); }
-    int currentNoteRow() const { return noteListModel().currentRow(); }
-    void setCurrentNoteRow(int row) { noteListModel().setCurrentRow(row); }
-    static QString noteRowKey(const QString &path) { return NoteListModel::noteRowKey(path); }
-    QString noteRowKeyInBank(const QString &name) const { return NoteListModel::noteRowKeyIn(noteBankPath(), name); }
+    // Whether the catalogue shows folder (trimmed) among the folders.
+    bool isFolderShown(const QString &folder) const;
+    // The folder counts as the records give them; the names are listed first
+    // where they were not.
+    QHash<QString, int> folderCounts();
 
 Q_SIGNALS:
     // A bank was opened by the user; the window remembers it among the recent banks.
     void noteBankOpened(const QString &path);
     void foldersToHideChanged(const QString &set);
-    void currentFolderChanged(const QString &folder, const QString &caption);
-    void searchCleared();
-    void folderRowTagReset();
-    // The views scroll so that this row is the top visible one.
-    void folderTopRowRestored(int row);
-    void noteTopRowRestored(int row);
     void noteCountChanged(int count);
-    // The note list shows other rows (another folder, a search, changes).
-    void shownNotesChanged();
 
 private:
     void reportError(const QString &message) const;
@@ -268,8 +221,8 @@ private:
     void reportSecondRecord(const QByteArray &name) const;
     // Tells the status line and the views how many notes the bank holds.
     void announceNoteCount();
-    // The status line's count: the bank's notes, or the shown ones of a search.
-    void showNoteCount();
+    // The folder counts follow the records, where something shows them.
+    void recountFolders();
     // Whether the tables were loaded, so that changes are taken into them.
     bool tablesHeld() const { return m_tablesLoaded; }
     // Replaces details.txt with newText, then brings the tables up to date.
@@ -280,7 +233,6 @@ private:
     // After notes were appended to a file of sizeBefore bytes (-1: the
     // tables did not match it, and everything is read again).
     void takeAddedNotes(qint64 sizeBefore, const QStringList &fileNames);
-    void showAddedNotes(const NoteRecords::Added &added, bool rowsFollow);
     // The size of details.txt while the tables hold it whole as last read
     // or written, -1 otherwise.
     qint64 tablesMatchDetailsFile() const;
@@ -289,8 +241,6 @@ private:
     // shown rows cannot follow them one by one.
     bool changeFolder(const FolderChangeNote &change, QByteArrayList *refiled);
     bool changeFolderInTables(const FolderChangeNote &change);
-    // The lists after folders.txt alone changed, with current the folder row made current.
-    void showFolderNamesChanged(const QString &current);
     bool refileFolderRecords(const QString &oldName, const QString &newName, QByteArrayList *refiled);
     void finishInterruptedFolderChange();
     // One conflict copy merged into its file; false when it stays where it is.
@@ -306,10 +256,8 @@ private:
     QStringList m_unusableNames; // as last said
     FolderCatalogue m_catalogue{m_store};
     RecordCleanup m_cleanup{m_store, m_records};
-    mutable std::unique_ptr<FolderListModel> m_folderList;
-    mutable std::unique_ptr<NoteListModel> m_noteList;
+    BankChanges *m_follower = nullptr;
     bool m_tablesLoaded = false;
-    bool m_countShowsSearch = false; // the status line shows a search's count
     QString m_folderChangeCheckedPath; // the bank checked for an interrupted folder change
     // Full paths of the note files, made when first asked for, for the names of this version.
     std::optional<QStringList> m_noteFiles;

@@ -3,6 +3,7 @@
 #include "general/text.h"
 #include "notebank/notebank.h"
 #include "notebank/noteoperations.h"
+#include "notebank/noterowkey.h"
 
 #include <QFile>
 
@@ -93,7 +94,7 @@ QString NoteListLine::line(const QByteArray &name) const
     appendNoteDateText(line, file);
     // A stamp of odd characters: the row decides what the line shows.
     if (!isPlainDate(line))
-        return NoteOperations::listLine(m_bank.noteRowKeyInBank(file), caption);
+        return NoteOperations::listLine(noteRowKeyIn(m_bank.noteBankPath(), file), caption);
     line += u'\t';
     line += m_pathStart;
     line += file;

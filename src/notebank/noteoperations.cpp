@@ -19,47 +19,12 @@
 #include <QSet>
 #include <QStandardPaths>
 
-#include <numeric>
-
 NoteOperations::NoteOperations(NoteBank &bank, Prompter &prompter, StatusLine &status, DesktopShell &shell)
     : m_bank(bank)
     , m_prompter(prompter)
     , m_status(status)
     , m_shell(&shell)
 {
-}
-
-bool NoteOperations::retitleSelectedNotes()
-{
-    if (m_bank.hasMultiSelection()) {
-        if (!m_prompter.askYesNo(messageText(QStringLiteral("confirm.rename.many"))))
-            return false;
-        const std::optional<QString> title = m_prompter.inputBox(
-            QStringLiteral("Give them a title"), QStringLiteral("Let this be the name of all selected notes:"), QString());
-        if (!title || title->isEmpty())
-            return false;
-        return m_bank.writeNoteDetails(m_bank.selectedNotePaths(), *title, QString(), QString());
-    }
-    const QString path = m_bank.selectedNotePath();
-    if (path.isEmpty())
-        return false;
-    const QString current = m_bank.getNoteCaption(path);
-    const std::optional<QString> title = m_prompter.inputBox(
-        QStringLiteral("Edit title"), QStringLiteral("Enter new title for this note:"), current);
-    if (!title || title->isEmpty() || *title == current)
-        return false;
-    return m_bank.writeOneNoteDetails(path, *title, QString(), QString());
-}
-
-bool NoteOperations::trashSelectedNotes()
-{
-    if (m_bank.currentFolderName() == trashFolder)
-        return false;
-    const bool many = m_bank.hasMultiSelection();
-    const bool ok = trashNotes(many ? m_bank.selectedNotePaths() : QStringList{m_bank.selectedNotePath()});
-    if (ok && many)
-        m_bank.collapseNoteSelection();
-    return ok;
 }
 
 bool NoteOperations::trashNotes(const QStringList &paths)
@@ -83,26 +48,6 @@ bool NoteOperations::trashNotes(const QStringList &paths)
     return m_bank.setNoteField(paths.first(), QStringLiteral("folder"), trashFolder);
 }
 
-bool NoteOperations::moveSelectedNoteToFolder(const QString &folder)
-{
-    const QString path = m_bank.selectedNotePath();
-    if (path.isEmpty())
-        return false;
-    // The rewrite recounts and rebuilds the list.
-    return m_bank.setNoteField(path, QStringLiteral("folder"), folder);
-}
-
-bool NoteOperations::moveSelectedNotesToFolder(const QString &folder)
-{
-    const QStringList paths = m_bank.selectedNotePaths();
-    if (paths.isEmpty() || folder.isEmpty())
-        return false;
-    if (!m_bank.setNotesField(paths, QStringLiteral("folder"), folder))
-        return false;
-    m_bank.collapseNoteSelection();
-    return true;
-}
-
 QStringList NoteOperations::moveToFolderChoices() const
 {
     return QStringList{QStringLiteral("Unfiled")} + m_bank.readFolderNames();
@@ -118,22 +63,15 @@ QString NoteOperations::typedFolderName(const QString &typed)
     return folder;
 }
 
-bool NoteOperations::moveNotesToTypedFolder(const QStringList &paths, const QString &typed)
+bool NoteOperations::moveNotesToTypedFolder(const QStringList &paths, const QString &typed,
+                                            const std::function<bool(const QString &)> &folderListed)
 {
     const QString folder = typedFolderName(typed);
-    if (!m_bank.folderRowExists(folder)) {
+    if (!(folderListed ? folderListed(folder) : m_bank.isFolderShown(folder))) {
         m_prompter.showError(QStringLiteral("Folder does not exist."));
         return false;
     }
     return m_bank.setNotesField(paths, QStringLiteral("folder"), folder);
-}
-
-bool NoteOperations::moveSelectedNotesToTypedFolder(const QString &typed)
-{
-    if (!moveNotesToTypedFolder(m_bank.selectedNotePaths(), typed))
-        return false;
-    m_bank.collapseNoteSelection();
-    return true;
 }
 
 namespace {
@@ -252,15 +190,6 @@ QString NoteOperations::listLine(const QString &rowText)
     return eq < 0 ? listLine(rowText, QString()) : listLine(rowText.left(eq), rowText.mid(eq + 1));
 }
 
-QList<NoteOperations::ListRow> NoteOperations::listRows(const KeyValueModel &list, const QList<int> &rows)
-{
-    QList<ListRow> out;
-    out.reserve(rows.size());
-    for (int r : rows)
-        out.append({list.keyAt(r), list.valueAt(r)});
-    return out;
-}
-
 bool NoteOperations::saveListText(const QString &fileName, const QList<ListRow> &rows)
 {
     QByteArray out;
@@ -278,30 +207,6 @@ bool NoteOperations::saveListFile(const QString &fileName, const QByteArray &out
     }
     m_shell->shellExplore(QFileInfo(fileName).absolutePath());
     return true;
-}
-
-bool NoteOperations::saveWholeList(const QString &fileName)
-{
-    const KeyValueModel &list = m_bank.noteList();
-    QList<int> rows(list.rowCount());
-    std::iota(rows.begin(), rows.end(), 0);
-    return saveListText(fileName, listRows(list, rows));
-}
-
-bool NoteOperations::saveSelectedRows(const QString &fileName, const QStringList &paths)
-{
-    QSet<QString> wanted;
-    for (const QString &p : paths)
-        wanted.insert(p.toLower());
-    QList<int> rows;
-    const KeyValueModel &list = m_bank.noteList();
-    for (int r = 0; r < list.rowCount(); ++r) {
-        const QString key = list.keyAt(r);
-        const qsizetype tab = key.indexOf(QLatin1Char('\t'));
-        if (tab >= 0 && wanted.contains(trimControl(key.mid(tab + 1)).toLower()))
-            rows.append(r);
-    }
-    return saveListText(fileName, listRows(list, rows));
 }
 
 QString NoteOperations::dialogStartFolder(const QString &stored, const QString &location)

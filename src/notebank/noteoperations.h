@@ -1,13 +1,14 @@
 #pragma once
-// What the user does with the selected notes: titles, the Trash, folders,
-// export and the list file. Questions and errors go through the Prompter.
+// What the user does with notes: the Trash, folders, export and the list
+// file. Questions and errors go through the Prompter; which notes the
+// window's selection names is SelectedNotes'.
 
 #include "notebank/accenttable.h"
 
 #include <QStringList>
+#include <functional>
 
 class DesktopShell;
-class KeyValueModel;
 class NoteBank;
 class Prompter;
 class StatusLine;
@@ -34,19 +35,15 @@ public:
     bool loadAccentTable(const QString &path) { return accents.loadAccentTable(path); }
     void setDesktopShell(DesktopShell &shell) { m_shell = &shell; }
 
-    bool retitleSelectedNotes();
-    bool trashSelectedNotes();
-    // The same for given notes: asks as for a selection of that many rows.
+    // Moves the notes into the Trash: asks as for a selection of that many rows.
     bool trashNotes(const QStringList &paths);
-    bool moveSelectedNoteToFolder(const QString &folder);
-    // Every selected note into folder (a folder row's trimmed key), one
-    // selected row staying: what dropping dragged notes on a folder does.
-    bool moveSelectedNotesToFolder(const QString &folder);
     // The choices of the move-to-folder box: "Unfiled" and the user's folders.
     QStringList moveToFolderChoices() const;
-    // False (after "Folder does not exist.") keeps the box open.
-    bool moveSelectedNotesToTypedFolder(const QString &typed);
-    bool moveNotesToTypedFolder(const QStringList &paths, const QString &typed);
+    // The notes into the folder typed in the box; false (after "Folder does
+    // not exist.") keeps the box open. folderListed tells whether the user's
+    // list of folders holds a folder; the catalogue is asked without one.
+    bool moveNotesToTypedFolder(const QStringList &paths, const QString &typed,
+                                const std::function<bool(const QString &)> &folderListed = {});
     // "Unfiled" and "Trash" as typed into the box, else the text itself (trimmed).
     static QString typedFolderName(const QString &typed);
     // Erases the trashed notes' files; returns how many were erased.
@@ -55,8 +52,6 @@ public:
     QStringList exportNotes(const QString &target, const QStringList &paths);
     QString exportName(const QString &notePath) const;
 
-    bool saveWholeList(const QString &fileName);
-    bool saveSelectedRows(const QString &fileName, const QStringList &paths);
     // Rows as the note grid's key and value columns: a path or a title may
     // hold "=", so a row's text cannot be split where the value begins.
     using ListRow = std::pair<QString, QString>;
@@ -67,7 +62,6 @@ public:
     static QString listLine(const QString &key, const QString &value);
     // The same from a row text "key=value" whose path holds no "=".
     static QString listLine(const QString &rowText);
-    static QList<ListRow> listRows(const KeyValueModel &list, const QList<int> &rows);
 
     // The folder a file dialog starts in: its stored one, unless that is
     // empty or the placeholder, in which case the location ("win::desktop" ...).

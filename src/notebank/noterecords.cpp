@@ -1,8 +1,8 @@
 #include "notebank/noterecords.h"
 
+#include "general/listgrowth.h"
 #include "general/text.h"
 #include "notebank/detailsreader.h"
-#include "notebank/keyvaluemodel.h"
 #include "notebank/nameindex.h"
 
 #include <QFile>

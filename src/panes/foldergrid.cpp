@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "panes/folderrenameeditor.h"
 #include "panes/folderrowlook.h"
@@ -20,10 +21,10 @@ const QColor insertionColour(0x00, 0x00, 0xFF);
 class FolderCellDelegate : public PaneCellDelegate
 {
 public:
-    FolderCellDelegate(FolderGrid &grid, NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings)
+    FolderCellDelegate(FolderGrid &grid, BankLists &lists, PaneNavigation &navigation, JsonPropStorage &settings)
         : PaneCellDelegate(navigation, PaneNavigation::Grid::Folders, &grid)
         , m_grid(grid)
-        , m_bank(bank)
+        , m_lists(lists)
         , m_settings(settings)
     {
     }
@@ -34,9 +35,9 @@ protected:
     void dressCell(QStyleOptionViewItem &opt, const QModelIndex &index) const override
     {
         const bool highlighted = opt.state & QStyle::State_Selected;
-        const QString key = m_bank.folders().keyAt(index.row());
-        const FolderCellLook look = folderCellLook(key, m_bank.folders().valueAt(index.row()), index.column(),
-                                                   m_bank.isFolderHidden(key),
+        const QString key = m_lists.folders().keyAt(index.row());
+        const FolderCellLook look = folderCellLook(key, m_lists.folders().valueAt(index.row()), index.column(),
+                                                   m_lists.bank().isFolderHidden(key),
                                                    m_settings.flag(MainEntry::strikeThroughHidden), highlighted);
         opt.text = look.text;
         if (look.background)
@@ -58,33 +59,33 @@ protected:
             return;
         if (index.row() == reorder.dropRow())
             painter->fillRect(QRect(r.left(), r.top(), r.width(), 2), insertionColour);
-        const int last = m_bank.folders().rowCount() - 1;
+        const int last = m_lists.folders().rowCount() - 1;
         if (index.row() == last && reorder.dropRow() == last + 1)
             painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), insertionColour);
     }
 
 private:
     const FolderGrid &m_grid;
-    NoteBank &m_bank;
+    BankLists &m_lists;
     JsonPropStorage &m_settings;
 };
 }
 
-FolderGrid::FolderGrid(NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings, QWidget *parent)
-    : PaneGrid({QStringLiteral("folders"), PaneNavigation::Grid::Folders, &bank.folders(), &bank.folderSelection(), 28,
-                [&bank](int row) { bank.setFolderTopRow(row); }},
+FolderGrid::FolderGrid(BankLists &lists, PaneNavigation &navigation, JsonPropStorage &settings, QWidget *parent)
+    : PaneGrid({QStringLiteral("folders"), PaneNavigation::Grid::Folders, &lists.folders(), &lists.folderSelection(), 28,
+                [&lists](int row) { lists.setFolderTopRow(row); }},
                navigation, parent)
-    , m_bank(bank)
+    , m_lists(lists)
     , m_renameEditor(new FolderRenameEditor(viewport()))
 {
-    setItemDelegate(new FolderCellDelegate(*this, bank, navigation, settings));
+    setItemDelegate(new FolderCellDelegate(*this, lists, navigation, settings));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setStyleSheet(QStringLiteral("QTableView#folders { background: #F9F9F9; }"));
     horizontalHeader()->hide();
     horizontalHeader()->resizeSection(0, 220);
     setAccessibleName(QStringLiteral("Folders"));
     setAccessibleDescription(QStringLiteral("Right goes to the notes of the current folder"));
-    connect(&bank, &NoteBank::folderTopRowRestored, this, &FolderGrid::restoreTopRow);
+    connect(&lists, &BankLists::folderTopRowRestored, this, &FolderGrid::restoreTopRow);
     // The grid takes the focus back before the editor hides.
     connect(m_renameEditor, &FolderRenameEditor::closing, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(m_renameEditor, &FolderRenameEditor::renameRequested, this, &FolderGrid::renameFolder);
@@ -123,19 +124,19 @@ void FolderGrid::keyPressEvent(QKeyEvent *event)
 void FolderGrid::startRename()
 {
     const int row = currentIndex().row();
-    if (row < 0 || m_bank.isSystemFolderSelected())
+    if (row < 0 || m_lists.isSystemFolderSelected())
         return;
-    m_renameSource = m_bank.selectedFolderName();
+    m_renameSource = m_lists.selectedFolderName();
     scrollTo(model()->index(row, 0));
     m_renameEditor->start(visualRect(model()->index(row, 0)), trimControl(m_renameSource));
 }
 
 void FolderGrid::renameFolder(const QString &typed)
 {
-    if (!m_bank.renameUserFolder(m_renameSource, typed))
+    if (!m_lists.bank().renameUserFolder(m_renameSource, typed))
         return;
     // The renamed folder stays the current one, listed under its new name.
-    if (m_bank.selectFolderRow(trimControl(typed)))
+    if (m_lists.selectFolderRow(trimControl(typed)))
         rowClicked();
 }
 
@@ -151,12 +152,12 @@ bool FolderGrid::noteDragOver(QPoint pos)
 {
     const int row = viewport()->rect().contains(pos) ? rowAt(pos.y()) : -1;
     const int before = m_noteDrop.row();
-    const bool accepted = m_noteDrop.overFolderRow(row, row >= 0 ? m_bank.folders().keyAt(row) : QString());
+    const bool accepted = m_noteDrop.overFolderRow(row, row >= 0 ? m_lists.folders().keyAt(row) : QString());
     if (m_noteDrop.row() != before) {
         updateRow(before);
         updateRow(m_noteDrop.row());
         if (accepted)
-            navigation().status().setStatusText(NoteDropMark::statusText(m_bank.folders().keyAt(row)));
+            navigation().status().setStatusText(NoteDropMark::statusText(m_lists.folders().keyAt(row)));
         else
             navigation().status().clearStatusText();
     }
@@ -172,14 +173,14 @@ void FolderGrid::clearNoteDrop()
 
 QString FolderGrid::noteDropFolder() const
 {
-    return m_noteDrop.row() < 0 ? QString() : trimControl(m_bank.folders().keyAt(m_noteDrop.row()));
+    return m_noteDrop.row() < 0 ? QString() : trimControl(m_lists.folders().keyAt(m_noteDrop.row()));
 }
 
 // ---- reordering folders ----
 
 void FolderGrid::leftPressed(const QModelIndex &index, QPoint pos)
 {
-    m_reorder.press(m_bank.folders().keyAt(index.row()), pos);
+    m_reorder.press(m_lists.folders().keyAt(index.row()), pos);
 }
 
 void FolderGrid::dragStarted(QPoint)
@@ -201,7 +202,7 @@ void FolderGrid::dragMoved(QPoint pos)
     if (row < 0)
         row = y < 0 ? 0 : rows - 1;
     const bool below = y > rowViewportPosition(row) + height;
-    m_reorder.over(row, m_bank.folders().keyAt(row), below);
+    m_reorder.over(row, m_lists.folders().keyAt(row), below);
     viewport()->update();
 }
 
@@ -215,7 +216,7 @@ void FolderGrid::dragEnded(QPoint pos)
     if (!move)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool moved = m_bank.moveFolder(move->source, move->before);
+    const bool moved = m_lists.bank().moveFolder(move->source, move->before);
     QGuiApplication::restoreOverrideCursor();
     navigation().status().clearStatusText();
     if (moved)

@@ -9,13 +9,13 @@
 
 class FolderRenameEditor;
 class JsonPropStorage;
-class NoteBank;
+class BankLists;
 
 class FolderGrid : public PaneGrid
 {
     Q_OBJECT
 public:
-    FolderGrid(NoteBank &bank, PaneNavigation &navigation, JsonPropStorage &settings, QWidget *parent = nullptr);
+    FolderGrid(BankLists &lists, PaneNavigation &navigation, JsonPropStorage &settings, QWidget *parent = nullptr);
 
     // The name column takes the grid's width less 60 pixels; the count the rest.
     void fitNameColumn();
@@ -52,7 +52,7 @@ private:
     void renameFolder(const QString &typed);
     void updateRow(int row);
 
-    NoteBank &m_bank;
+    BankLists &m_lists;
     FolderRenameEditor *m_renameEditor;
     QString m_renameSource; // renameSourceFolder
     NoteDropMark m_noteDrop;

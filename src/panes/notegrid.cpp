@@ -1,6 +1,7 @@
 #include "panes/notegrid.h"
 
 #include "general/shiftstate.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "notebank/notedetails.h"
 #include "panes/notesearchbox.h"
@@ -35,11 +36,11 @@ protected:
 };
 }
 
-NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
-    : PaneGrid({QStringLiteral("NoteList"), PaneNavigation::Grid::Notes, &bank.noteList(), &bank.noteSelection(), 30,
-                [&bank](int row) { bank.setNoteTopRow(row); }},
+NoteGrid::NoteGrid(BankLists &lists, PaneNavigation &navigation, QWidget *parent)
+    : PaneGrid({QStringLiteral("NoteList"), PaneNavigation::Grid::Notes, &lists.noteList(), &lists.noteSelection(), 30,
+                [&lists](int row) { lists.setNoteTopRow(row); }},
                navigation, parent)
-    , m_bank(bank)
+    , m_lists(lists)
     , m_titleEditor(new NoteTitleEditor(viewport()))
 {
     setItemDelegate(new NoteCellDelegate(navigation, this));
@@ -53,10 +54,10 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
     titles->setStyleSheet(QStringLiteral("QHeaderView::section { background: #C9C9C9; border: none; "
                                          "border-right: 1px solid #B0B0B0; }"));
     connect(this, &QAbstractItemView::doubleClicked, this, &NoteGrid::playRequested);
-    connect(&bank, &NoteBank::noteTopRowRestored, this, &NoteGrid::restoreTopRow);
+    connect(&lists, &BankLists::noteTopRowRestored, this, &NoteGrid::restoreTopRow);
     // Named after the folder it shows.
-    setAccessibleName(noteListSpokenName(bank.currentFolderName()));
-    connect(&bank, &NoteBank::currentFolderChanged, this,
+    setAccessibleName(noteListSpokenName(lists.currentFolderName()));
+    connect(&lists, &BankLists::currentFolderChanged, this,
             [this](const QString &folder) { setAccessibleName(noteListSpokenName(folder)); });
     setAccessibleDescription(QStringLiteral("Left goes to the folders, Tab to the controls after the notes"));
     connect(m_titleEditor, &FolderRenameEditor::closing, this, [this] {
@@ -75,14 +76,14 @@ NoteGrid::NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent)
 bool NoteGrid::editTitleInPlace(const QString &path)
 {
     const int row = currentIndex().row();
-    if (row < 0 || path.isEmpty() || m_bank.selectedNotePath() != path)
+    if (row < 0 || path.isEmpty() || m_lists.selectedNotePath() != path)
         return false;
     const QModelIndex cell = model()->index(row, 1);
     scrollTo(cell);
     m_titlePath = path;
     // Held as an edit, so that the window does not rebuild the list under it.
     setState(QAbstractItemView::EditingState);
-    m_titleEditor->start(visualRect(cell), m_bank.getNoteCaption(path), 6);
+    m_titleEditor->start(visualRect(cell), m_lists.bank().getNoteCaption(path), 6);
     return true;
 }
 
@@ -90,9 +91,9 @@ void NoteGrid::storeTypedTitle(const QString &typed)
 {
     const QString path = std::exchange(m_titlePath, {});
     const QString title = typed.trimmed();
-    if (title.isEmpty() || title == m_bank.getNoteCaption(path))
+    if (title.isEmpty() || title == m_lists.bank().getNoteCaption(path))
         return;
-    m_bank.writeOneNoteDetails(path, title, QString(), QString());
+    m_lists.bank().writeOneNoteDetails(path, title, QString(), QString());
 }
 
 void NoteGrid::rowClicked()
@@ -102,7 +103,7 @@ void NoteGrid::rowClicked()
 
 bool NoteGrid::rightClickMayMove() const
 {
-    return !m_bank.hasMultiSelection(); // a multi-row selection stays for the reduced menu
+    return !m_lists.hasMultiSelection(); // a multi-row selection stays for the reduced menu
 }
 
 void NoteGrid::keyPressEvent(QKeyEvent *event)

@@ -5,14 +5,14 @@
 
 #include "panes/panegrid.h"
 
-class NoteBank;
+class BankLists;
 class NoteTitleEditor;
 
 class NoteGrid : public PaneGrid
 {
     Q_OBJECT
 public:
-    NoteGrid(NoteBank &bank, PaneNavigation &navigation, QWidget *parent = nullptr);
+    NoteGrid(BankLists &lists, PaneNavigation &navigation, QWidget *parent = nullptr);
 
     // Opens the title cell of the current row for typing, the title
     // selected, when that row is the note at path: Enter stores the typed
@@ -44,7 +44,7 @@ protected:
 private:
     void storeTypedTitle(const QString &typed);
 
-    NoteBank &m_bank;
+    BankLists &m_lists;
     NoteTitleEditor *m_titleEditor;
     QString m_titlePath;
 };

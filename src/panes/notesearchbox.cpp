@@ -2,6 +2,7 @@
 
 #include "panes/editorkeys.h"
 
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 
 #include <QAction>
@@ -12,9 +13,9 @@
 
 // A sibling of the grid where it has a parent: a grid reports its cells to
 // screen readers, never the widgets lying on it.
-NoteSearchBox::NoteSearchBox(NoteBank &bank, QWidget *grid)
+NoteSearchBox::NoteSearchBox(BankLists &lists, QWidget *grid)
     : QLineEdit(grid->parentWidget() ? grid->parentWidget() : grid)
-    , m_bank(bank)
+    , m_lists(lists)
     , m_grid(grid)
 {
     setObjectName(QStringLiteral("searchNotes"));
@@ -26,9 +27,9 @@ NoteSearchBox::NoteSearchBox(NoteBank &bank, QWidget *grid)
     button->setToolTip(QStringLiteral("Clear the search"));
     button->setText(QStringLiteral("Clear the search")); // its name for screen readers; the icon shows
     // The clear button empties the search.
-    connect(button, &QAction::triggered, this, [this] { m_bank.clearNoteSearch(); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_bank.filterNoteList(text); });
-    connect(&bank, &NoteBank::searchCleared, this, [this] {
+    connect(button, &QAction::triggered, this, [this] { m_lists.clearNoteSearch(); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { m_lists.filterNoteList(text); });
+    connect(&lists, &BankLists::searchCleared, this, [this] {
         clear();
         // The focus goes back to the grid before the box hides, not along the focus chain.
         if (hasFocus())
@@ -87,7 +88,7 @@ void NoteSearchBox::quickSearch(QChar typed)
     setText(text);
     deselect();
     setCursorPosition(int(text.size()));
-    m_bank.filterNoteList(text);
+    m_lists.filterNoteList(text);
 }
 
 bool NoteSearchBox::event(QEvent *event)
@@ -107,8 +108,8 @@ void NoteSearchBox::keyPressEvent(QKeyEvent *event)
         Q_EMIT focusNoteGrid();
         if (typed.isEmpty())
             hide();
-        m_bank.setSearchText(typed);
-        m_bank.refreshNoteList();
+        m_lists.setSearchText(typed);
+        m_lists.refreshNoteList();
         return;
     }
     case Qt::Key_Escape: // searchNotesKeyDown: the filter stays

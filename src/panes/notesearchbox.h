@@ -8,14 +8,14 @@
 
 #include <optional>
 
-class NoteBank;
+class BankLists;
 
 class NoteSearchBox : public QLineEdit
 {
     Q_OBJECT
 public:
     // Lies over grid, which it follows in size.
-    NoteSearchBox(NoteBank &bank, QWidget *grid);
+    NoteSearchBox(BankLists &lists, QWidget *grid);
 
     // openSearch: show the box and give it the focus.
     void openSearch();
@@ -38,6 +38,6 @@ protected:
 private:
     void place();
 
-    NoteBank &m_bank;
+    BankLists &m_lists;
     QWidget *m_grid;
 };

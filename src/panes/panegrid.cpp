@@ -1,7 +1,7 @@
 #include "panes/panegrid.h"
 
-#include "notebank/keyvaluemodel.h"
-#include "notebank/rowselection.h"
+#include "lists/keyvaluemodel.h"
+#include "lists/rowselection.h"
 #include "panes/gridaccess.h"
 
 #include <QHeaderView>

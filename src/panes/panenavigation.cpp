@@ -4,6 +4,7 @@
 #include "general/jsonpropstorage.h"
 #include "general/statusline.h"
 #include "general/text.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 
 namespace {
@@ -33,9 +34,9 @@ void makeCurrent(QItemSelectionModel &selection, int row)
 }
 }
 
-PaneNavigation::PaneNavigation(NoteBank &bank, StatusLine &status, JsonPropStorage &settings, QObject *parent)
+PaneNavigation::PaneNavigation(BankLists &lists, StatusLine &status, JsonPropStorage &settings, QObject *parent)
     : QObject(parent)
-    , m_bank(bank)
+    , m_lists(lists)
     , m_status(status)
     , m_settings(settings)
 {
@@ -62,21 +63,21 @@ void PaneNavigation::setRowSelectLook(Grid grid, bool on)
 
 void PaneNavigation::folderRowChosen()
 {
-    m_settings.setValue(noteTag, m_bank.currentNoteRow());
-    m_settings.setValue(folderTag, currentRow(m_bank.folderSelection()));
-    m_bank.showFolder(m_bank.selectedFolderName());
-    m_bank.refreshNoteList();
+    m_settings.setValue(noteTag, m_lists.currentNoteRow());
+    m_settings.setValue(folderTag, currentRow(m_lists.folderSelection()));
+    m_lists.showFolder(m_lists.selectedFolderName());
+    m_lists.refreshNoteList();
 }
 
 void PaneNavigation::noteRowChosen()
 {
-    m_settings.setValue(noteTag, m_bank.currentNoteRow());
-    if (m_bank.currentFolderName() != allNotesFolder) {
+    m_settings.setValue(noteTag, m_lists.currentNoteRow());
+    if (m_lists.currentFolderName() != allNotesFolder) {
         m_status.setPanelText(2, QString());
         return;
     }
-    const QString path = m_bank.selectedNotePath();
-    QString folder = path.isEmpty() ? QString() : m_bank.getNoteDetails(bareFileName(path)).folder;
+    const QString path = m_lists.selectedNotePath();
+    QString folder = path.isEmpty() ? QString() : m_lists.bank().getNoteDetails(bareFileName(path)).folder;
     if (!path.isEmpty() && trimControl(folder).isEmpty())
         folder = unfiledFolder;
     m_status.setPanelText(2, QStringLiteral("Folder: ") + folder);
@@ -86,7 +87,7 @@ void PaneNavigation::gridEntered(Grid grid)
 {
     const bool folders = grid == Grid::Folders;
     setRowSelectLook(folders ? Grid::Notes : Grid::Folders, false);
-    QItemSelectionModel &selection = folders ? m_bank.folderSelection() : m_bank.noteSelection();
+    QItemSelectionModel &selection = folders ? m_lists.folderSelection() : m_lists.noteSelection();
     if (!coversOneRow(selection))
         return;
     setRowSelectLook(grid, true);
@@ -108,7 +109,7 @@ void PaneNavigation::gridEntered(Grid grid)
 
 void PaneNavigation::selectAllNotes()
 {
-    QItemSelectionModel &selection = m_bank.noteSelection();
+    QItemSelectionModel &selection = m_lists.noteSelection();
     const QAbstractItemModel *model = selection.model();
     if (model->rowCount() == 0)
         return;

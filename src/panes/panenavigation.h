@@ -7,7 +7,7 @@
 #include <QObject>
 
 class JsonPropStorage;
-class NoteBank;
+class BankLists;
 class StatusLine;
 
 class PaneNavigation : public QObject
@@ -16,7 +16,7 @@ class PaneNavigation : public QObject
 public:
     enum class Grid { Folders, Notes };
 
-    PaneNavigation(NoteBank &bank, StatusLine &status, JsonPropStorage &settings, QObject *parent = nullptr);
+    PaneNavigation(BankLists &lists, StatusLine &status, JsonPropStorage &settings, QObject *parent = nullptr);
 
     // A folder row became current: remember both rows, show the clicked folder's notes.
     void folderRowChosen();
@@ -39,7 +39,7 @@ Q_SIGNALS:
     void rowSelectLookChanged(PaneNavigation::Grid grid, bool on);
 
 private:
-    NoteBank &m_bank;
+    BankLists &m_lists;
     StatusLine &m_status;
     JsonPropStorage &m_settings;
     bool m_folderLook = false;

@@ -8,7 +8,8 @@
 #include "audio/mp3decoder.h"
 #include "general/text.h"
 #include "notebank/notedetails.h"
-#include "notebank/notelistmodel.h"
+#include "lists/notelistmodel.h"
+#include "notebank/noterowkey.h"
 #include "shell/mainwindow.h"
 #include "shell/traybinding.h"
 #include "shell/transportbinding.h"
@@ -56,7 +57,7 @@ void DesktopBusBinding::startUp()
         if (auto *tray = m_window.findChild<TrayBinding *>())
             tray->quitFromTray();
     };
-    m_mpris = new MprisService(transport.player(), transport.recorder(), c.bank(), std::move(hooks), this);
+    m_mpris = new MprisService(transport.player(), transport.recorder(), c.lists(), std::move(hooks), this);
     // Without a bus the program works as before; a second copy leaves the name to the first.
     if (!m_mpris->publish()) {
         delete m_mpris;
@@ -110,8 +111,8 @@ void DesktopBusBinding::showNote(const QString &notePath)
 {
     if (auto *tray = m_window.findChild<TrayBinding *>())
         tray->showMainWindow();
-    NoteBank &bank = m_window.controller().bank();
-    const int row = bank.noteList().rowOfKey(NoteListModel::noteRowKey(notePath));
+    BankLists &lists = m_window.controller().lists();
+    const int row = lists.noteList().rowOfKey(noteRowKey(notePath));
     if (row >= 0)
-        bank.setCurrentNoteRow(row);
+        lists.setCurrentNoteRow(row);
 }

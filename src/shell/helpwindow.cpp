@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "general/helptext.h"
 #include "general/shellprocess.h"
-#include "notebank/keyvaluemodel.h"
+#include "lists/keyvaluemodel.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -57,7 +57,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_statusLine.setAnnouncer([this](const QString &text) { m_announcer->announce(text); });
     m_controller = std::make_unique<MainController>(m_statusLine, m_prompter);
     m_controller->setDesktopShell(m_desktopShell);
-    m_navigation = new PaneNavigation(m_controller->bank(), m_statusLine, m_controller->settings(), this);
+    m_navigation = new PaneNavigation(m_controller->lists(), m_statusLine, m_controller->settings(), this);
     m_actions = new MainActions(this, menuBar(), m_controller->settings());
     buildFrame();
     bindSettings();
@@ -106,7 +106,6 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildFrame()
 {
-    NoteBank &bank = m_controller->bank();
     JsonPropStorage &settings = m_controller->settings();
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -126,7 +125,7 @@ void MainWindow::buildFrame()
     foldersHeader->setIndent(12);
     foldersHeader->setStyleSheet(QStringLiteral("font-size: 15pt; background: #E8E8E8;"));
     left->addWidget(foldersHeader);
-    m_folderGrid = new FolderGrid(bank, *m_navigation, settings, m_leftSide);
+    m_folderGrid = new FolderGrid(m_controller->lists(), *m_navigation, settings, m_leftSide);
     left->addWidget(m_folderGrid);
     foldersHeader->setBuddy(m_folderGrid); // labels the grid for screen readers
 
@@ -151,7 +150,7 @@ void MainWindow::buildFrame()
 
     auto *notesRow = new QHBoxLayout;
     notesRow->setSpacing(0);
-    m_noteGrid = new NoteGrid(bank, *m_navigation, mainArea);
+    m_noteGrid = new NoteGrid(m_controller->lists(), *m_navigation, mainArea);
     notesRow->addWidget(m_noteGrid, 1);
     m_folderCaption->setBuddy(m_noteGrid);
     m_mediaPanel = new MediaControlPanel(mainArea);
@@ -185,9 +184,9 @@ void MainWindow::bindSettings()
     });
     connect(m_controller.get(), &MainController::collectWindowState, this, &MainWindow::collectWindowState);
     // The heading names the folder, and a search while one hides notes.
-    const auto showHeading = [this] { m_folderCaption->setText(m_controller->bank().noteListHeading()); };
-    connect(&m_controller->bank(), &NoteBank::currentFolderChanged, m_folderCaption, showHeading);
-    connect(&m_controller->bank(), &NoteBank::shownNotesChanged, m_folderCaption, showHeading);
+    const auto showHeading = [this] { m_folderCaption->setText(m_controller->lists().noteListHeading()); };
+    connect(&m_controller->lists(), &BankLists::currentFolderChanged, m_folderCaption, showHeading);
+    connect(&m_controller->lists(), &BankLists::shownNotesChanged, m_folderCaption, showHeading);
     refreshRecentSlots();
 }
 
@@ -196,6 +195,7 @@ void MainWindow::bindCommands()
     MainActions &a = *m_actions;
     MainController &c = *m_controller;
     NoteBank &bank = c.bank();
+    BankLists &lists = c.lists();
     JsonPropStorage &settings = c.settings();
 
     connect(a[Action::changeStoreFolder], &QAction::triggered, this, &MainWindow::chooseNoteBank);
@@ -221,14 +221,14 @@ void MainWindow::bindCommands()
         if (askAndAddFolder(bank, m_prompter))
             m_navigation->folderRowChosen();
     });
-    connect(a[FolderMenu::showHideFolder], &QAction::triggered, this, [&bank] { toggleSelectedFolderHidden(bank); });
-    connect(a[FolderMenu::unhideAll], &QAction::triggered, this, [&bank] { unhideAllFolders(bank); });
-    connect(a[FolderMenu::listHiddenFolders], &QAction::triggered, this, [&bank] { hiddenFoldersListingToggled(bank); });
-    connect(a[FolderMenu::deleteFolder], &QAction::triggered, this, [this, &bank, &settings] {
-        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::askOnFolderDeletion), false);
+    connect(a[FolderMenu::showHideFolder], &QAction::triggered, this, [&lists] { toggleSelectedFolderHidden(lists); });
+    connect(a[FolderMenu::unhideAll], &QAction::triggered, this, [&lists] { unhideAllFolders(lists); });
+    connect(a[FolderMenu::listHiddenFolders], &QAction::triggered, this, [&lists] { hiddenFoldersListingToggled(lists); });
+    connect(a[FolderMenu::deleteFolder], &QAction::triggered, this, [this, &lists, &settings] {
+        deleteSelectedFolder(lists, m_prompter, settings.flag(MainEntry::askOnFolderDeletion), false);
     });
-    connect(a[FolderMenu::deleteWithNotes], &QAction::triggered, this, [this, &bank, &settings] {
-        deleteSelectedFolder(bank, m_prompter, settings.flag(MainEntry::askOnFolderDeletion), true);
+    connect(a[FolderMenu::deleteWithNotes], &QAction::triggered, this, [this, &lists, &settings] {
+        deleteSelectedFolder(lists, m_prompter, settings.flag(MainEntry::askOnFolderDeletion), true);
     });
 
     connect(m_folderGrid, &FolderGrid::focusNoteGrid, m_noteGrid, [this] { m_noteGrid->setFocus(); });
@@ -392,13 +392,13 @@ void MainWindow::chooseNoteBank()
 void MainWindow::folderMenuPopup(const QPoint &pos)
 {
     // The right press has already moved the selection (FolderGrid).
-    NoteBank &bank = m_controller->bank();
+    const BankLists &lists = m_controller->lists();
     MainActions &a = *m_actions;
-    const bool user = !bank.isSystemFolderSelected();
+    const bool user = !lists.isSystemFolderSelected();
     for (const QString &name : {FolderMenu::rename, FolderMenu::deleteFolder, FolderMenu::deleteWithNotes, FolderMenu::beforeRename})
         a[name]->setVisible(user);
-    a[FolderMenu::showHideFolder]->setChecked(bank.isFolderHidden(bank.selectedFolderName()));
-    const bool trash = bank.selectedFolderName() == trashFolder;
+    a[FolderMenu::showHideFolder]->setChecked(lists.bank().isFolderHidden(lists.selectedFolderName()));
+    const bool trash = lists.selectedFolderName() == trashFolder;
     a[FolderMenu::emptyTrash]->setVisible(trash);
     a[FolderMenu::beforeEmptyTrash]->setVisible(trash);
     a.folderMenu()->popup(m_folderGrid->viewport()->mapToGlobal(pos));
@@ -407,9 +407,9 @@ void MainWindow::folderMenuPopup(const QPoint &pos)
 void MainWindow::noteMenuPopup(const QPoint &pos)
 {
     // The right press has already moved the selection unless several rows were selected (NoteGrid).
-    NoteBank &bank = m_controller->bank();
+    const BankLists &lists = m_controller->lists();
     MainActions &a = *m_actions;
-    const bool several = bank.hasMultiSelection();
+    const bool several = lists.hasMultiSelection();
     for (const QString &name : {NoteMenu::play, NoteMenu::recordNew, NoteMenu::abort, NoteMenu::saveRecording,
                                 NoteMenu::editDetails, NoteMenu::refreshLists, NoteMenu::search,
                                 NoteMenu::beforeSelectAll, NoteMenu::beforeTrash})

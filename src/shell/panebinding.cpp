@@ -17,7 +17,6 @@ PaneBinding::PaneBinding(MainWindow &window)
     , m_window(window)
 {
     MainController &controller = window.controller();
-    NoteBank &bank = controller.bank();
     MainActions &a = window.actions();
     NoteGrid *notes = window.noteGrid();
     FolderGrid *folders = window.folderGrid();
@@ -28,7 +27,7 @@ PaneBinding::PaneBinding(MainWindow &window)
     };
     auto focusNotes = [notes] { notes->setFocus(Qt::OtherFocusReason); };
 
-    m_search = new NoteSearchBox(bank, notes);
+    m_search = new NoteSearchBox(controller.lists(), notes);
     connect(m_search, &NoteSearchBox::focusNoteGrid, notes, focusNotes);
     connect(notes, &NoteGrid::quickSearchKey, m_search, &NoteSearchBox::quickSearch);
     on(NoteMenu::search, [this] { m_search->openSearch(); });
@@ -39,7 +38,7 @@ PaneBinding::PaneBinding(MainWindow &window)
     });
 
     m_movePanel = new MoveToFolderPanel(
-        [&controller](const QString &typed) { return controller.operations().moveSelectedNotesToTypedFolder(typed); },
+        [&controller](const QString &typed) { return controller.selectedNotes().moveSelectedNotesToTypedFolder(typed); },
         notes->parentWidget());
     // Along the bottom of the note list, above the player bar.
     window.noteAreaLayout()->insertWidget(2, m_movePanel);
@@ -51,5 +50,5 @@ PaneBinding::PaneBinding(MainWindow &window)
 
     m_noteDrag = new NoteDragToFolders(*notes, *folders, window.statusLine(), this);
     connect(m_noteDrag, &NoteDragToFolders::notesDropped, this,
-            [&controller](const QString &folder) { controller.operations().moveSelectedNotesToFolder(folder); });
+            [&controller](const QString &folder) { controller.selectedNotes().moveSelectedNotesToFolder(folder); });
 }

@@ -53,7 +53,7 @@ void WaveformBinding::refresh(int tickCount)
     if (!m_strip->isVisible())
         return;
     const QString note = player.isPlaying() || player.sliderDragging() ? player.notePath()
-                                                                       : m_window.controller().bank().selectedNotePath();
+                                                                       : m_window.controller().lists().selectedNotePath();
     if (note != m_shown || m_strip->showing() == WaveformStrip::Showing::LiveInput)
         showNote(note);
     m_strip->setPosition(player.isPlaying() ? player.playPositionMs()

@@ -18,7 +18,7 @@ void makeBank(BankFixture &f)
                             + "\tTwo\t\tLater\n" + BankFixture::noteName(3) + "\tThree\t\t[ Unfiled ]\n")
                                .toUtf8());
     f.load();
-    QVERIFY(f.bank.selectFolderRow("Later"));
+    QVERIFY(f.lists.selectFolderRow("Later"));
 }
 }
 
@@ -53,12 +53,12 @@ private Q_SLOTS:
         BankFixture f;
         makeBank(f);
         f.prompter.answers << answer;
-        deleteSelectedFolder(f.bank, f.prompter, ask, withNotes);
+        deleteSelectedFolder(f.lists, f.prompter, ask, withNotes);
         QCOMPARE(f.prompter.questions, questions);
         QVERIFY(f.prompter.errors.isEmpty());
         const bool deleted = !notesGoTo.isEmpty();
         QCOMPARE(f.read("folders.txt").contains("Later"), !deleted);
-        QCOMPARE(f.bank.folderRowExists("Later"), !deleted);
+        QCOMPARE(f.lists.folderRowExists("Later"), !deleted);
         QCOMPARE(f.bank.getNoteDetails(BankFixture::noteName(2)).folder, deleted ? notesGoTo : QStringLiteral("Later"));
         // No note file is ever deleted.
         QVERIFY(QFileInfo::exists(f.path(BankFixture::noteName(2))));
@@ -77,11 +77,11 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         BankFixture f;
         makeBank(f);
-        QVERIFY(f.bank.selectFolderRow(folder));
+        QVERIFY(f.lists.selectFolderRow(folder));
         const QStringList rows = f.folderRows();
         const QByteArray details = f.details();
         for (bool hard : {false, true})
-            deleteSelectedFolder(f.bank, f.prompter, true, hard);
+            deleteSelectedFolder(f.lists, f.prompter, true, hard);
         QVERIFY(f.prompter.questions.isEmpty());
         QCOMPARE(f.folderRows(), rows);
         QCOMPARE(f.details(), details);
@@ -91,28 +91,28 @@ private Q_SLOTS:
     {
         BankFixture f;
         makeBank(f);
-        toggleSelectedFolderHidden(f.bank);
+        toggleSelectedFolderHidden(f.lists);
         QVERIFY(f.bank.isFolderHidden("Later"));
-        QVERIFY(!f.bank.folderRowExists("Later"));
+        QVERIFY(!f.lists.folderRowExists("Later"));
         // Listing hidden folders brings the row back, selection kept in place.
         f.bank.setListHiddenFolders(true);
-        hiddenFoldersListingToggled(f.bank);
-        QVERIFY(f.bank.folderRowExists("Later"));
+        hiddenFoldersListingToggled(f.lists);
+        QVERIFY(f.lists.folderRowExists("Later"));
         f.bank.setListHiddenFolders(false);
-        hiddenFoldersListingToggled(f.bank);
-        QVERIFY(!f.bank.folderRowExists("Later"));
+        hiddenFoldersListingToggled(f.lists);
+        QVERIFY(!f.lists.folderRowExists("Later"));
 
         // Unhide all answered No: nothing unhidden, the rows are rebuilt all the same.
         f.prompter.answers << false;
         f.write("folders.txt", "Important\r\nLater\r\nNew one");
-        unhideAllFolders(f.bank);
+        unhideAllFolders(f.lists);
         QCOMPARE(f.prompter.questions, QStringList{"Make all hidden folders visible again?"});
         QVERIFY(f.bank.isFolderHidden("Later"));
-        QVERIFY(f.bank.folderRowExists("New one"));
+        QVERIFY(f.lists.folderRowExists("New one"));
         f.prompter.answers << true;
-        unhideAllFolders(f.bank);
+        unhideAllFolders(f.lists);
         QVERIFY(!f.bank.isFolderHidden("Later"));
-        QVERIFY(f.bank.folderRowExists("Later"));
+        QVERIFY(f.lists.folderRowExists("Later"));
     }
 };
 

@@ -115,7 +115,7 @@ private Q_SLOTS:
         }
         QCOMPARE(p.commands->importAndRefresh(), 2);
         QCOMPARE(p.status.statusHistory, startStatus + QStringList{"Loading ..."});
-        QCOMPARE(p.controller->bank().folderCount(unfiledFolder), 2);
+        QCOMPARE(p.controller->lists().folderCount(unfiledFolder), 2);
         QCOMPARE(p.prompter.infos, infos);
     }
 
@@ -147,8 +147,8 @@ private Q_SLOTS:
     void exportAndList()
     {
         Program p;
-        p.controller->bank().showFolder("Later");
-        p.controller->bank().refreshNoteList();
+        p.controller->lists().showFolder("Later");
+        p.controller->lists().refreshNoteList();
         QTemporaryDir out;
         p.commands->exportSelectedNotes(out.filePath("notes"));
         QCOMPARE(QDir(out.filePath("notes")).entryList(QDir::Files), QStringList{"20230003.120000.000.( Three ).mp3"});
@@ -162,8 +162,8 @@ private Q_SLOTS:
     void titleAndTrash()
     {
         Program p;
-        p.controller->bank().showFolder("Later");
-        p.controller->bank().refreshNoteList();
+        p.controller->lists().showFolder("Later");
+        p.controller->lists().refreshNoteList();
         p.prompter.inputs.enqueue(QStringLiteral("Renamed"));
         p.commands->retitleSelectedNotes();
         QCOMPARE(p.controller->bank().getNoteDetails(n(3)).caption, QStringLiteral("Renamed"));

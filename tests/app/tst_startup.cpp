@@ -212,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(user.bank() + "/folders.txt"));
         QCOMPARE(run.status.panels[0], QStringLiteral("2 notes"));
         // Row 3: the first user folder after the three system folders.
-        QCOMPARE(run.controller.bank().folderSelection().currentIndex().row(), 3);
-        QCOMPARE(run.controller.bank().selectedFolderName(), QStringLiteral("Important"));
+        QCOMPARE(run.controller.lists().folderSelection().currentIndex().row(), 3);
+        QCOMPARE(run.controller.lists().selectedFolderName(), QStringLiteral("Important"));
         QCOMPARE(run.controller.settings().text("Form1.Position"), QStringLiteral("poDesigned"));
         QCOMPARE(run.controller.settings().text("exportTo.InitialDir"), user.home.filePath("Desktop/"));
         // Written at once when the bank was chosen and the samples installed.
@@ -252,8 +252,8 @@ private Q_SLOTS:
         QVERIFY(run.start());
         QCOMPARE(readFile(user.bank() + "/details.txt"), detailsAfter);
         if (detailsBefore.isEmpty()) {
-            QCOMPARE(run.controller.bank().noteList().rowCount(), 1);
-            QCOMPARE(run.controller.bank().noteList().valueAt(0).trimmed(), QStringLiteral("Welcome, this is a sample"));
+            QCOMPARE(run.controller.lists().noteList().rowCount(), 1);
+            QCOMPARE(run.controller.lists().noteList().valueAt(0).trimmed(), QStringLiteral("Welcome, this is a sample"));
         }
         QVERIFY(run.prompter.errors.isEmpty());
     }
@@ -348,7 +348,7 @@ private Q_SLOTS:
         Run run(user);
         QVERIFY(run.start());
         QCOMPARE(!QFileInfo::exists(inbox + "/memo.mp3"), imported);
-        QCOMPARE(run.controller.bank().folderCount(unfiledFolder), imported ? 1 : 0);
+        QCOMPARE(run.controller.lists().folderCount(unfiledFolder), imported ? 1 : 0);
         QVERIFY(run.prompter.infos.isEmpty()); // no notice for the import on start
         run.quit();
         // The import folders window's entries stay in the file.
@@ -539,7 +539,7 @@ private Q_SLOTS:
         LameSettings lame;
         EncoderRunner runner;
         runner.setEncoderPath(fake);
-        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, false, 0);
+        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, unfiledFolder, 0);
 
         QVERIFY(result.notes.isEmpty());
         QCOMPARE(result.keptWavs.size(), 1);
@@ -611,7 +611,7 @@ private Q_SLOTS:
         LameSettings lame;
         EncoderRunner runner;
         runner.setEncoderPath(fake);
-        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, false, 0);
+        const RecoveryResult result = recoverInterruptedRecordings(bank, lame, runner, unfiledFolder, 0);
 
         QCOMPARE(result.notes.size(), 2);
         QVERIFY(result.keptWavs.isEmpty());
@@ -727,8 +727,8 @@ private Q_SLOTS:
         user.store("cbFreshInstall", "Checked", "0");
         Run run(user);
         QVERIFY(run.start());
-        QCOMPARE(run.controller.bank().folderSelection().currentIndex().row(), 0);
-        QCOMPARE(run.controller.bank().currentFolderName(), QStringLiteral("[ All notes ]"));
+        QCOMPARE(run.controller.lists().folderSelection().currentIndex().row(), 0);
+        QCOMPARE(run.controller.lists().currentFolderName(), QStringLiteral("[ All notes ]"));
     }
 
     void welcomeDueOnThirdTick()

@@ -6,6 +6,7 @@
 // MURMELBOX_WRITER_ROUNDS sets the length of the loops (scripts/soak runs long ones).
 
 #include "app/bankwatcher.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "recordingstatusline.h"
 #include "scratchuser.h"
@@ -174,7 +175,8 @@ private Q_SLOTS:
         RecordingStatusLine status;
         ScriptedPrompter prompter;
         NoteBank bank(status, prompter);
-        bank.openNoteBank(bankPath);
+        BankLists lists(bank);
+        lists.openNoteBank(bankPath);
         BankWatcher watcher(bank);
         watcher.watch(bankPath);
 
@@ -247,8 +249,8 @@ private Q_SLOTS:
             for (auto it = expected.folders.cbegin(); it != expected.folders.cend(); ++it)
                 if (bank.getNoteDetails(it.key()).folder != (it.value().isEmpty() ? unfiledFolder : it.value()))
                     return it.key() + " shows folder " + bank.getNoteDetails(it.key()).folder;
-            if (bank.folderList().listedFolders() != bank.catalogue().shownFolders())
-                return "folders listed: " + bank.folderList().listedFolders().join(u',');
+            if (lists.folderList().listedFolders() != bank.catalogue().shownFolders())
+                return "folders listed: " + lists.folderList().listedFolders().join(u',');
             if (bank.noteFiles().size() != notes.size())
                 return QStringLiteral("%1 notes listed").arg(bank.noteFiles().size());
             return {};

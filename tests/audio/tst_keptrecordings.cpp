@@ -9,6 +9,8 @@
 #include "audio/recordingrecovery.h"
 #include "audio/wavfile.h"
 #include "general/text.h"
+#include "audio/recorder.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "recordingstatusline.h"
 #include "scriptedprompter.h"
@@ -37,18 +39,21 @@ struct Start
     RecordingStatusLine status;
     ScriptedPrompter prompter;
     NoteBank bank{status, prompter};
+    BankLists lists{bank};
     LameSettings lame;
     EncoderRunner encoder;
 
     Start(const QString &bankPath, const QString &encoderPath)
     {
-        bank.openNoteBank(bankPath);
+        lists.openNoteBank(bankPath);
         encoder.setEncoderPath(encoderPath);
     }
     KeptWavOutcome offer(const QStringList &notNow = {})
     {
-        return offerKeptWavs(bank, lame, encoder, prompter, false, notNow);
+        return offerKeptWavs(bank, lame, encoder, prompter, filingFolder(), notNow);
     }
+    // Where a recording made now would be filed.
+    QString filingFolder() const { return Recorder::filingFolder(lists.currentFolderName(), false); }
 };
 }
 
@@ -158,7 +163,7 @@ private Q_SLOTS:
         Start start(dir.filePath("bank"), m_lame);
         const KeptWavOutcome offered = start.offer();
         QVERIFY(start.prompter.questions.isEmpty());
-        const KeptWavOutcome recovered = encodeKeptWavs(start.bank, start.lame, start.encoder, false);
+        const KeptWavOutcome recovered = encodeKeptWavs(start.bank, start.lame, start.encoder, start.filingFolder());
         QVERIFY(offered.notes.isEmpty() && recovered.notes.isEmpty() && recovered.failed.isEmpty());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(readFile(elsewhere), wavBytes());
@@ -212,7 +217,7 @@ private Q_SLOTS:
                                             "for a; do wav=$last; last=$a; done\n"
                                             "case \"$wav\" in *20240103*) exit 1;; esac\n"
                                             "exec \"" + QFile::encodeName(m_lame) + "\" \"$@\"\n"));
-        const KeptWavOutcome outcome = encodeKeptWavs(start.bank, start.lame, start.encoder, false);
+        const KeptWavOutcome outcome = encodeKeptWavs(start.bank, start.lame, start.encoder, start.filingFolder());
         QVERIFY(start.prompter.questions.isEmpty());
         QCOMPARE(outcome.notes.size(), 2);
         QCOMPARE(outcome.notes.first(), dir.filePath(noteBase + ".mp3"));
@@ -258,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(encodeFinishedWav(start.encoder, start.lame.buildLameParameters(), wav, mp3, fileNote).encoded);
 
         Start next(killedDir.path(), m_lame);
-        const RecoveryResult result = recoverInterruptedRecordings(next.bank, next.lame, next.encoder, false, 0);
+        const RecoveryResult result = recoverInterruptedRecordings(next.bank, next.lame, next.encoder, next.filingFolder(), 0);
         QVERIFY(result.keptWavs.isEmpty());
         const QStringList notes = QDir(killedDir.path()).entryList({"*.mp3"}, QDir::Files);
         QCOMPARE(notes, QStringList{noteBase + ".mp3"});

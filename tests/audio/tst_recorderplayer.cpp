@@ -47,6 +47,8 @@ struct Rig
     {
         recorder.setPlayer(&player);
         player.setRecorder(&recorder);
+        recorder.setLists(&fx.lists);
+        player.setLists(&fx.lists);
         fx.load(folder);
         ticker.setInterval(25);
         QObject::connect(&ticker, &QTimer::timeout, [this] { tick(); });
@@ -149,7 +151,7 @@ QString TestRecorderPlayer::putNote(Rig &rig, const QString &caption) const
 void TestRecorderPlayer::recordSpeechIntoANote()
 {
     Rig rig(QStringLiteral("Later"));
-    QCOMPARE(rig.fx.bank.currentFolderName(), QStringLiteral("Later"));
+    QCOMPARE(rig.fx.lists.currentFolderName(), QStringLiteral("Later"));
     rig.ticker.start();
 
     QElapsedTimer recording;
@@ -212,9 +214,9 @@ void TestRecorderPlayer::recordSpeechIntoANote()
     QVERIFY2(noteName.match(name).hasMatch(), qPrintable(name));
     QCOMPARE(rig.files(), (QStringList{"details.txt", "folders.txt", name}));
     QCOMPARE(rig.fx.details(), (name + "\t(new recording)\t\tLater\n").toUtf8());
-    QCOMPARE(rig.fx.bank.selectedNotePath(), mp3);
-    QCOMPARE(rig.fx.bank.currentNoteRow(), 0);
-    QCOMPARE(rig.fx.bank.folderCount("Later"), 1);
+    QCOMPARE(rig.fx.lists.selectedNotePath(), mp3);
+    QCOMPARE(rig.fx.lists.currentNoteRow(), 0);
+    QCOMPARE(rig.fx.lists.folderCount("Later"), 1);
 
     // The MP3 holds about three seconds with the speech in it.
     Mp3Decoder decoder;
@@ -299,7 +301,7 @@ void TestRecorderPlayer::conversionFailureKeepsTheWav()
     QVERIFY(readWavInfo(rig.fx.path(failed)));
     // The record is written all the same; no note is listed for it.
     QCOMPARE(rig.fx.details(), (bareFileName(mp3) + "\t(new recording)\t\t[ Trash ]\n").toUtf8());
-    QCOMPARE(rig.fx.bank.noteList().rowCount(), 0);
+    QCOMPARE(rig.fx.lists.noteList().rowCount(), 0);
     QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
 }
@@ -428,7 +430,7 @@ void TestRecorderPlayer::unfinishedEncodingKeepsTheWav()
     const auto info = readWavInfo(rig.fx.path(failed));
     QVERIFY(info);
     QVERIFY2(info->durationMs() >= 300, qPrintable(QString::number(info->durationMs())));
-    QCOMPARE(rig.fx.bank.noteList().rowCount(), 0);
+    QCOMPARE(rig.fx.lists.noteList().rowCount(), 0);
     QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QVERIFY(!rig.recorder.isRecording() && !rig.recorder.isFinishing());
 }
@@ -561,7 +563,8 @@ void TestRecorderPlayer::pauseAndResumeOnTheDevices()
     BankFixture other;
     QVERIFY(QFile::copy(killed.filePath("capture-killed.wav.part"), other.path("capture-killed.wav.part")));
     other.load();
-    const RecoveryResult recovered = recoverInterruptedRecordings(other.bank, rig.lame, rig.encoder, false, 0);
+    const RecoveryResult recovered = recoverInterruptedRecordings(
+        other.bank, rig.lame, rig.encoder, Recorder::filingFolder(other.lists.currentFolderName(), false), 0);
     QCOMPARE(recovered.notes.size(), 1);
     Mp3Decoder before;
     QVERIFY(before.open(recovered.notes.first()));
@@ -574,7 +577,7 @@ void TestRecorderPlayer::playShowsTheNote()
 {
     Rig rig;
     const QString note = putNote(rig, "Milk");
-    rig.fx.bank.setCurrentNoteRow(0);
+    rig.fx.lists.setCurrentNoteRow(0);
     rig.player.playCurrentNote();
 
     QVERIFY(rig.player.isPlaying());
@@ -811,7 +814,7 @@ void TestRecorderPlayer::recordingStopsPlaybackAndPlayWaits()
 {
     Rig rig;
     const QString note = putNote(rig, "Milk");
-    rig.fx.bank.setCurrentNoteRow(0);
+    rig.fx.lists.setCurrentNoteRow(0);
     rig.player.playNote(note);
     rig.recorder.recordNew();
     QVERIFY(!rig.player.isPlaying());

@@ -35,6 +35,8 @@ struct Rig
     {
         recorder.setPlayer(&player);
         player.setRecorder(&recorder);
+        recorder.setLists(&fx.lists);
+        player.setLists(&fx.lists);
         fx.touch(noteName);
         fx.load();
     }
@@ -291,7 +293,7 @@ void TestTransportLogic::playIsRefusedWhileRecording()
     rig.recorder.recordNew();
     QVERIFY(rig.recorder.isRecording());
     rig.media.takeCommands();
-    rig.fx.bank.setCurrentNoteRow(0);
+    rig.fx.lists.setCurrentNoteRow(0);
     rig.player.playCurrentNote();
     QVERIFY(!rig.player.isPlaying());
     QVERIFY(rig.media.commands.isEmpty());
@@ -321,7 +323,7 @@ void TestTransportLogic::recordThenSaveFilesANote()
     QVERIFY(!QFileInfo::exists(wav));
     QVERIFY(rig.fx.prompter.errors.isEmpty());
     QCOMPARE(rig.fx.bank.getNoteDetails(bareFileName(mp3)).caption, QStringLiteral("(new recording)"));
-    QCOMPARE(rig.fx.bank.noteList().rowCount(), 2);
+    QCOMPARE(rig.fx.lists.noteList().rowCount(), 2);
     QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.trays.last(), TrayPicture::Default);
     QVERIFY(rig.views.recordingStatus.contains(RecordingStatus::Compressing));
@@ -349,7 +351,7 @@ void TestTransportLogic::recordStartFailure()
     QCOMPARE(rig.media.commands.contains("close rec"), closes);
     QCOMPARE(rig.views.states.last(), TransportState::Stopped);
     QCOMPARE(rig.views.indicator.last(), false);
-    QCOMPARE(rig.fx.bank.noteList().rowCount(), 1);
+    QCOMPARE(rig.fx.lists.noteList().rowCount(), 1);
 }
 
 void TestTransportLogic::saveFailureKeepsTheCapture()
@@ -506,7 +508,7 @@ void TestTransportLogic::pausedRecordingEnds()
         rig.recorder.abortRecording();
         QCOMPARE(rig.media.commands, QStringList{"close rec"});
         QCOMPARE(rig.fx.status.statusHistory.last(), QStringLiteral("Recording aborted!"));
-        QCOMPARE(rig.fx.bank.noteList().rowCount(), 1);
+        QCOMPARE(rig.fx.lists.noteList().rowCount(), 1);
     }
     QVERIFY(!rig.recorder.isRecording());
     QVERIFY(!rig.recorder.isPaused());

@@ -62,24 +62,24 @@ private Q_SLOTS:
         QCOMPARE(f.folderRows(), (QStringList{row("[ All notes ]", 5), row("[ Unfiled ]", 2), row("[ Trash ]", 1),
                                               row("Important", 0), row("Actionable", 0), row("Later", 2),
                                               row("Whatever else", 0)}));
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 2);
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Nowhere")), 0);
-        QVERIFY(f.bank.folderRowExists(QStringLiteral(" Later ")));
-        QVERIFY(!f.bank.folderRowExists(QStringLiteral("Nowhere")));
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 2);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Nowhere")), 0);
+        QVERIFY(f.lists.folderRowExists(QStringLiteral(" Later ")));
+        QVERIFY(!f.lists.folderRowExists(QStringLiteral("Nowhere")));
     }
 
     void countNoteInFolder()
     {
         BankFixture f;
         f.load();
-        f.bank.countNoteInFolder(QStringLiteral(" Later "));
-        f.bank.countNoteInFolder(QStringLiteral("[ Trash ]"));
-        f.bank.countNoteInFolder(QStringLiteral("No row"));
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 1);
-        QCOMPARE(f.bank.folderCount(QStringLiteral("[ Trash ]")), 1);
-        QCOMPARE(f.bank.folderCount(QStringLiteral("[ All notes ]")), 2);
-        QVERIFY(!f.bank.folders().hasKey(QStringLiteral("      No row")));
-        f.bank.resetFolderCounts();
+        f.lists.countNoteInFolder(QStringLiteral(" Later "));
+        f.lists.countNoteInFolder(QStringLiteral("[ Trash ]"));
+        f.lists.countNoteInFolder(QStringLiteral("No row"));
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 1);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("[ Trash ]")), 1);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("[ All notes ]")), 2);
+        QVERIFY(!f.lists.folders().hasKey(QStringLiteral("      No row")));
+        f.lists.resetFolderCounts();
         QCOMPARE(f.folderRows(), defaultRows);
     }
 
@@ -96,10 +96,10 @@ private Q_SLOTS:
         QVERIFY(f.bank.isFolderHidden(QStringLiteral("Later")));
 
         f.bank.setListHiddenFolders(true);
-        f.bank.reloadFolderList();
-        f.bank.recountFolders();
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 2);
-        QCOMPARE(f.bank.folderCount(QStringLiteral("[ Trash ]")), 1);
+        f.lists.reloadFolderList();
+        f.lists.recountFolders();
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 2);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("[ Trash ]")), 1);
 
         // The test is case-sensitive: "later" is added, not removed.
         f.bank.toggleFolderHidden(QStringLiteral("later"));
@@ -138,13 +138,13 @@ private Q_SLOTS:
         BankFixture f;
         f.write(QStringLiteral("folders.txt"), line.toUtf8());
         f.load();
-        QVERIFY(f.bank.selectFolderRow(line));
-        QCOMPARE(f.bank.selectedFolderName(), name);
-        QCOMPARE(f.bank.isSystemFolderSelected(), system);
+        QVERIFY(f.lists.selectFolderRow(line));
+        QCOMPARE(f.lists.selectedFolderName(), name);
+        QCOMPARE(f.lists.isSystemFolderSelected(), system);
         for (const QString &sys : {allNotesFolder, unfiledFolder, trashFolder}) {
-            f.bank.selectFolderRow(sys);
-            QCOMPARE(f.bank.selectedFolderName(), sys);
-            QVERIFY(f.bank.isSystemFolderSelected());
+            f.lists.selectFolderRow(sys);
+            QCOMPARE(f.lists.selectedFolderName(), sys);
+            QVERIFY(f.lists.isSystemFolderSelected());
         }
     }
 
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QVERIFY(f.bank.addFolder(QStringLiteral("Ideas ")));
         QCOMPARE(f.read(QStringLiteral("folders.txt")),
                  QByteArray("Ideas \r\nImportant\r\nActionable\r\nLater\r\nWhatever else\r\n"));
-        QCOMPARE(f.bank.selectedFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(f.lists.selectedFolderName(), QStringLiteral("Ideas"));
         QCOMPARE(f.status.statusHistory, QStringList{"Adding new folder ..."});
         QCOMPARE(f.status.panels[1], QStringLiteral("  "));
 
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(details.contains((n(2) + "\tB\t\tSoon\r\n").toUtf8()));
         QVERIFY(details.contains((n(7) + "\tG\t\tSoon\r\n").toUtf8()));
         QVERIFY(details.contains((n(6) + "\tF\t\tNowhere\r\n").toUtf8()));
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Soon")), 2);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Soon")), 2);
         QCOMPARE(f.status.statusHistory, (QStringList{"Renaming folder ...", "Updating references ..."}));
         QVERIFY(!QDir(f.path(QStringLiteral("backup"))).exists()); // this write takes no backup
     }
@@ -302,11 +302,11 @@ private Q_SLOTS:
     {
         BankFixture f;
         f.load();
-        f.bank.selectFolderRow(QStringLiteral("Later"));
-        f.bank.setFolderTopRow(2);
-        QSignalSpy restored(&f.bank, &NoteBank::folderTopRowRestored);
+        f.lists.selectFolderRow(QStringLiteral("Later"));
+        f.lists.setFolderTopRow(2);
+        QSignalSpy restored(&f.lists, &BankLists::folderTopRowRestored);
         QVERIFY(f.bank.renameUserFolder(QStringLiteral("Important"), QStringLiteral("Top")));
-        QCOMPARE(f.bank.selectedFolderName(), QStringLiteral("Later"));
+        QCOMPARE(f.lists.selectedFolderName(), QStringLiteral("Later"));
         QCOMPARE(restored.size(), 1);
         QCOMPARE(restored.first().first().toInt(), 2);
     }
@@ -390,14 +390,15 @@ private Q_SLOTS:
         f.write(QStringLiteral("folders.txt"), "Important\r\nLater\r\n");
         ScriptedPrompter prompter;
         NoteBank next(f.status, prompter);
+        BankLists nextLists(next);
         next.setNoteBankPath(f.dir.path());
-        next.reloadFolderList();
+        nextLists.reloadFolderList();
         next.loadNoteDetails();
         QCOMPARE(f.read(QStringLiteral("folders.txt")), QByteArray("Important\r\nSoon\r\n"));
         QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("folders.change.txt"))));
         QCOMPARE(prompter.infos.size(), 1);
         QVERIFY(prompter.infos.first().contains(QStringLiteral("has been completed")));
-        QCOMPARE(next.folderCount(QStringLiteral("Soon")), 2);
+        QCOMPARE(nextLists.folderCount(QStringLiteral("Soon")), 2);
     }
 
     void interruptedChangeIsCompletedAtLoad_data()

@@ -73,7 +73,7 @@ private Q_SLOTS:
                                          "recording.20230304.090008.000.mp3\timported: spoken memo \xc3\xbc.mp3\t\t[ Unfiled ]\r\n"
                                          "recording.20230304.090000.000.mp3\timported: voice.MP3\t\t[ Unfiled ]\n"));
         f.load(unfiledFolder);
-        QCOMPARE(f.bank.folderCount(unfiledFolder), 3);
+        QCOMPARE(f.lists.folderCount(unfiledFolder), 3);
     }
 
     // A recorder that names its files in another encoding: each is imported

@@ -4,6 +4,7 @@
 #include "general/messagetext.h"
 #include "general/paths.h"
 #include "general/text.h"
+#include "lists/selectednotes.h"
 #include "notebank/noteoperations.h"
 #include "recordingshell.h"
 
@@ -40,6 +41,7 @@ struct OpsFixture : BankFixture
 {
     RecordingShell shell;
     NoteOperations ops{bank, prompter, status, shell};
+    SelectedNotes selected{ops, lists, prompter};
 
     OpsFixture()
     {
@@ -54,10 +56,10 @@ struct OpsFixture : BankFixture
 
     void selectRows(int top, int bottom)
     {
-        auto &model = bank.noteList();
-        bank.noteSelection().select(QItemSelection(model.index(top, 0), model.index(bottom, 1)),
+        auto &model = lists.noteList();
+        lists.noteSelection().select(QItemSelection(model.index(top, 0), model.index(bottom, 1)),
                                     QItemSelectionModel::ClearAndSelect);
-        bank.noteSelection().setCurrentIndex(model.index(bottom, 0), QItemSelectionModel::NoUpdate);
+        lists.noteSelection().setCurrentIndex(model.index(bottom, 0), QItemSelectionModel::NoUpdate);
     }
     bool backupTaken() const { return QDir(path("backup")).entryList({"details.2*"}).size() > 0; }
 };
@@ -88,15 +90,15 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(bool, written);
         OpsFixture f;
-        f.bank.setCurrentNoteRow(row);
-        const QString path = f.bank.selectedNotePath();
+        f.lists.setCurrentNoteRow(row);
+        const QString path = f.lists.selectedNotePath();
         f.prompter.inputs.enqueue(entered.isNull() ? std::nullopt : std::optional<QString>(entered.toString()));
-        QCOMPARE(f.ops.retitleSelectedNotes(), written);
+        QCOMPARE(f.selected.retitleSelectedNotes(), written);
         QCOMPARE(f.prompter.questions.first(),
                  QStringLiteral("Edit title|Enter new title for this note:"));
         QCOMPARE(f.bank.getNoteDetails(bareFileName(path)).caption, caption);
         QCOMPARE(f.backupTaken(), written);
-        QCOMPARE(f.bank.currentNoteRow(), row);
+        QCOMPARE(f.lists.currentNoteRow(), row);
         if (bareFileName(path) == n(2))
             QCOMPARE(f.bank.getNoteDetails(n(2)).folder, QStringLiteral("Later"));
     }
@@ -106,11 +108,11 @@ private Q_SLOTS:
         OpsFixture f;
         f.selectRows(0, 2);
         f.prompter.answers << false;
-        QVERIFY(!f.ops.retitleSelectedNotes());
+        QVERIFY(!f.selected.retitleSelectedNotes());
         QCOMPARE(f.prompter.questions, QStringList{messageText("confirm.rename.many")});
 
         f.prompter.inputs.enqueue(QStringLiteral(" Shared "));
-        QVERIFY(f.ops.retitleSelectedNotes());
+        QVERIFY(f.selected.retitleSelectedNotes());
         QCOMPARE(f.prompter.questions.last(),
                  QStringLiteral("Give them a title|Let this be the name of all selected notes:"));
         QCOMPARE(f.noteValues(), (QStringList{"Shared", "Shared", "Shared", "First"}));
@@ -120,20 +122,20 @@ private Q_SLOTS:
     void trashOne()
     {
         OpsFixture f;
-        f.bank.setCurrentNoteRow(0); // note 4
+        f.lists.setCurrentNoteRow(0); // note 4
         f.prompter.answers << false;
-        QVERIFY(!f.ops.trashSelectedNotes());
+        QVERIFY(!f.selected.trashSelectedNotes());
         QVERIFY(f.prompter.questions.first().startsWith("You're about to delete this note.\r\nIt will only be moved"));
         QVERIFY(f.prompter.questions.first().endsWith("\r\n\r\nSo, trash it?"));
         QCOMPARE(f.bank.getNoteDetails(n(4)).folder, QStringLiteral("[ Unfiled ]"));
-        QVERIFY(f.ops.trashSelectedNotes());
+        QVERIFY(f.selected.trashSelectedNotes());
         QCOMPARE(f.bank.getNoteDetails(n(4)).folder, trashFolder);
         QVERIFY(QFileInfo::exists(f.path(n(4))));
         QCOMPARE(f.bank.getNoteDetails(n(4)).caption, QStringLiteral("Fourth"));
 
         f.ops.settings.askNoteDeletion = false;
         const int asked = f.prompter.questions.size();
-        QVERIFY(f.ops.trashSelectedNotes());
+        QVERIFY(f.selected.trashSelectedNotes());
         QCOMPARE(f.prompter.questions.size(), asked);
     }
 
@@ -141,22 +143,22 @@ private Q_SLOTS:
     {
         OpsFixture f;
         f.selectRows(0, 3);
-        QVERIFY(f.ops.trashSelectedNotes());
+        QVERIFY(f.selected.trashSelectedNotes());
         QCOMPARE(f.prompter.questions.size(), 1);
         QVERIFY(f.prompter.questions.first().startsWith("You're about to delete 4 notes.\r\n"));
         QVERIFY(f.prompter.questions.first().endsWith("until you empty it.\r\n\r\nProceed?"));
-        QCOMPARE(f.bank.noteList().rowCount(), 0);
-        QVERIFY(!f.bank.hasMultiSelection());
-        f.bank.showFolder(trashFolder);
-        f.bank.refreshNoteList();
-        QCOMPARE(f.bank.noteList().rowCount(), 5);
+        QCOMPARE(f.lists.noteList().rowCount(), 0);
+        QVERIFY(!f.lists.hasMultiSelection());
+        f.lists.showFolder(trashFolder);
+        f.lists.refreshNoteList();
+        QCOMPARE(f.lists.noteList().rowCount(), 5);
     }
 
     void nothingIsTrashedFromTheTrash()
     {
         OpsFixture f;
         f.load(trashFolder);
-        QVERIFY(!f.ops.trashSelectedNotes());
+        QVERIFY(!f.selected.trashSelectedNotes());
         QVERIFY(f.prompter.questions.isEmpty());
         QCOMPARE(f.bank.getNoteDetails(n(5)).folder, trashFolder);
     }
@@ -181,16 +183,16 @@ private Q_SLOTS:
         f.bank.toggleFolderHidden(QStringLiteral("Actionable"));
         f.load();
         f.selectRows(1, 2);
-        const bool moved = f.ops.moveSelectedNotesToTypedFolder(typed);
+        const bool moved = f.selected.moveSelectedNotesToTypedFolder(typed);
         QCOMPARE(moved, !folder.isEmpty());
         if (folder.isEmpty()) {
             QCOMPARE(f.prompter.errors, QStringList{"Folder does not exist."});
             QCOMPARE(f.bank.getNoteDetails(n(3)).folder, QString("[ Unfiled ]"));
-            QVERIFY(f.bank.hasMultiSelection());
+            QVERIFY(f.lists.hasMultiSelection());
         } else {
             QCOMPARE(f.bank.getNoteDetails(n(3)).folder, folder);
             QCOMPARE(f.bank.getNoteDetails(n(2)).folder, folder);
-            QVERIFY(!f.bank.hasMultiSelection());
+            QVERIFY(!f.lists.hasMultiSelection());
         }
     }
 
@@ -205,10 +207,10 @@ private Q_SLOTS:
     {
         OpsFixture f;
         f.selectRows(0, 1); // current row is 1 (note 3)
-        QVERIFY(f.ops.moveSelectedNoteToFolder(QStringLiteral("Important")));
+        QVERIFY(f.selected.moveSelectedNoteToFolder(QStringLiteral("Important")));
         QCOMPARE(f.bank.getNoteDetails(n(3)).folder, QStringLiteral("Important"));
         QCOMPARE(f.bank.getNoteDetails(n(4)).folder, QStringLiteral("[ Unfiled ]"));
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Important")), 1);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Important")), 1);
     }
 
     void emptyTrash()
@@ -231,7 +233,7 @@ private Q_SLOTS:
                                   .toUtf8());
         QCOMPARE(f.read("backup/details.before-cleanup.txt"), before);
         QCOMPARE(f.status.panels[0], QStringLiteral("5 notes"));
-        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QCOMPARE(f.lists.folderCount(trashFolder), 0);
         QCOMPARE(f.status.statusHistory, QStringList{"Emptying trash ..."});
     }
 
@@ -281,12 +283,12 @@ private Q_SLOTS:
         QVERIFY(f.prompter.errors.isEmpty());
         for (const QString &note : std::as_const(existing))
             QVERIFY2(f.details().contains(note.toUtf8()), qPrintable(note + " lost its record"));
-        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QCOMPARE(f.lists.folderCount(trashFolder), 0);
         // The bank as a fresh start finds it (a note made during the pause
         // is listed from the next scan on; its file and record stay).
         f.load();
-        QCOMPARE(f.bank.folderCount(trashFolder), 0);
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), change == "untrash 5" || change == "new 6" ? 3 : 2);
+        QCOMPARE(f.lists.folderCount(trashFolder), 0);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), change == "untrash 5" || change == "new 6" ? 3 : 2);
     }
 
     // A trashed note whose file cannot be erased keeps its record, while
@@ -309,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(f.prompter.errors.first().contains(stuck));
         QVERIFY(f.details().contains((stuck + "\tStuck\t\t[ Trash ]\r\n").toUtf8()));
         QVERIFY(!f.details().contains(n(5).toUtf8()));
-        QCOMPARE(f.bank.folderCount(trashFolder), 1);
+        QCOMPARE(f.lists.folderCount(trashFolder), 1);
         const QStringList temporary = QDir(f.dir.path()).entryList({"details.txt.*"}, QDir::Files);
         QCOMPARE(temporary, QStringList());
     }
@@ -432,7 +434,7 @@ private Q_SLOTS:
         OpsFixture f;
         QTemporaryDir out;
         const QString file = out.filePath("notes.txt");
-        QVERIFY(f.ops.saveWholeList(file));
+        QVERIFY(f.selected.saveWholeList(file));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll();
@@ -441,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(("\t" + f.path(n(3)) + "\t...\r\n").toUtf8()));
         QCOMPARE(f.shell.explored, QStringList{out.path()});
 
-        QVERIFY(f.ops.saveSelectedRows(file, {f.path(n(1)).toUpper(), f.path(n(4))}));
+        QVERIFY(f.selected.saveSelectedRows(file, {f.path(n(1)).toUpper(), f.path(n(4))}));
         written.close();
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = written.readAll().split('\n');
@@ -453,7 +455,7 @@ private Q_SLOTS:
     void listFileInMissingFolder()
     {
         OpsFixture f;
-        QVERIFY(!f.ops.saveWholeList(f.path("no/such/folder/list.txt")));
+        QVERIFY(!f.selected.saveWholeList(f.path("no/such/folder/list.txt")));
         QCOMPARE(f.prompter.errors.size(), 1);
         QVERIFY(f.shell.explored.isEmpty());
     }

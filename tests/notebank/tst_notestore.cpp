@@ -481,15 +481,15 @@ private Q_SLOTS:
             f.touch(n(i));
         f.write(QStringLiteral("details.txt"), (n(1) + "\tA\n" + n(2) + "\tB\n" + n(3) + "\tC\n").toUtf8());
         f.load();
-        f.bank.setCurrentNoteRow(2);
+        f.lists.setCurrentNoteRow(2);
         QCOMPARE(f.noteValues(), (QStringList{"C", "B", "A"})); // rows read before the change
         QVERIFY(f.bank.writeOneNoteDetails(n(1), QStringLiteral("Renamed"), QString(), QString()));
         QCOMPARE(f.noteValues(), (QStringList{"C", "B", "Renamed"}));
-        QCOMPARE(f.bank.currentNoteRow(), 2);
+        QCOMPARE(f.lists.currentNoteRow(), 2);
         // The last row leaves the list: the row above becomes current.
         QVERIFY(f.bank.setNoteField(f.path(n(1)), QStringLiteral("folder"), QStringLiteral("[ Trash ]")));
         QCOMPARE(f.noteValues(), (QStringList{"C", "B"}));
-        QCOMPARE(f.bank.currentNoteRow(), 1);
+        QCOMPARE(f.lists.currentNoteRow(), 1);
     }
 
     void cleanUpDropsRecordsOfMissingFiles()

@@ -99,11 +99,11 @@ private Q_SLOTS:
         OddBank b(bankPath);
         b.fill();
         BankFixture &f = b.f;
-        f.bank.setSearchText(search);
+        f.lists.setSearchText(search);
         f.load(folder);
         QStringList listed;
-        for (int r = 0; r < f.bank.noteList().rowCount(); ++r)
-            listed.append(NoteOperations::listLine(f.bank.noteList().keyAt(r), f.bank.noteList().valueAt(r)));
+        for (int r = 0; r < f.lists.noteList().rowCount(); ++r)
+            listed.append(NoteOperations::listLine(f.lists.noteList().keyAt(r), f.lists.noteList().valueAt(r)));
         QCOMPARE(listed.size(), rows);
 
         // A second bank object on the same folder, opened as the command line opens it.
@@ -111,6 +111,8 @@ private Q_SLOTS:
         lean.setNoteBankPath(f.bank.noteBankPath());
         lean.scanNoteFiles();
         QVERIFY(lean.loadRecords());
+        // With lists beside it, as the window has them: streaming makes no note list.
+        const BankLists leanLists(lean);
         const NoteListLine line(lean);
         QStringList streamed;
         QByteArray written; // as the command line writes them, straight in UTF-8
@@ -121,7 +123,7 @@ private Q_SLOTS:
         });
         QCOMPARE(streamed, listed);
         QCOMPARE(QString::fromUtf8(written), listed.isEmpty() ? QString() : listed.join(u'\n') + u'\n');
-        QCOMPARE(lean.noteList().rowCount(), 0);
+        QVERIFY(!leanLists.showsNotes());
 
         // And as the command line lists: per note, without the records.
         NoteBank perNote(f.status, f.prompter);

@@ -5,6 +5,7 @@
 #include "bankfixture.h"
 #include "general/text.h"
 #include "notebank/importer.h"
+#include "lists/selectednotes.h"
 #include "notebank/noteoperations.h"
 #include "recordingshell.h"
 
@@ -27,6 +28,7 @@ struct OddFixture : BankFixture
 {
     RecordingShell shell;
     NoteOperations ops{bank, prompter, status, shell};
+    SelectedNotes selected{ops, lists, prompter};
 
     OddFixture() { ops.settings.closing = true; }
 
@@ -88,7 +90,7 @@ private Q_SLOTS:
                                 + n(3) + "\tThree\t\t[ Trash ]\n")
                                    .toUtf8());
         f.load();
-        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QCOMPARE(f.lists.folderCount(trashFolder), 0);
         f.ops.emptyTrash();
         for (int i = 1; i <= 3; ++i)
             QVERIFY(f.exists(n(i)));
@@ -102,13 +104,13 @@ private Q_SLOTS:
         f.write("folders.txt", "Later\r\nOther\r\n");
         f.write("details.txt", (n(1) + "\tOne\t\tLater\n" + n(2) + "\tTwo\t\tLater\n" + n(2) + "\tTwo\t\tLater\n").toUtf8());
         f.load();
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 2);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 2);
         f.prompter.errors.clear();
         QVERIFY(f.bank.setNoteField(f.path(n(1)), QStringLiteral("folder"), QStringLiteral("Other")));
         QCOMPARE(f.prompter.errors.size(), 1); // the second record is named again
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 1);
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Other")), 1);
-        QCOMPARE(f.bank.folderCount(allNotesFolder), 2);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 1);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Other")), 1);
+        QCOMPARE(f.lists.folderCount(allNotesFolder), 2);
     }
 
     // ---- names that differ in letter case only ----
@@ -134,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(f.ops.trashNotes({f.path(trashed)}));
         QCOMPARE(f.folderOf(trashed), trashFolder);
         QCOMPARE(f.folderOf(kept), QStringLiteral("Later"));
-        QCOMPARE(f.bank.folderCount(trashFolder), 1);
+        QCOMPARE(f.lists.folderCount(trashFolder), 1);
         f.ops.emptyTrash();
         QVERIFY(!f.exists(trashed));
         QVERIFY(f.exists(kept));
@@ -167,12 +169,12 @@ private Q_SLOTS:
         f.write("folders.txt", "Later\r\n");
         f.load();
         QCOMPARE(f.captionOf(lowerNote), QStringLiteral("Moved"));
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 1);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 1);
         QVERIFY(f.bank.writeOneNoteDetails(lowerNote, QStringLiteral("Renamed"), QString(), QString()));
         QCOMPARE(f.detailsLines(), QList<QByteArray>{(upperNote + "\tRenamed\t\tLater").toUtf8()});
         QCOMPARE(f.captionOf(lowerNote), QStringLiteral("Renamed"));
         QVERIFY(f.ops.trashNotes({f.path(lowerNote)}));
-        QCOMPARE(f.bank.folderCount(trashFolder), 1);
+        QCOMPARE(f.lists.folderCount(trashFolder), 1);
         f.ops.emptyTrash();
         QVERIFY(!f.exists(lowerNote));
     }
@@ -196,7 +198,7 @@ private Q_SLOTS:
         f.write("details.txt", (upperNote + "\tUpper\t\tLater\n" + mixedNote + "\tMixed\t\t[ Trash ]\n").toUtf8());
         f.load();
         QCOMPARE(f.captionOf(lowerNote), QStringLiteral("..."));
-        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QCOMPARE(f.lists.folderCount(trashFolder), 0);
         QVERIFY(f.bank.writeOneNoteDetails(lowerNote, QStringLiteral("Own"), QString(), QString()));
         QCOMPARE(f.detailsLines().size(), 3);
         QCOMPARE(f.detailsLines().last(), (lowerNote + "\tOwn\t\t").toUtf8());
@@ -212,7 +214,7 @@ private Q_SLOTS:
         f.load();
         QCOMPARE(f.captionOf(lowerNote), QStringLiteral("..."));
         QCOMPARE(f.captionOf(upperNote), QStringLiteral("..."));
-        QCOMPARE(f.bank.folderCount(trashFolder), 0);
+        QCOMPARE(f.lists.folderCount(trashFolder), 0);
         QVERIFY(f.bank.writeOneNoteDetails(upperNote, QStringLiteral("Upper"), QString(), QString()));
         QCOMPARE(f.detailsLines(), (QList<QByteArray>{(mixedNote + "\tShared\t\t[ Trash ]").toUtf8(),
                                                       (upperNote + "\tUpper\t\t").toUtf8()}));
@@ -233,8 +235,8 @@ private Q_SLOTS:
         f.write("details.txt", bom + (n(1) + "\tFirst\t\tLater\n" + n(2) + "\tSecond\t\tOther\n").toUtf8());
         f.load();
         QCOMPARE(f.captionOf(n(1)), QStringLiteral("First"));
-        QCOMPARE(f.bank.folderCount(QStringLiteral("Later")), 1);
-        QVERIFY(f.bank.folderRowExists(QStringLiteral("Later")));
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), 1);
+        QVERIFY(f.lists.folderRowExists(QStringLiteral("Later")));
         QCOMPARE(f.bank.readFolderNames(), (QStringList{QStringLiteral("Later"), QStringLiteral("Other")}));
 
         // A retitle updates the record, keeps the mark and the folder.
@@ -288,12 +290,12 @@ private Q_SLOTS:
         f.touch(folder + "/" + n(1));
         f.write(folder + "/details.txt", (n(1) + "\t" + title + "\t\t\n").toUtf8());
         f.load();
-        QCOMPARE(f.bank.noteList().rowCount(), 1);
+        QCOMPARE(f.lists.noteList().rowCount(), 1);
         const QString expected = noteDateText(n(1)) + "\t" + bankPath + "/" + n(1) + "\t" + title;
         const QString listFile = f.path("list.txt");
-        QVERIFY(f.ops.saveWholeList(listFile));
+        QVERIFY(f.selected.saveWholeList(listFile));
         QCOMPARE(f.read("list.txt"), (expected + "\r\n").toUtf8());
-        QVERIFY(f.ops.saveSelectedRows(listFile, {bankPath + "/" + n(1)}));
+        QVERIFY(f.selected.saveSelectedRows(listFile, {bankPath + "/" + n(1)}));
         QCOMPARE(f.read("list.txt"), (expected + "\r\n").toUtf8());
     }
 

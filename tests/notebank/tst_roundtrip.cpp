@@ -10,6 +10,7 @@
 #include "general/text.h"
 #include "notebank/importer.h"
 #include "notebank/noteoperations.h"
+#include "notebank/noterowkey.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -111,10 +112,10 @@ bool openBank(BankFixture &f, const QString &path)
 {
     f.bank.setNoteBankPath(path);
     f.bank.scanNoteFiles();
-    f.bank.reloadFolderList();
+    f.lists.reloadFolderList();
     const bool complete = f.bank.loadNoteDetails();
-    f.bank.showFolder(allNotesFolder);
-    f.bank.refreshNoteList();
+    f.lists.showFolder(allNotesFolder);
+    f.lists.refreshNoteList();
     return complete;
 }
 
@@ -136,20 +137,20 @@ void compareTables(BankFixture &changed, BankFixture &fresh)
     }
     QCOMPARE(changed.folderRows(), fresh.folderRows());
     for (BankFixture *f : {&changed, &fresh}) {
-        f->bank.showFolder(allNotesFolder);
-        f->bank.setSearchText(QString());
-        f->bank.refreshNoteList();
+        f->lists.showFolder(allNotesFolder);
+        f->lists.setSearchText(QString());
+        f->lists.refreshNoteList();
     }
-    QCOMPARE(changed.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+    QCOMPARE(changed.lists.noteList().rowTexts(), fresh.lists.noteList().rowTexts());
     QCOMPARE(changed.bank.trashedNoteFiles(), fresh.bank.trashedNoteFiles());
     // Titles are searched as they are now; the search is cleared again after.
     for (const QString &text : {QStringLiteral("e"), QString()}) {
         QStringList rows[2];
         int i = 0;
         for (BankFixture *f : {&changed, &fresh}) {
-            f->bank.setSearchText(text);
-            f->bank.refreshNoteList();
-            rows[i++] = f->bank.noteList().rowTexts();
+            f->lists.setSearchText(text);
+            f->lists.refreshNoteList();
+            rows[i++] = f->lists.noteList().rowTexts();
         }
         QCOMPARE(rows[0], rows[1]);
     }
@@ -159,10 +160,10 @@ void compareTables(BankFixture &changed, BankFixture &fresh)
 // load showing the same folder and text.
 void compareShownList(BankFixture &changed, BankFixture &fresh)
 {
-    fresh.bank.showFolder(changed.bank.currentFolderName());
-    fresh.bank.setSearchText(changed.bank.searchText());
-    fresh.bank.refreshNoteList();
-    QCOMPARE(changed.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+    fresh.lists.showFolder(changed.lists.currentFolderName());
+    fresh.lists.setSearchText(changed.lists.searchText());
+    fresh.lists.refreshNoteList();
+    QCOMPARE(changed.lists.noteList().rowTexts(), fresh.lists.noteList().rowTexts());
     QCOMPARE(changed.folderRows(), fresh.folderRows());
 }
 
@@ -289,24 +290,24 @@ private Q_SLOTS:
         } else {
             openBank(f, f.dir.path());
             // The tables as the window holds them: some folder, maybe a search text.
-            f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
+            f.lists.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
                 random.bounded(4)));
-            f.bank.setSearchText(
+            f.lists.setSearchText(
                 QList<QString>{QString(), QStringLiteral("t"), QStringLiteral("...")}.at(random.bounded(3)));
-            f.bank.refreshNoteList();
+            f.lists.refreshNoteList();
             notes = f.bank.noteFiles();
             // As a view shows them: rows read (and so made) before the change,
             // some of them selected, and every signal checked as a view follows it.
-            f.bank.noteList().rowTexts();
-            tester.emplace(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-            const int rowsBefore = f.bank.noteList().rowCount();
+            f.lists.noteList().rowTexts();
+            tester.emplace(&f.lists.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            const int rowsBefore = f.lists.noteList().rowCount();
             current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
             if (current >= 0) {
-                QItemSelectionModel &selection = f.bank.noteSelection();
+                QItemSelectionModel &selection = f.lists.noteSelection();
                 const int last = std::min(rowsBefore - 1, current + int(random.bounded(3)));
-                selection.select(QItemSelection(f.bank.noteList().index(current, 0), f.bank.noteList().index(last, 1)),
+                selection.select(QItemSelection(f.lists.noteList().index(current, 0), f.lists.noteList().index(last, 1)),
                                  QItemSelectionModel::ClearAndSelect);
-                selection.setCurrentIndex(f.bank.noteList().index(current, 0), QItemSelectionModel::NoUpdate);
+                selection.setCurrentIndex(f.lists.noteList().index(current, 0), QItemSelectionModel::NoUpdate);
             }
         }
         QStringList some;
@@ -366,19 +367,19 @@ private Q_SLOTS:
         if (operation == Operation::Retitle || operation == Operation::Move || operation == Operation::Trash) {
             // The selection, as after a rebuild: one row, the same number, or
             // the one above when the list got shorter, else the first.
-            const int rows = f.bank.noteList().rowCount();
+            const int rows = f.lists.noteList().rowCount();
             const int expected = current < 0 || rows == 0 ? -1
                 : current < rows                          ? current
                 : current - 1 < rows                      ? current - 1
                                                           : 0;
             if (current >= 0 || rows == 0)
-                QCOMPARE(f.bank.currentNoteRow(), expected);
-            QVERIFY(!f.bank.hasMultiSelection());
+                QCOMPARE(f.lists.currentNoteRow(), expected);
+            QVERIFY(!f.lists.hasMultiSelection());
         } else if (operation == Operation::RenameFolder || operation == Operation::DeleteFolder) {
             // As a rebuild of the same folder keeps it: the row of the same number, else the first.
-            const int rows = f.bank.noteList().rowCount();
+            const int rows = f.lists.noteList().rowCount();
             if (current >= 0)
-                QCOMPARE(f.bank.currentNoteRow(), rows == 0 ? -1 : current < rows ? current : 0);
+                QCOMPARE(f.lists.currentNoteRow(), rows == 0 ? -1 : current < rows ? current : 0);
         }
 
         BankFixture fresh;
@@ -387,18 +388,18 @@ private Q_SLOTS:
             compareShownList(f, fresh);
         } else {
             // The folder grid a window would make of the tables as the change left them.
-            f.bank.reloadFolderList();
-            f.bank.recountFolders();
+            f.lists.reloadFolderList();
+            f.lists.recountFolders();
         }
         compareTables(f, fresh);
         // Notes that went leave no record behind; titles are searched as they are now.
         for (const QString &name : made.files)
             QCOMPARE(f.bank.getNoteDetails(name), fresh.bank.getNoteDetails(name));
         for (BankFixture *b : {&f, &fresh}) {
-            b->bank.setSearchText(QStringLiteral("t"));
-            b->bank.refreshNoteList();
+            b->lists.setSearchText(QStringLiteral("t"));
+            b->lists.refreshNoteList();
         }
-        QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
+        QCOMPARE(f.lists.noteList().rowTexts(), fresh.lists.noteList().rowTexts());
     }
 
     // A new note (a finished recording) added to the tables in place gives
@@ -454,35 +455,35 @@ private Q_SLOTS:
         // The list as the window shows it: some folder, a search typed key by
         // key (so that shorter texts' lists are kept), rows read, a row current.
         QRandomGenerator random(qChecksum(QByteArrayView(QTest::currentDataTag())));
-        f.bank.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
+        f.lists.showFolder(QList<QString>{allNotesFolder, trashFolder, unfiledFolder, QStringLiteral("Later")}.at(
             random.bounded(4)));
         const QString typed = QList<QString>{QString(), QStringLiteral("ne"), QStringLiteral("t")}.at(random.bounded(3));
-        f.bank.refreshNoteList();
+        f.lists.refreshNoteList();
         for (qsizetype i = 1; i <= typed.size(); ++i)
-            f.bank.filterNoteList(typed.left(i));
+            f.lists.filterNoteList(typed.left(i));
         if (random.bounded(2) == 0)
-            f.bank.noteList().rowTexts(); // else the rows are still to be made
-        QAbstractItemModelTester tester(&f.bank.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        const int rowsBefore = f.bank.noteList().rowCount();
+            f.lists.noteList().rowTexts(); // else the rows are still to be made
+        QAbstractItemModelTester tester(&f.lists.noteList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int rowsBefore = f.lists.noteList().rowCount();
         const int current = rowsBefore > 0 ? int(random.bounded(rowsBefore)) : -1;
-        f.bank.setCurrentNoteRow(current);
+        f.lists.setCurrentNoteRow(current);
 
         // Twice: the second note goes into the tables the first one left.
         for (const QString &note : {name, QStringLiteral("recording.21000101.000000.000.mp3")}) {
             if (fileMade)
                 f.touch(note);
-            const int currentBefore = f.bank.currentNoteRow();
+            const int currentBefore = f.lists.currentNoteRow();
             // As a recording does, mostly: the bank made ready while it runs.
             if (random.bounded(3) > 0) {
-                const QStringList rowsBefore = f.bank.noteList().rowTexts();
+                const QStringList rowsBefore = f.lists.noteList().rowTexts();
                 f.bank.prepareForNewNote();
-                QCOMPARE(f.bank.noteList().rowTexts(), rowsBefore);
+                QCOMPARE(f.lists.noteList().rowTexts(), rowsBefore);
             }
             QVERIFY(f.bank.addNewNote({note, QStringLiteral("(new recording)"), QString(), folder}));
             QVERIFY(f.details().endsWith(note.toUtf8() + "\t(new recording)\t\t" + folder.toUtf8() + "\n"));
             // As a rebuild of the same folder keeps it: the row of the same number, else the first.
-            const int rows = f.bank.noteList().rowCount();
-            QCOMPARE(f.bank.currentNoteRow(),
+            const int rows = f.lists.noteList().rowCount();
+            QCOMPARE(f.lists.currentNoteRow(),
                      currentBefore >= 0 && currentBefore < rows ? currentBefore : rows > 0 ? 0 : -1);
 
             BankFixture fresh;
@@ -491,14 +492,14 @@ private Q_SLOTS:
             // The lists kept for shorter search texts hold the new note too.
             // The current note stays current while it is listed.
             if (typed.size() > 1) {
-                const QString currentNote = f.bank.selectedNotePath();
-                f.bank.filterNoteList(typed.left(1));
-                fresh.bank.setSearchText(typed.left(1));
-                fresh.bank.refreshNoteList();
-                QCOMPARE(f.bank.noteList().rowTexts(), fresh.bank.noteList().rowTexts());
-                if (f.bank.noteList().hasKey(NoteBank::noteRowKey(currentNote)))
-                    QCOMPARE(f.bank.selectedNotePath(), currentNote);
-                f.bank.filterNoteList(typed);
+                const QString currentNote = f.lists.selectedNotePath();
+                f.lists.filterNoteList(typed.left(1));
+                fresh.lists.setSearchText(typed.left(1));
+                fresh.lists.refreshNoteList();
+                QCOMPARE(f.lists.noteList().rowTexts(), fresh.lists.noteList().rowTexts());
+                if (f.lists.noteList().hasKey(noteRowKey(currentNote)))
+                    QCOMPARE(f.lists.selectedNotePath(), currentNote);
+                f.lists.filterNoteList(typed);
             }
             compareTables(f, fresh);
             // compareTables showed every note: the second note goes into that list.

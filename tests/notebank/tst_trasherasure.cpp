@@ -187,10 +187,10 @@ private Q_SLOTS:
         QCOMPARE(QDir(fresh.path("backup")).entryList({"*.new"}, QDir::Files), QStringList());
 
         // What the Trash was counted to hold is what went.
-        QCOMPARE(opened.bank.folderCount(trashFolder), 0);
+        QCOMPARE(opened.lists.folderCount(trashFolder), 0);
         // The tables left behind are those of a fresh start.
         fresh.load();
-        QCOMPARE(fresh.bank.folderCount(trashFolder), 0);
+        QCOMPARE(fresh.lists.folderCount(trashFolder), 0);
         QCOMPARE(fresh.folderRows(), opened.folderRows());
     }
     void earlyFilesAreSurelyTrashed_data() { addCases(); }

@@ -5,6 +5,7 @@
 
 #include "app/mainsettings.h"
 #include "bankfixture.h"
+#include "lists/selectednotes.h"
 #include "notebank/noteoperations.h"
 #include "panes/foldergrid.h"
 #include "panes/folderrenameeditor.h"
@@ -30,8 +31,9 @@ struct Panes
     BankFixture f;
     RecordingShell shell;
     JsonPropStorage settings{mainWindowName, mainWindowEntries()};
-    PaneNavigation navigation{f.bank, f.status, settings};
+    PaneNavigation navigation{f.lists, f.status, settings};
     NoteOperations ops{f.bank, f.prompter, f.status, shell};
+    SelectedNotes selected{ops, f.lists, f.prompter};
     QWidget window;
     FolderGrid *folders = nullptr;
     NoteGrid *notes = nullptr;
@@ -53,23 +55,23 @@ struct Panes
         f.load();
         window.resize(900, 500);
         auto *row = new QHBoxLayout(&window);
-        folders = new FolderGrid(f.bank, navigation, settings, &window);
+        folders = new FolderGrid(f.lists, navigation, settings, &window);
         folders->setFixedWidth(260);
         row->addWidget(folders);
         auto *right = new QVBoxLayout;
-        notes = new NoteGrid(f.bank, navigation, &window);
+        notes = new NoteGrid(f.lists, navigation, &window);
         right->addWidget(notes);
-        panel = new MoveToFolderPanel([this](const QString &typed) { return ops.moveSelectedNotesToTypedFolder(typed); },
+        panel = new MoveToFolderPanel([this](const QString &typed) { return selected.moveSelectedNotesToTypedFolder(typed); },
                                       &window);
         right->addWidget(panel);
         row->addLayout(right);
-        search = new NoteSearchBox(f.bank, notes);
+        search = new NoteSearchBox(f.lists, notes);
         drag = new NoteDragToFolders(*notes, *folders, f.status, &window);
         QObject::connect(search, &NoteSearchBox::focusNoteGrid, notes, [this] { notes->setFocus(); });
         QObject::connect(panel, &MoveToFolderPanel::focusNoteGrid, notes, [this] { notes->setFocus(); });
         QObject::connect(notes, &NoteGrid::quickSearchKey, search, &NoteSearchBox::quickSearch);
         QObject::connect(drag, &NoteDragToFolders::notesDropped, notes,
-                         [this](const QString &folder) { ops.moveSelectedNotesToFolder(folder); });
+                         [this](const QString &folder) { selected.moveSelectedNotesToFolder(folder); });
         QObject::connect(folders, &FolderGrid::characterForNoteGrid, notes, [this](QKeyEvent *event) {
             notes->setFocus();
             QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
@@ -85,15 +87,15 @@ struct Panes
 
     void showFolder(const QString &name)
     {
-        QVERIFY(f.bank.selectFolderRow(name));
+        QVERIFY(f.lists.selectFolderRow(name));
         navigation.folderRowChosen();
     }
-    int folderRow(const QString &name) const { return f.bank.folders().rowOfKey(QStringLiteral("      ") + name); }
+    int folderRow(const QString &name) const { return f.lists.folders().rowOfKey(QStringLiteral("      ") + name); }
     QPoint folderPoint(int row, int dy = 0) const
     {
-        return folders->visualRect(f.bank.folders().index(row, 0)).center() + QPoint(0, dy);
+        return folders->visualRect(f.lists.folders().index(row, 0)).center() + QPoint(0, dy);
     }
-    QPoint notePoint(int row) const { return notes->visualRect(f.bank.noteList().index(row, 1)).center(); }
+    QPoint notePoint(int row) const { return notes->visualRect(f.lists.noteList().index(row, 1)).center(); }
     QStringList titles() const { return f.noteValues(); }
     QStringList folderOrder() const { return f.bank.readFolderNames(); }
     QString folderOf(int note) const { return f.bank.getNoteDetails(n(note)).folder; }
@@ -187,7 +189,7 @@ private Q_SLOTS:
         QTest::keyClick(p.search, Qt::Key_Return);
         QVERIFY(p.notes->hasFocus());
         QVERIFY(p.search->isVisible());
-        QCOMPARE(p.f.bank.searchText(), QStringLiteral("mil"));
+        QCOMPARE(p.f.lists.searchText(), QStringLiteral("mil"));
         // A letter on the grid replaces the text; Backspace there takes one away.
         QTest::keyClick(p.notes, 'C', Qt::ShiftModifier);
         QCOMPARE(p.search->text(), QStringLiteral("C"));
@@ -207,7 +209,7 @@ private Q_SLOTS:
         p.settings.setValue(MainEntry::quickSearchByTyping, false);
         QTest::keyClick(p.notes, Qt::Key_M);
         QVERIFY(!p.search->isVisible());
-        QCOMPARE(p.f.bank.searchText(), QString());
+        QCOMPARE(p.f.lists.searchText(), QString());
     }
 
     void searchBoxKeys()
@@ -272,8 +274,8 @@ private Q_SLOTS:
         Panes p;
         p.showFolder(QStringLiteral("Later"));
         p.notes->setFocus();
-        p.f.bank.noteSelection().select(
-            QItemSelection(p.f.bank.noteList().index(0, 0), p.f.bank.noteList().index(1, 1)),
+        p.f.lists.noteSelection().select(
+            QItemSelection(p.f.lists.noteList().index(0, 0), p.f.lists.noteList().index(1, 1)),
             QItemSelectionModel::ClearAndSelect);
         p.panel->showMoveToFolderPanel(p.ops.moveToFolderChoices());
         QVERIFY(p.panel->isVisible());
@@ -297,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(p.folderOf(6), folder); // both selected notes
         QCOMPARE(p.folderOf(2), folder);
         QCOMPARE(p.folderOf(1), QStringLiteral("Later"));
-        QVERIFY(!p.f.bank.hasMultiSelection());
+        QVERIFY(!p.f.lists.hasMultiSelection());
     }
 
     void movePanelClosesWhenLeft()
@@ -351,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(editor->isVisible());
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(editor->text(), QStringLiteral("Later"));
-        const QRect cell = p.folders->visualRect(p.f.bank.folders().index(row, 0));
+        const QRect cell = p.folders->visualRect(p.f.lists.folders().index(row, 0));
         QCOMPARE(editor->geometry().topLeft(), cell.topLeft() + QPoint(20, 3));
         QCOMPARE(editor->width(), cell.width() - 25);
         editor->setText(typed); // as typed or pasted, TAB included
@@ -362,8 +364,8 @@ private Q_SLOTS:
         QCOMPARE(p.f.prompter.errors, error.isEmpty() ? QStringList{} : QStringList{error});
         QVERIFY(p.folderRow(after) >= 0);
         // The renamed folder is the current one, its notes listed.
-        QCOMPARE(p.f.bank.selectedFolderName(), after);
-        QCOMPARE(p.f.bank.currentFolderName(), after);
+        QCOMPARE(p.f.lists.selectedFolderName(), after);
+        QCOMPARE(p.f.lists.currentFolderName(), after);
         QCOMPARE(p.titles(), (QStringList{"Trip ideas", "Call mum", "Milk and eggs"}));
         QCOMPARE(p.settings.integer(MainEntry::folderRow), p.folderRow(after));
     }
@@ -407,8 +409,8 @@ private Q_SLOTS:
         p.showFolder(QStringLiteral("Later"));
         const QList<int> notes{6, 2, 1}; // the rows of "Later", newest first
         if (selected > 1)
-            p.f.bank.noteSelection().select(
-                QItemSelection(p.f.bank.noteList().index(0, 0), p.f.bank.noteList().index(selected - 1, 1)),
+            p.f.lists.noteSelection().select(
+                QItemSelection(p.f.lists.noteList().index(0, 0), p.f.lists.noteList().index(selected - 1, 1)),
                 QItemSelectionModel::ClearAndSelect);
         const int row = p.folderRow(target);
         int markDuring = -2;
@@ -425,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(p.f.status.panels[1].trimmed(), QString());
         for (int i = 0; i < notes.size(); ++i)
             QCOMPARE(p.folderOf(notes[i]), moved && i < selected ? target : QStringLiteral("Later"));
-        QCOMPARE(p.f.bank.hasMultiSelection(), !moved && selected > 1);
+        QCOMPARE(p.f.lists.hasMultiSelection(), !moved && selected > 1);
     }
 
     void dragNotesBackOverTheNoteGrid()
@@ -454,18 +456,18 @@ private Q_SLOTS:
     {
         Panes p;
         p.showFolder(QStringLiteral("Later"));
-        p.f.bank.noteSelection().select(
-            QItemSelection(p.f.bank.noteList().index(0, 0), p.f.bank.noteList().index(2, 1)),
+        p.f.lists.noteSelection().select(
+            QItemSelection(p.f.lists.noteList().index(0, 0), p.f.lists.noteList().index(2, 1)),
             QItemSelectionModel::ClearAndSelect);
         QWidget *from = p.notes->viewport();
         const QPoint start = p.notePoint(1);
         QTest::mousePress(from, Qt::LeftButton, {}, start);
-        QVERIFY(p.f.bank.hasMultiSelection()); // kept while the button is down
+        QVERIFY(p.f.lists.hasMultiSelection()); // kept while the button is down
         QTest::mouseMove(from, start + QPoint(4, 4));
         QVERIFY(!p.notes->isDragging());
         QTest::mouseRelease(from, Qt::LeftButton, {}, start + QPoint(4, 4));
-        QVERIFY(!p.f.bank.hasMultiSelection()); // the click selects the row alone
-        QCOMPARE(p.f.bank.currentNoteRow(), 1);
+        QVERIFY(!p.f.lists.hasMultiSelection()); // the click selects the row alone
+        QCOMPARE(p.f.lists.currentNoteRow(), 1);
     }
 
     // ---- folders reordered by drag ----
@@ -507,8 +509,8 @@ private Q_SLOTS:
         QVERIFY(!p.folders->reorder().dragging());
         QCOMPARE(p.folders->reorder().dropRow(), -1);
         // The dragged folder is selected and its notes are listed.
-        QCOMPARE(p.f.bank.selectedFolderName(), dragged);
-        QCOMPARE(p.f.bank.currentFolderName(), dragged);
+        QCOMPARE(p.f.lists.selectedFolderName(), dragged);
+        QCOMPARE(p.f.lists.currentFolderName(), dragged);
     }
 
     void insertionLineFollowsThePointer()
@@ -557,27 +559,27 @@ private Q_SLOTS:
         p.showFolder(QStringLiteral("Later"));
         const int whatever = p.folderRow(QStringLiteral("Whatever else"));
         QTest::mousePress(p.folders->viewport(), Qt::RightButton, {}, p.folderPoint(whatever));
-        QCOMPARE(p.f.bank.selectedFolderName(), QStringLiteral("Whatever else"));
-        QCOMPARE(p.f.bank.currentFolderName(), QStringLiteral("Whatever else"));
+        QCOMPARE(p.f.lists.selectedFolderName(), QStringLiteral("Whatever else"));
+        QCOMPARE(p.f.lists.currentFolderName(), QStringLiteral("Whatever else"));
         QCOMPARE(p.settings.integer(MainEntry::folderRow), whatever);
         QCOMPARE(p.titles(), QStringList{});
         QTest::mouseRelease(p.folders->viewport(), Qt::RightButton, {}, p.folderPoint(whatever));
         // On the note grid: the row under the pointer, with its click.
         p.showFolder(QStringLiteral("[ All notes ]"));
         QTest::mousePress(p.notes->viewport(), Qt::RightButton, {}, p.notePoint(3));
-        QCOMPARE(p.f.bank.currentNoteRow(), 3);
+        QCOMPARE(p.f.lists.currentNoteRow(), 3);
         QCOMPARE(p.f.status.panels[2], QStringLiteral("Folder: Important"));
         QCOMPARE(p.settings.integer(MainEntry::noteRow), 3);
         // Several rows selected: the selection stays.
-        p.f.bank.noteSelection().select(
-            QItemSelection(p.f.bank.noteList().index(0, 0), p.f.bank.noteList().index(1, 1)),
+        p.f.lists.noteSelection().select(
+            QItemSelection(p.f.lists.noteList().index(0, 0), p.f.lists.noteList().index(1, 1)),
             QItemSelectionModel::ClearAndSelect);
         QTest::mousePress(p.notes->viewport(), Qt::RightButton, {}, p.notePoint(4));
-        QVERIFY(p.f.bank.hasMultiSelection());
+        QVERIFY(p.f.lists.hasMultiSelection());
         // "&Right click moves selection" off: nothing moves.
         p.settings.setValue(MainEntry::rightClickMovesSelection, false);
         QTest::mousePress(p.folders->viewport(), Qt::RightButton, {}, p.folderPoint(3));
-        QCOMPARE(p.f.bank.selectedFolderName(), QStringLiteral("[ All notes ]"));
+        QCOMPARE(p.f.lists.selectedFolderName(), QStringLiteral("[ All notes ]"));
     }
 
     void pressAndDragListsTheHighlightedFolder()
@@ -591,14 +593,14 @@ private Q_SLOTS:
         QTest::mouseMove(grid, start + QPoint(0, 9));
         QTest::mouseMove(grid, start + QPoint(500, 9));
         QTest::mouseRelease(grid, Qt::LeftButton, {}, start + QPoint(500, 9));
-        QCOMPARE(p.f.bank.selectedFolderName(), QStringLiteral("Later"));
-        QCOMPARE(p.f.bank.currentFolderName(), QStringLiteral("Later"));
+        QCOMPARE(p.f.lists.selectedFolderName(), QStringLiteral("Later"));
+        QCOMPARE(p.f.lists.currentFolderName(), QStringLiteral("Later"));
         QCOMPARE(p.titles(), (QStringList{"Trip ideas", "Call mum", "Milk and eggs"}));
         QCOMPARE(p.settings.integer(MainEntry::folderRow), p.folderRow(QStringLiteral("Later")));
         // A plain click runs the click once.
         p.f.status.statusHistory.clear();
         QTest::mouseClick(grid, Qt::LeftButton, {}, p.folderPoint(3));
-        QCOMPARE(p.f.bank.currentFolderName(), QStringLiteral("Important"));
+        QCOMPARE(p.f.lists.currentFolderName(), QStringLiteral("Important"));
     }
 };
 

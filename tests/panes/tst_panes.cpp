@@ -46,6 +46,7 @@ class TestPanes : public QObject
     MainWindow *window = nullptr;
 
     NoteBank &bank() { return window->controller().bank(); }
+    BankLists &lists() { return window->controller().lists(); }
     QAction *action(const char *name) { return window->actions()[QString::fromLatin1(name)]; }
 
     void clickRow(QTableView *view, int row, Qt::KeyboardModifiers mods = {})
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(window->findChild<QStatusBar *>("statusbar"));
         QCOMPARE(panel(0), QStringLiteral("3 notes"));
         // Fresh install: row 3, the first user folder.
-        QCOMPARE(bank().folderSelection().currentIndex().row(), 3);
+        QCOMPARE(lists().folderSelection().currentIndex().row(), 3);
         QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Important"));
         QVERIFY(window->folderGrid()->isEnabled());
         QVERIFY(window->noteGrid()->isEnabled());
@@ -121,7 +122,7 @@ private Q_SLOTS:
         for (const char *top : {"mmFile", "mmNotes", "mmSettings", "mmHelp"})
             QVERIFY2(action(top)->isEnabled(), top);
         const QHeaderView *titles = window->noteGrid()->horizontalHeader();
-        QCOMPARE(bank().noteList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("      Created"));
+        QCOMPARE(lists().noteList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("      Created"));
         QCOMPARE(titles->sectionSize(0), 175);
         QCOMPARE(window->noteGrid()->verticalHeader()->defaultSectionSize(), 30);
         QCOMPARE(window->folderGrid()->verticalHeader()->defaultSectionSize(), 28);
@@ -245,7 +246,7 @@ private Q_SLOTS:
         clickRow(window->folderGrid(), 0);
         window->folderGrid()->setFocus();
         action("mmSelectAllNotes")->trigger();
-        QCOMPARE(bank().selectedNotePaths().size(), bank().noteList().rowCount());
+        QCOMPARE(lists().selectedNotePaths().size(), lists().noteList().rowCount());
         action("mmSearch")->trigger();
         auto *search = window->findChild<QLineEdit *>("searchNotes");
         QVERIFY(search->isVisible());
@@ -316,21 +317,21 @@ private Q_SLOTS:
     void folderClickShowsItsNotes()
     {
         clickRow(window->folderGrid(), 1);
-        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ Unfiled ]"));
+        QCOMPARE(lists().currentFolderName(), QStringLiteral("[ Unfiled ]"));
         QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Unfiled notes"));
-        QCOMPARE(bank().noteList().rowCount(), 3);
+        QCOMPARE(lists().noteList().rowCount(), 3);
         QCOMPARE(window->controller().settings().integer("folders.Tag"), 1);
         // Moving with the keys shows the folder as a click does.
         QTest::keyClick(window->folderGrid(), Qt::Key_Down);
-        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ Trash ]"));
-        QCOMPARE(bank().noteList().rowCount(), 0);
+        QCOMPARE(lists().currentFolderName(), QStringLiteral("[ Trash ]"));
+        QCOMPARE(lists().noteList().rowCount(), 0);
         QCOMPARE(window->controller().settings().integer("folders.Tag"), 2);
     }
 
     void allNotesShowsTheNotesFolder()
     {
         clickRow(window->folderGrid(), 0);
-        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ All notes ]"));
+        QCOMPARE(lists().currentFolderName(), QStringLiteral("[ All notes ]"));
         clickRow(window->noteGrid(), 1);
         QCOMPARE(panel(2), QStringLiteral("Folder: [ Unfiled ]"));
         QCOMPARE(window->controller().settings().integer("NoteList.Tag"), 1);
@@ -364,19 +365,19 @@ private Q_SLOTS:
     void focusRestoresTheRememberedRows()
     {
         clickRow(window->folderGrid(), 0);
-        QCOMPARE(bank().noteList().rowCount(), 3);
+        QCOMPARE(lists().noteList().rowCount(), 3);
         window->controller().settings().setValue("NoteList.Tag", 2);
         window->folderGrid()->setFocus();
         window->noteGrid()->setFocus();
-        QCOMPARE(bank().currentNoteRow(), 2);
+        QCOMPARE(lists().currentNoteRow(), 2);
         // A remembered row beyond the rows falls back to the first.
         window->controller().settings().setValue("NoteList.Tag", 99);
         window->folderGrid()->setFocus();
         window->noteGrid()->setFocus();
-        QCOMPARE(bank().currentNoteRow(), 0);
+        QCOMPARE(lists().currentNoteRow(), 0);
         window->controller().settings().setValue("folders.Tag", 1);
         window->folderGrid()->setFocus();
-        QCOMPARE(bank().currentFolderName(), QStringLiteral("[ Unfiled ]")); // counts as a click
+        QCOMPARE(lists().currentFolderName(), QStringLiteral("[ Unfiled ]")); // counts as a click
     }
 
     void selectAllAndRanges()
@@ -384,12 +385,12 @@ private Q_SLOTS:
         clickRow(window->folderGrid(), 0);
         window->noteGrid()->setFocus();
         QTest::keyClick(window->noteGrid(), Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(bank().hasMultiSelection());
-        QCOMPARE(bank().selectedNotePaths().size(), 3);
+        QVERIFY(lists().hasMultiSelection());
+        QCOMPARE(lists().selectedNotePaths().size(), 3);
         clickRow(window->noteGrid(), 0);
-        QVERIFY(!bank().hasMultiSelection());
+        QVERIFY(!lists().hasMultiSelection());
         clickRow(window->noteGrid(), 1, Qt::ShiftModifier);
-        QCOMPARE(bank().selectedNotePaths().size(), 2);
+        QCOMPARE(lists().selectedNotePaths().size(), 2);
     }
 
     void doubleClickAsksToPlay()
@@ -399,7 +400,7 @@ private Q_SLOTS:
         // sound, and playing one would stop at an error box.
         disconnect(window->noteGrid(), &NoteGrid::playRequested, nullptr, nullptr);
         QSignalSpy play(window->noteGrid(), &NoteGrid::playRequested);
-        const QPoint p = window->noteGrid()->visualRect(bank().noteList().index(0, 1)).center();
+        const QPoint p = window->noteGrid()->visualRect(lists().noteList().index(0, 1)).center();
         QTest::mousePress(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseRelease(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
         QTest::mouseDClick(window->noteGrid()->viewport(), Qt::LeftButton, {}, p);
@@ -436,14 +437,14 @@ private Q_SLOTS:
     void hidingAFolder()
     {
         clickRow(window->folderGrid(), 4); // Actionable
-        QCOMPARE(bank().selectedFolderName(), QStringLiteral("Actionable"));
+        QCOMPARE(lists().selectedFolderName(), QStringLiteral("Actionable"));
         window->folderGrid()->setFocus();
         QTest::keyClick(window->folderGrid(), Qt::Key_F8);
         QVERIFY(bank().isFolderHidden("Actionable"));
-        QCOMPARE(bank().folders().rowCount(), 6);
+        QCOMPARE(lists().folders().rowCount(), 6);
         QCOMPARE(window->controller().settings().text("foldersToHide.Text"), QStringLiteral("`Actionable`"));
         action("fmListHiddenFolders")->trigger();
-        QCOMPARE(bank().folders().rowCount(), 7);
+        QCOMPARE(lists().folders().rowCount(), 7);
     }
 
     // Ctrl+N and Enter: the new folder's row is current and its empty list shown.
@@ -465,10 +466,10 @@ private Q_SLOTS:
         // The question box is wide enough for a name and not resizable.
         QVERIFY2(boxSize.width() > 400, qPrintable(QString::number(boxSize.width())));
         QVERIFY(fixedSize);
-        QCOMPARE(bank().selectedFolderName(), QStringLiteral("Ideas"));
-        QCOMPARE(bank().currentFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(lists().selectedFolderName(), QStringLiteral("Ideas"));
+        QCOMPARE(lists().currentFolderName(), QStringLiteral("Ideas"));
         QCOMPARE(window->findChild<QLabel *>("folderCaption")->text(), QStringLiteral("Ideas"));
-        QCOMPARE(bank().noteList().rowCount(), 0);
+        QCOMPARE(lists().noteList().rowCount(), 0);
         QCOMPARE(window->controller().settings().integer("folders.Tag"), 3);
     }
 
@@ -477,25 +478,25 @@ private Q_SLOTS:
     {
         window->controller().settings().setValue("mmAskFolderDeletion.Checked", false);
         clickRow(window->folderGrid(), 5); // Later
-        const QRect whatever = window->folderGrid()->visualRect(bank().folders().index(6, 0));
+        const QRect whatever = window->folderGrid()->visualRect(lists().folders().index(6, 0));
         QTest::mousePress(window->folderGrid()->viewport(), Qt::RightButton, {}, whatever.center());
-        QCOMPARE(bank().currentFolderName(), QStringLiteral("Whatever else"));
+        QCOMPARE(lists().currentFolderName(), QStringLiteral("Whatever else"));
         QCOMPARE(window->controller().settings().integer("folders.Tag"), 6);
         QTest::mouseRelease(window->folderGrid()->viewport(), Qt::RightButton, {}, whatever.center());
         action("fmDelete")->trigger();
-        QVERIFY(bank().folders().hasKey(QStringLiteral("      Later")));
-        QVERIFY(!bank().folders().hasKey(QStringLiteral("      Whatever else")));
+        QVERIFY(lists().folders().hasKey(QStringLiteral("      Later")));
+        QVERIFY(!lists().folders().hasKey(QStringLiteral("      Whatever else")));
     }
 
     void reducedNoteMenuForSeveralRows()
     {
         clickRow(window->folderGrid(), 0);
         NoteGrid *notes = window->noteGrid();
-        bank().noteSelection().select(QItemSelection(bank().noteList().index(0, 0), bank().noteList().index(1, 1)),
+        lists().noteSelection().select(QItemSelection(lists().noteList().index(0, 0), lists().noteList().index(1, 1)),
                                       QItemSelectionModel::ClearAndSelect);
-        const QPoint third = notes->visualRect(bank().noteList().index(2, 1)).center();
+        const QPoint third = notes->visualRect(lists().noteList().index(2, 1)).center();
         QTest::mousePress(notes->viewport(), Qt::RightButton, {}, third);
-        QVERIFY(bank().hasMultiSelection()); // the selection stays
+        QVERIFY(lists().hasMultiSelection()); // the selection stays
         Q_EMIT notes->customContextMenuRequested(third);
         for (const char *hidden : {"nmPlay", "nmRecordNew", "nmAbort", "nmSaveRecording", "nmEditDetails",
                                    "nmRefreshLists", "nmSearch", "nmBeforeSelectAll", "nmBeforeTrash"})
@@ -508,7 +509,7 @@ private Q_SLOTS:
         // One row: the row under the pointer is selected, the whole menu shown.
         clickRow(notes, 0);
         QTest::mousePress(notes->viewport(), Qt::RightButton, {}, third);
-        QCOMPARE(bank().currentNoteRow(), 2);
+        QCOMPARE(lists().currentNoteRow(), 2);
         QCOMPARE(window->controller().settings().integer("NoteList.Tag"), 2);
         Q_EMIT notes->customContextMenuRequested(third);
         for (const char *shown : {"nmPlay", "nmSearch", "nmRefreshLists", "nmBeforeTrash"})
@@ -570,7 +571,7 @@ private Q_SLOTS:
         clickRow(window->folderGrid(), 0);
         NoteGrid *notes = window->noteGrid();
         clickRow(notes, 0);
-        const QString path = bank().selectedNotePath();
+        const QString path = lists().selectedNotePath();
         const QString before = bank().getNoteCaption(path);
         QVERIFY(!notes->editTitleInPlace(QStringLiteral("/no/such/note.mp3")));
         QVERIFY(notes->editTitleInPlace(path));

@@ -97,6 +97,7 @@ class TestAccessibility : public QObject
     MainWindow *window = nullptr;
 
     NoteBank &bank() { return window->controller().bank(); }
+    BankLists &lists() { return window->controller().lists(); }
 
 private Q_SLOTS:
     void init()
@@ -111,7 +112,7 @@ private Q_SLOTS:
             QVERIFY(f.write("ID3") == 3 && f.flush());
         }
         openMainWindow(window, program->path());
-        bank().selectFolderRow(allNotesFolder);
+        lists().selectFolderRow(allNotesFolder);
         window->navigation().folderRowChosen();
     }
     void cleanup()
@@ -166,9 +167,9 @@ private Q_SLOTS:
         QCOMPARE(folders->tableInterface()->cellAt(2, 1)->text(QAccessible::Name), QString("0 notes"));
 
         // The note grid is named after the folder it shows.
-        if (!bank().selectFolderRow("Important")) {
+        if (!lists().selectFolderRow("Important")) {
             QVERIFY(bank().addFolder("Important"));
-            QVERIFY(bank().selectFolderRow("Important"));
+            QVERIFY(lists().selectFolderRow("Important"));
         }
         window->navigation().folderRowChosen();
         QCOMPARE(notes->text(QAccessible::Name), QString("Notes in Important"));
@@ -251,13 +252,13 @@ private Q_SLOTS:
                                    : static_cast<QTableView *>(window->noteGrid());
         grid->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), grid);
-        const QString folderBefore = bank().currentFolderName();
+        const QString folderBefore = lists().currentFolderName();
         const int rowBefore = grid->currentIndex().row();
         QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY(QApplication::focusWidget() != grid);
         // Leaving moves nothing inside the grid.
         QCOMPARE(grid->currentIndex().row(), rowBefore);
-        QCOMPARE(bank().currentFolderName(), folderBefore);
+        QCOMPARE(lists().currentFolderName(), folderBefore);
     }
 
     // Tab runs through the panes and the controls of the main window, in that order.

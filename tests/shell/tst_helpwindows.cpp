@@ -9,7 +9,7 @@
 #include "general/helptext.h"
 #include "general/webhost.h"
 #include "localhttpserver.h"
-#include "notebank/keyvaluemodel.h"
+#include "lists/keyvaluemodel.h"
 #include "scratchuser.h"
 #include "scriptedprompter.h"
 #include "shell/feedbackwindow.h"

@@ -324,6 +324,7 @@ private Q_SLOTS:
     {
         auto *binding = window->findChild<ImportFoldersBinding *>();
         NoteBank &bank = window->controller().bank();
+        const BankLists &lists = window->controller().lists();
         QTemporaryDir inbox;
         writeFile(inbox.filePath("memo.mp3"));
         QCOMPARE(binding->list().addFolder(inbox.path(), bank.noteBankPath()), ImportFolderList::AddResult::Listed);
@@ -332,17 +333,17 @@ private Q_SLOTS:
         ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-10));
         ticker.tick(); // off: nothing comes in
         QVERIFY(QFileInfo::exists(inbox.filePath("memo.mp3")));
-        const int before = bank.folderCount(unfiledFolder);
+        const int before = lists.folderCount(unfiledFolder);
         settings().setValue(MainEntry::importAlways, true);
         ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-10));
         ticker.tick();
         QVERIFY(!QFileInfo::exists(inbox.filePath("memo.mp3")));
-        QCOMPARE(bank.folderCount(unfiledFolder), before + 1);
+        QCOMPARE(lists.folderCount(unfiledFolder), before + 1);
         // A folder deleted after being listed: the next rounds say nothing.
         QVERIFY(inbox.remove());
         ticker.setLastImportCheck(QDateTime::currentDateTime().addSecs(-10));
         ticker.tick();
-        QCOMPARE(bank.folderCount(unfiledFolder), before + 1);
+        QCOMPARE(lists.folderCount(unfiledFolder), before + 1);
     }
 
     void switchingOnAsksTheQuestion()

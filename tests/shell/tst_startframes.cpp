@@ -79,9 +79,9 @@ private:
     {
         Frame f;
         f.kind = kind;
-        NoteBank &bank = m_window->controller().bank();
-        f.noteRows = bank.noteList().rowCount();
-        f.folderRows = bank.folders().rowCount();
+        BankLists &lists = m_window->controller().lists();
+        f.noteRows = lists.noteList().rowCount();
+        f.folderRows = lists.folders().rowCount();
         f.status = m_window->statusLine().panelText(1).trimmed();
         f.started = m_window->controller().hasStarted();
         return f;
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(notesShown);
         QVERIFY(foldersShown);
         QVERIFY(frames[warmUp].status.isEmpty());
-        QCOMPARE(window->controller().bank().noteList().rowCount(), notes);
+        QCOMPARE(window->controller().lists().noteList().rowCount(), notes);
     }
 
     void warmUpPlaceIsPaintedOverBeforeTheStartGoesOn()
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(firstPaint >= 0);
         QVERIFY(!log.frames[firstPaint].started);
         QCOMPARE(log.frames[firstPaint].status, MainController::loadingText());
-        QCOMPARE(window->controller().bank().noteList().rowCount(), 200);
+        QCOMPARE(window->controller().lists().noteList().rowCount(), 200);
     }
 };
 

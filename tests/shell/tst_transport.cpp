@@ -55,6 +55,7 @@ class TestTransport : public QObject
     MainWindow *window = nullptr;
 
     NoteBank &bank() { return window->controller().bank(); }
+    BankLists &lists() { return window->controller().lists(); }
     Transport &transport() { return window->transport().transport(); }
     TransportWidgets &widgets() { return window->transport().widgets(); }
     QAction *action(const QString &name) { return window->actions()[name]; }
@@ -127,7 +128,7 @@ class TestTransport : public QObject
                                                             QStringLiteral("24"), wav, mp3}))
             return {};
         bank().addNewNote({name, QStringLiteral("Silence"), QString(), QStringLiteral("[ Unfiled ]")});
-        bank().selectNewNote(name);
+        lists().selectNewNote(name);
         return mp3;
     }
 
@@ -257,11 +258,11 @@ private Q_SLOTS:
         movePanel->setVisible(panel);
         window->controller().settings().setValue(QStringLiteral("mmEscToTray.Checked"), toTray);
         if (search)
-            bank().setSearchText(QStringLiteral("milk"));
-        QSignalSpy cleared(&bank(), &NoteBank::searchCleared);
+            lists().setSearchText(QStringLiteral("milk"));
+        QSignalSpy cleared(&lists(), &BankLists::searchCleared);
 
         keyTo(window->noteGrid(), Qt::Key_Escape);
-        QCOMPARE(bank().searchText().isEmpty(), true);
+        QCOMPARE(lists().searchText().isEmpty(), true);
         QCOMPARE(cleared.size(), step == int(Transport::EscStep::ClearSearch) ? 1 : 0);
         QCOMPARE(movePanel->isVisible(), panel && step != int(Transport::EscStep::HideMoveToFolderPanel));
         QCOMPARE(window->isMinimized(), step == int(Transport::EscStep::MinimizeToTray));
@@ -272,7 +273,7 @@ private Q_SLOTS:
     {
         needSound();
         openWindow();
-        const int before = bank().noteList().rowCount();
+        const int before = lists().noteList().rowCount();
         window->noteGrid()->setFocus();
 
         keyTo(window->noteGrid(), Qt::Key_Asterisk, Qt::KeypadModifier);
@@ -317,8 +318,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(mp3).size() > 1000);
         QVERIFY(!transport().recorder().isRecording());
         QVERIFY(child("recordingIndicator")->isHidden());
-        QCOMPARE(bank().noteList().rowCount(), before + 1);
-        QCOMPARE(bank().selectedNotePath(), mp3);
+        QCOMPARE(lists().noteList().rowCount(), before + 1);
+        QCOMPARE(lists().selectedNotePath(), mp3);
         QCOMPARE(window->noteGrid()->currentIndex().row(), 0);
         // The new note's title waits in place; Esc leaves it untitled, in the note grid.
         auto *title = child<QLineEdit>("noteTitleEditor");
@@ -326,7 +327,7 @@ private Q_SLOTS:
         QTest::keyClick(title, Qt::Key_Escape);
         QVERIFY(window->noteGrid()->hasFocus());
         QVERIFY(!transport().player().isPlaying());
-        QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
+        QCOMPARE(lists().noteList().valueAt(0).trimmed(), QStringLiteral("(new recording)"));
         QCOMPARE(widgets().transportState(), TransportState::Stopped);
         QCOMPARE(widgets().trayPicture(), TrayPicture::Default);
         QVERIFY(!widgets().recordChecked());
@@ -402,9 +403,9 @@ private Q_SLOTS:
         QTest::mouseRelease(window->noteGrid()->viewport(), Qt::LeftButton, {}, row0.center());
         QTest::mouseDClick(window->noteGrid()->viewport(), Qt::LeftButton, {}, row0.center());
         QVERIFY(player.isPlaying());
-        bank().setSearchText(QStringLiteral("milk"));
+        lists().setSearchText(QStringLiteral("milk"));
         keyTo(window->noteGrid(), Qt::Key_Escape);
-        QVERIFY(bank().searchText().isEmpty());
+        QVERIFY(lists().searchText().isEmpty());
         QVERIFY(player.isPlaying());
         keyTo(window->noteGrid(), Qt::Key_Escape);
         QVERIFY(!player.isPlaying());
@@ -499,11 +500,11 @@ private Q_SLOTS:
         QVERIFY(window->controller().runningCopyCommands().receive("toggle-pause"));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isPaused(), 60000);
 
-        const int before = bank().noteList().rowCount();
+        const int before = lists().noteList().rowCount();
         keyTo(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!recorder.isRecording());
         QVERIFY(!recorder.isPaused());
-        QCOMPARE(bank().noteList().rowCount(), before);
+        QCOMPARE(lists().noteList().rowCount(), before);
         QCOMPARE(pause->text(), QStringLiteral("PAUSE"));
         QVERIFY(!pause->isEnabled());
         QCOMPARE(action("mmPauseRecording")->text(), QStringLiteral("&Pause recording"));
@@ -528,14 +529,14 @@ private Q_SLOTS:
         QVERIFY(editor->hasFocus());
         QCOMPARE(editor->text(), QStringLiteral("(new recording)"));
         QCOMPARE(editor->selectedText(), QStringLiteral("(new recording)"));
-        QCOMPARE(bank().selectedNotePath(), first);
+        QCOMPARE(lists().selectedNotePath(), first);
         QTest::keyClicks(editor, QStringLiteral("Call the dentist"));
         const QString artifacts = qEnvironmentVariable("MURMELBOX_TEST_ARTIFACTS", QDir::tempPath());
         QVERIFY(window->grab().save(artifacts + QStringLiteral("/title-after-recording-offscreen.png")));
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(!editor->isVisible());
         QCOMPARE(bank().getNoteCaption(first), QStringLiteral("Call the dentist"));
-        QCOMPARE(bank().noteList().valueAt(0).trimmed(), QStringLiteral("Call the dentist"));
+        QCOMPARE(lists().noteList().valueAt(0).trimmed(), QStringLiteral("Call the dentist"));
         QVERIFY(window->noteGrid()->hasFocus());
 
         // Finished again; a new recording starts while the title waits.
@@ -654,18 +655,18 @@ private Q_SLOTS:
         keyTo(window->noteGrid(), Qt::Key_Escape);
         QVERIFY(!player.isPlaying());
         // Another row selected: its waveform, from the cache or decoded.
-        bank().setCurrentNoteRow(1);
-        QTRY_COMPARE_WITH_TIMEOUT(binding.shownNote(), bank().selectedNotePath(), 60000);
+        lists().setCurrentNoteRow(1);
+        QTRY_COMPARE_WITH_TIMEOUT(binding.shownNote(), lists().selectedNotePath(), 60000);
     }
 
     void recordWhilePlayingStopsPlaybackFirst()
     {
         needSound();
         openWindow();
-        bank().showFolder(allNotesFolder);
-        bank().refreshNoteList();
-        QVERIFY(bank().noteList().rowCount() > 0);
-        bank().setCurrentNoteRow(0); // a sample note
+        lists().showFolder(allNotesFolder);
+        lists().refreshNoteList();
+        QVERIFY(lists().noteList().rowCount() > 0);
+        lists().setCurrentNoteRow(0); // a sample note
         keyTo(window->noteGrid(), Qt::Key_F3);
         QVERIFY(transport().player().isPlaying());
         action("aTogglePlayLast")->trigger();
@@ -863,8 +864,8 @@ private Q_SLOTS:
         openWindow();
         QVERIFY(!QFileInfo::exists(capture));
         int found = -1;
-        for (int r = 0; r < bank().noteList().rowCount(); ++r) {
-            if (bank().noteList().valueAt(r).trimmed() == QLatin1String("(recovered recording)"))
+        for (int r = 0; r < lists().noteList().rowCount(); ++r) {
+            if (lists().noteList().valueAt(r).trimmed() == QLatin1String("(recovered recording)"))
                 found = r;
         }
         QVERIFY(found >= 0);

@@ -54,6 +54,7 @@ class TestWindowFollowsBank : public QObject
     int followed = 0;
 
     NoteBank &bank() { return window->controller().bank(); }
+    BankLists &lists() { return window->controller().lists(); }
     QString bankPath() { return bank().noteBankPath(); }
 
     // The command line on the window's bank, as the user would run it.
@@ -98,7 +99,7 @@ private Q_SLOTS:
 
     void foldersAddedOutsideAppear()
     {
-        const QString shownFolder = bank().selectedFolderName();
+        const QString shownFolder = lists().selectedFolderName();
         QStringList names;
         for (int i = 1; i <= 40; ++i)
             names.append(QStringLiteral("Outside %1").arg(i, 2, 10, QLatin1Char('0')));
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return showsAll(window->folderGrid(), {QStringLiteral("One more")}); },
                                 patientMs));
         qInfo("a folder added outside showed %lld ms after its command ended", shown.elapsed());
-        QCOMPARE(bank().selectedFolderName(), shownFolder);
+        QCOMPARE(lists().selectedFolderName(), shownFolder);
 
         // Renamed and deleted outside: the grid follows.
         command({QStringLiteral("rename-folder"), names.at(0), QStringLiteral("Renamed outside")});
@@ -129,8 +130,8 @@ private Q_SLOTS:
 
     void notesChangedOutsideShow()
     {
-        QVERIFY(bank().selectFolderRow(allNotesFolder));
-        bank().showFolder(allNotesFolder);
+        QVERIFY(lists().selectFolderRow(allNotesFolder));
+        lists().showFolder(allNotesFolder);
         const QStringList notes = QDir(bankPath()).entryList({QStringLiteral("*.mp3")}, QDir::Files,
                                                             QDir::Name | QDir::Reversed);
         QVERIFY(notes.size() >= 2);

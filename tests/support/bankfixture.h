@@ -1,6 +1,8 @@
 #pragma once
-// A temporary note bank with helpers to put notes, records and folders in it.
+// A temporary note bank with helpers to put notes, records and folders in
+// it, and the lists that show it as the window does.
 
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "recordingstatusline.h"
 #include "scriptedprompter.h"
@@ -15,6 +17,7 @@ struct BankFixture
     RecordingStatusLine status;
     ScriptedPrompter prompter;
     NoteBank bank{status, prompter};
+    BankLists lists{bank};
 
     BankFixture() { bank.setNoteBankPath(dir.path()); }
 
@@ -52,25 +55,25 @@ struct BankFixture
     void load(const QString &folder = allNotesFolder)
     {
         bank.scanNoteFiles();
-        bank.reloadFolderList();
+        lists.reloadFolderList();
         bank.loadNoteDetails();
-        bank.showFolder(folder);
-        bank.refreshNoteList();
+        lists.showFolder(folder);
+        lists.refreshNoteList();
     }
 
     QStringList folderRows() const
     {
         QStringList rows;
-        for (int r = 0; r < bank.folders().rowCount(); ++r)
-            rows.append(bank.folders().rowText(r));
+        for (int r = 0; r < lists.folders().rowCount(); ++r)
+            rows.append(lists.folders().rowText(r));
         return rows;
     }
 
     QStringList noteValues() const
     {
         QStringList values;
-        for (int r = 0; r < bank.noteList().rowCount(); ++r)
-            values.append(bank.noteList().valueAt(r).mid(3));
+        for (int r = 0; r < lists.noteList().rowCount(); ++r)
+            values.append(lists.noteList().valueAt(r).mid(3));
         return values;
     }
 };

@@ -6,6 +6,7 @@
 
 #include "general/prompter.h"
 #include "general/statusline.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "notebank/notedetails.h"
 #include "notebank/recordedits.h"
@@ -14,11 +15,12 @@
 
 namespace {
 // False when a second record for one note stopped the load.
-bool openLikeStartUp(NoteBank &bank, const QString &path)
+bool openLikeStartUp(BankLists &lists, const QString &path)
 {
+    NoteBank &bank = lists.bank();
     bank.setNoteBankPath(path);
     bank.scanNoteFiles();
-    bank.reloadFolderList();
+    lists.reloadFolderList();
     return bank.loadNoteDetails();
 }
 
@@ -105,27 +107,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SilentStatusLine status;
     SilentPrompter prompter;
     NoteBank bank(status, prompter);
-    openLikeStartUp(bank, bankFolder.path());
+    BankLists lists(bank);
+    openLikeStartUp(lists, bankFolder.path());
 
     // Every folder, then a search cut from the input.
     const QString search = QString::fromUtf8(input.mid(input.size() / 2, 3));
-    for (const QString &key : bank.folders().keys()) {
-        bank.selectFolderRow(folderOfRowKey(key));
-        bank.showFolder(bank.selectedFolderName());
-        bank.refreshNoteList();
-        (void)bank.noteList().rowTexts();
+    for (const QString &key : lists.folders().keys()) {
+        lists.selectFolderRow(folderOfRowKey(key));
+        lists.showFolder(lists.selectedFolderName());
+        lists.refreshNoteList();
+        (void)lists.noteList().rowTexts();
     }
-    bank.setSearchText(search);
-    bank.refreshNoteList();
-    for (const QString &row : bank.noteList().rowTexts())
+    lists.setSearchText(search);
+    lists.refreshNoteList();
+    for (const QString &row : lists.noteList().rowTexts())
         FUZZ_CHECK(row.contains(QLatin1Char('\t')));
-    bank.clearNoteSearch();
+    lists.clearNoteSearch();
     (void)bank.listNotesInFolder(trashFolder, true);
     const std::optional<QStringList> trashedOrNone = bank.trashedNoteFiles();
     FUZZ_CHECK(trashedOrNone.has_value()); // the records were readable a moment ago
     const QStringList &trashed = *trashedOrNone;
     FUZZ_CHECK(trashed.size() <= bank.noteFiles().size());
-    FUZZ_CHECK(bank.folderCount(trashFolder) == trashed.size());
+    FUZZ_CHECK(lists.folderCount(trashFolder) == trashed.size());
     for (const QString &path : bank.noteFiles())
         (void)bank.getNoteDetails(QFileInfo(path).fileName());
 
@@ -146,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(differing <= 1);
 
     NoteBank fresh(status, prompter);
-    const bool complete = openLikeStartUp(fresh, bankFolder.path());
+    BankLists freshLists(fresh);
+    const bool complete = openLikeStartUp(freshLists, bankFolder.path());
     FUZZ_CHECK(bank.getNoteDetails(changed) == fresh.getNoteDetails(changed));
     // Records after a second record for one note are not loaded, the changed one included.
     FUZZ_CHECK(!complete || bank.getNoteDetails(changed).caption == QStringLiteral("fuzzed title"));
@@ -154,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString name = QFileInfo(path).fileName();
         FUZZ_CHECK(bank.getNoteDetails(name) == fresh.getNoteDetails(name));
     }
-    for (const QString &key : fresh.folders().keys())
-        FUZZ_CHECK(bank.folderCount(folderOfRowKey(key)) == fresh.folderCount(folderOfRowKey(key)));
+    for (const QString &key : freshLists.folders().keys())
+        FUZZ_CHECK(lists.folderCount(folderOfRowKey(key)) == freshLists.folderCount(folderOfRowKey(key)));
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "general/prompter.h"
 #include "general/statusline.h"
+#include "lists/banklists.h"
 #include "notebank/notebank.h"
 #include "notebank/notedetails.h"
 
@@ -53,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SilentStatusLine status;
     SilentPrompter prompter;
     NoteBank bank(status, prompter);
+    BankLists lists(bank);
     bank.setNoteBankPath(bankFolder.path());
     bank.scanNoteFiles();
-    bank.reloadFolderList();
+    lists.reloadFolderList();
     bank.loadNoteDetails();
 
     int steps = 0;
@@ -83,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         case 'h':
             bank.toggleFolderHidden(first);
-            bank.reloadFolderList();
+            lists.reloadFolderList();
             break;
         default:
             break;
@@ -92,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QStringList names = bank.readFolderNames();
         for (const QString &name : names)
             FUZZ_CHECK(!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')));
-        FUZZ_CHECK(bank.folderCount(allNotesFolder) >= 0);
+        FUZZ_CHECK(lists.folderCount(allNotesFolder) >= 0);
     }
-    bank.recountFolders();
+    lists.recountFolders();
     int inFolders = 0;
-    for (const QString &key : bank.folders().keys())
+    for (const QString &key : lists.folders().keys())
         if (folderOfRowKey(key) != allNotesFolder)
-            inFolders += bank.folderCount(folderOfRowKey(key));
+            inFolders += lists.folderCount(folderOfRowKey(key));
     // A note is counted once, in its folder when that has a row.
     FUZZ_CHECK(inFolders <= int(records.size()));
     return 0;

@@ -1,8 +1,9 @@
-#include "notebank/notelistmodel.h"
+#include "lists/notelistmodel.h"
 
 #include "general/statusline.h"
 #include "general/text.h"
-#include "notebank/rowselection.h"
+#include "lists/rowselection.h"
+#include "notebank/noterowkey.h"
 #include "notebank/notestore.h"
 
 #include <QFile>
@@ -31,9 +32,6 @@ bool containsFolded(QByteArrayView text, QByteArrayView needle)
     return false;
 }
 
-const QString dateIndent = QStringLiteral("   ");
-const QString pathGap = QString(23, QLatin1Char(' ')) + QLatin1Char('\t');
-
 QString pathOfRowKey(const QString &key)
 {
     const qsizetype tab = key.indexOf(QLatin1Char('\t'));
@@ -59,37 +57,9 @@ NoteListModel::NoteListModel(NoteRecords &records, const NoteStore &store, Statu
     });
 }
 
-QString NoteListModel::noteRowKey(const QString &path)
-{
-    QString key;
-    key.reserve(dateIndent.size() + 20 + pathGap.size() + path.size());
-    key += dateIndent;
-    appendNoteDateText(key, path);
-    key += pathGap;
-    key += path;
-    return key;
-}
-
 QString NoteListModel::noteRowKeyInBank(const QString &name) const
 {
     return noteRowKeyIn(m_store.path(), name);
-}
-
-QString NoteListModel::noteRowKeyIn(const QString &bankPath, const QString &name)
-{
-    // The same text as noteRowKey(the note's path), built in one piece.
-    QStringView base(bankPath);
-    if (base.endsWith(u'/') || base.endsWith(u'\\'))
-        base.chop(1);
-    QString key;
-    key.reserve(dateIndent.size() + 20 + pathGap.size() + base.size() + 1 + name.size());
-    key += dateIndent;
-    appendNoteDateText(key, name);
-    key += pathGap;
-    key += base;
-    key += u'/';
-    key += name;
-    return key;
 }
 
 QString NoteListModel::shownCaption(const QByteArray &name) const

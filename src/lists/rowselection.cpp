@@ -1,4 +1,4 @@
-#include "notebank/rowselection.h"
+#include "lists/rowselection.h"
 
 #include <algorithm>
 #include <climits>

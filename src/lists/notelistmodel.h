@@ -4,7 +4,7 @@
 // notes of the records by number, so that a change of a few records moves a
 // few rows, and a search narrows the lists made for shorter texts.
 
-#include "notebank/keyvaluemodel.h"
+#include "lists/keyvaluemodel.h"
 #include "notebank/notedetails.h"
 #include "notebank/noterecords.h"
 
@@ -89,11 +89,8 @@ public:
     // The row that shows the note (a bare file name), or -1.
     int rowOfNote(const QString &name) const;
 
-    // The row key of a note: its date, then (hidden) its path.
-    static QString noteRowKey(const QString &path);
+    // The row key of a note of this bank (see noteRowKey).
     QString noteRowKeyInBank(const QString &name) const;
-    // The same for a note named name in the bank folder bankPath.
-    static QString noteRowKeyIn(const QString &bankPath, const QString &name);
     // The caption shown for a note: its title, or "..." without one.
     QString shownCaption(const QByteArray &name) const;
 

@@ -54,10 +54,10 @@ private Q_SLOTS:
         f.write(QStringLiteral("details.txt"), "recording.20230304.090503.000.mp3\tMy title\n");
         f.load();
         const QString path = f.path(QStringLiteral("recording.20230304.090503.000.mp3"));
-        QCOMPARE(f.bank.noteList().rowText(0),
+        QCOMPARE(f.lists.noteList().rowText(0),
                  QStringLiteral("   2023-03-04, 09:05:03") + QString(23, u' ') + u'\t' + path + QStringLiteral("=   My title"));
-        QCOMPARE(f.bank.noteList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("      Created"));
-        QCOMPARE(f.bank.noteList().headerData(1, Qt::Horizontal).toString(),
+        QCOMPARE(f.lists.noteList().headerData(0, Qt::Horizontal).toString(), QStringLiteral("      Created"));
+        QCOMPARE(f.lists.noteList().headerData(1, Qt::Horizontal).toString(),
                  QStringLiteral("      Title / Short summary"));
     }
 
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         BankFixture f;
         fillBank(f);
-        f.bank.setSearchText(search);
+        f.lists.setSearchText(search);
         f.load(folder);
         QCOMPARE(f.noteValues(), titles);
     }
@@ -148,16 +148,16 @@ private Q_SLOTS:
         fillBank(f);
         f.load(folder);
         for (const QString &text : steps) {
-            f.bank.filterNoteList(text);
-            QCOMPARE(f.bank.searchText(), text);
+            f.lists.filterNoteList(text);
+            QCOMPARE(f.lists.searchText(), text);
             BankFixture fresh;
             fillBank(fresh);
-            fresh.bank.setSearchText(text);
+            fresh.lists.setSearchText(text);
             fresh.load(folder);
             QCOMPARE(f.noteValues(), fresh.noteValues());
         }
         QCOMPARE(f.noteValues(), titles);
-        QCOMPARE(f.bank.currentNoteRow() >= 0, !titles.isEmpty());
+        QCOMPARE(f.lists.currentNoteRow() >= 0, !titles.isEmpty());
     }
 
     void searchAsTypedKeepsTheCurrentNote()
@@ -165,16 +165,16 @@ private Q_SLOTS:
         BankFixture f;
         fillBank(f);
         f.load();
-        f.bank.setCurrentNoteRow(3); // shop talk
+        f.lists.setCurrentNoteRow(3); // shop talk
         QCOMPARE(f.noteValues().at(3), QStringLiteral("shop talk"));
-        f.bank.filterNoteList(QStringLiteral("sho"));
-        QCOMPARE(f.bank.noteList().valueAt(f.bank.currentNoteRow()), QStringLiteral("   shop talk"));
-        f.bank.filterNoteList(QStringLiteral("shopp")); // gone: the first row
-        QCOMPARE(f.bank.currentNoteRow(), 0);
-        QCOMPARE(f.bank.selectedNotePath(), f.path(n(1)));
+        f.lists.filterNoteList(QStringLiteral("sho"));
+        QCOMPARE(f.lists.noteList().valueAt(f.lists.currentNoteRow()), QStringLiteral("   shop talk"));
+        f.lists.filterNoteList(QStringLiteral("shopp")); // gone: the first row
+        QCOMPARE(f.lists.currentNoteRow(), 0);
+        QCOMPARE(f.lists.selectedNotePath(), f.path(n(1)));
         // A rebuild on Enter keeps the row, as any rebuild of the same folder does.
-        f.bank.refreshNoteList();
-        QCOMPARE(f.bank.currentNoteRow(), 0);
+        f.lists.refreshNoteList();
+        QCOMPARE(f.lists.currentNoteRow(), 0);
         QCOMPARE(f.noteValues(), QStringList{"Shopping List"});
     }
 
@@ -182,14 +182,14 @@ private Q_SLOTS:
     {
         BankFixture f;
         fillBank(f);
-        f.bank.setSearchText(QStringLiteral("shop"));
+        f.lists.setSearchText(QStringLiteral("shop"));
         f.load();
-        QSignalSpy cleared(&f.bank, &NoteBank::searchCleared);
-        f.bank.clearNoteSearch();
+        QSignalSpy cleared(&f.lists, &BankLists::searchCleared);
+        f.lists.clearNoteSearch();
         QCOMPARE(cleared.size(), 1);
-        QCOMPARE(f.bank.noteList().rowCount(), 5);
+        QCOMPARE(f.lists.noteList().rowCount(), 5);
         QCOMPARE(f.status.statusHistory, QStringList{"Reloading ..."});
-        f.bank.clearNoteSearch(); // nothing to clear: no reload
+        f.lists.clearNoteSearch(); // nothing to clear: no reload
         QCOMPARE(f.status.statusHistory.size(), 1);
     }
 
@@ -199,20 +199,20 @@ private Q_SLOTS:
         BankFixture f;
         fillBank(f);
         f.load();
-        const QString caption = f.bank.currentFolderCaption();
-        QCOMPARE(f.bank.noteListHeading(), caption);
+        const QString caption = f.lists.currentFolderCaption();
+        QCOMPARE(f.lists.noteListHeading(), caption);
         QCOMPARE(f.status.panels[0], QStringLiteral("6 notes")); // the bank's
-        QSignalSpy shown(&f.bank, &NoteBank::shownNotesChanged);
-        f.bank.filterNoteList(QStringLiteral("shop")); // typed: no announcement of the bank's count
+        QSignalSpy shown(&f.lists, &BankLists::shownNotesChanged);
+        f.lists.filterNoteList(QStringLiteral("shop")); // typed: no announcement of the bank's count
         QVERIFY(!shown.isEmpty());
-        const int rows = f.bank.noteList().rowCount();
-        const int all = f.bank.noteListModel().folderNoteCount();
+        const int rows = f.lists.noteList().rowCount();
+        const int all = f.lists.noteListModel().folderNoteCount();
         QVERIFY(rows > 0 && rows < all);
-        QCOMPARE(f.bank.noteListHeading(),
+        QCOMPARE(f.lists.noteListHeading(),
                  QStringLiteral("%1 \u2014 \u201cshop\u201d: %2 of %3 shown").arg(caption).arg(rows).arg(all));
         QCOMPARE(f.status.panels[0], QStringLiteral("%1 of %2 notes").arg(rows).arg(all));
-        f.bank.clearNoteSearch();
-        QCOMPARE(f.bank.noteListHeading(), caption);
+        f.lists.clearNoteSearch();
+        QCOMPARE(f.lists.noteListHeading(), caption);
         QCOMPARE(f.status.panels[0], QStringLiteral("6 notes")); // the bank's
     }
 
@@ -235,15 +235,15 @@ private Q_SLOTS:
         fillBank(f);
         f.load();
         if (!search.isEmpty())
-            f.bank.filterNoteList(search);
-        f.bank.setCurrentNoteRow(f.bank.noteList().rowCount() - 1);
+            f.lists.filterNoteList(search);
+        f.lists.setCurrentNoteRow(f.lists.noteList().rowCount() - 1);
         const QString note = QStringLiteral("recording.21000101.000000.000.mp3");
         f.touch(note);
         f.bank.prepareForNewNote();
         QVERIFY(f.bank.addNewNote({note, title, QString(), unfiledFolder}));
-        QCOMPARE(f.bank.selectNewNote(note), cleared);
-        QCOMPARE(f.bank.selectedNotePath(), f.path(note));
-        QCOMPARE(f.bank.searchText(), cleared ? QString() : search);
+        QCOMPARE(f.lists.selectNewNote(note), cleared);
+        QCOMPARE(f.lists.selectedNotePath(), f.path(note));
+        QCOMPARE(f.lists.searchText(), cleared ? QString() : search);
     }
 
     void captions_data()
@@ -262,10 +262,10 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, caption);
         BankFixture f;
-        QSignalSpy changed(&f.bank, &NoteBank::currentFolderChanged);
-        f.bank.showFolder(folder);
-        QCOMPARE(f.bank.currentFolderCaption(), caption);
-        QCOMPARE(f.bank.currentFolderName(), folder);
+        QSignalSpy changed(&f.lists, &BankLists::currentFolderChanged);
+        f.lists.showFolder(folder);
+        QCOMPARE(f.lists.currentFolderCaption(), caption);
+        QCOMPARE(f.lists.currentFolderName(), folder);
         QCOMPARE(changed.size(), 1);
     }
 
@@ -274,20 +274,20 @@ private Q_SLOTS:
         BankFixture f;
         fillBank(f);
         f.load();
-        QCOMPARE(f.bank.currentNoteRow(), 0);
-        QCOMPARE(f.bank.selectedNotePath(), f.path(n(6)));
-        QVERIFY(!f.bank.hasMultiSelection());
-        QCOMPARE(f.bank.selectedNotePaths(), QStringList{f.path(n(6))});
+        QCOMPARE(f.lists.currentNoteRow(), 0);
+        QCOMPARE(f.lists.selectedNotePath(), f.path(n(6)));
+        QVERIFY(!f.lists.hasMultiSelection());
+        QCOMPARE(f.lists.selectedNotePaths(), QStringList{f.path(n(6))});
 
-        auto &sel = f.bank.noteSelection();
-        auto &model = f.bank.noteList();
+        auto &sel = f.lists.noteSelection();
+        auto &model = f.lists.noteList();
         sel.select(QItemSelection(model.index(1, 0), model.index(3, 1)), QItemSelectionModel::ClearAndSelect);
         sel.setCurrentIndex(model.index(3, 0), QItemSelectionModel::NoUpdate);
-        QVERIFY(f.bank.hasMultiSelection());
-        QCOMPARE(f.bank.selectedNotePaths(), (QStringList{f.path(n(5)), f.path(n(3)), f.path(n(2))}));
-        f.bank.collapseNoteSelection();
-        QVERIFY(!f.bank.hasMultiSelection());
-        QCOMPARE(f.bank.selectedNotePath(), f.path(n(5)));
+        QVERIFY(f.lists.hasMultiSelection());
+        QCOMPARE(f.lists.selectedNotePaths(), (QStringList{f.path(n(5)), f.path(n(3)), f.path(n(2))}));
+        f.lists.collapseNoteSelection();
+        QVERIFY(!f.lists.hasMultiSelection());
+        QCOMPARE(f.lists.selectedNotePath(), f.path(n(5)));
     }
 
     void moveThreeLeavesOneSelected()
@@ -295,13 +295,13 @@ private Q_SLOTS:
         BankFixture f;
         fillBank(f);
         f.load();
-        auto &model = f.bank.noteList();
-        f.bank.noteSelection().select(QItemSelection(model.index(0, 0), model.index(2, 1)),
+        auto &model = f.lists.noteList();
+        f.lists.noteSelection().select(QItemSelection(model.index(0, 0), model.index(2, 1)),
                                       QItemSelectionModel::ClearAndSelect);
-        QVERIFY(f.bank.setNotesField(f.bank.selectedNotePaths(), QStringLiteral("folder"), QStringLiteral("Later")));
-        f.bank.collapseNoteSelection();
-        QVERIFY(!f.bank.hasMultiSelection());
-        QCOMPARE(f.bank.selectedNotePaths().size(), 1);
+        QVERIFY(f.bank.setNotesField(f.lists.selectedNotePaths(), QStringLiteral("folder"), QStringLiteral("Later")));
+        f.lists.collapseNoteSelection();
+        QVERIFY(!f.lists.hasMultiSelection());
+        QCOMPARE(f.lists.selectedNotePaths().size(), 1);
     }
 
     // A change of records moves only the rows it touched: views keep the
@@ -351,12 +351,12 @@ private Q_SLOTS:
         // A folder name in lower case stands for a search over all notes.
         const bool search = folder == QLatin1String("shop");
         if (search)
-            f.bank.setSearchText(folder);
+            f.lists.setSearchText(folder);
         f.load(search ? allNotesFolder : folder);
         f.noteValues(); // the rows as a view has read them
-        f.bank.setCurrentNoteRow(1);
+        f.lists.setCurrentNoteRow(1);
 
-        KeyValueModel &model = f.bank.noteList();
+        KeyValueModel &model = f.lists.noteList();
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -375,17 +375,17 @@ private Q_SLOTS:
             QCOMPARE(changed.first().at(0).toModelIndex().row(), changedRow);
         }
         QCOMPARE(f.noteValues(), titles);
-        QCOMPARE(f.bank.currentNoteRow(), 1);
+        QCOMPARE(f.lists.currentNoteRow(), 1);
     }
 
     void emptyList()
     {
         BankFixture f;
         f.load(trashFolder);
-        QCOMPARE(f.bank.noteList().rowCount(), 0);
-        QCOMPARE(f.bank.selectedNotePath(), QString());
-        QVERIFY(f.bank.selectedNotePaths().isEmpty());
-        QVERIFY(!f.bank.hasMultiSelection());
+        QCOMPARE(f.lists.noteList().rowCount(), 0);
+        QCOMPARE(f.lists.selectedNotePath(), QString());
+        QVERIFY(f.lists.selectedNotePaths().isEmpty());
+        QVERIFY(!f.lists.hasMultiSelection());
     }
 
     void positionKeptForSameFolderOnly()
@@ -393,16 +393,16 @@ private Q_SLOTS:
         BankFixture f;
         fillBank(f);
         f.load();
-        f.bank.setCurrentNoteRow(3);
-        f.bank.setNoteTopRow(2);
-        f.bank.refreshNoteList();
-        QCOMPARE(f.bank.currentNoteRow(), 3);
-        QCOMPARE(f.bank.noteTopRow(), 2);
+        f.lists.setCurrentNoteRow(3);
+        f.lists.setNoteTopRow(2);
+        f.lists.refreshNoteList();
+        QCOMPARE(f.lists.currentNoteRow(), 3);
+        QCOMPARE(f.lists.noteTopRow(), 2);
 
-        f.bank.showFolder(unfiledFolder);
-        f.bank.refreshNoteList();
-        QCOMPARE(f.bank.currentNoteRow(), 0);
-        QCOMPARE(f.bank.noteTopRow(), 0);
+        f.lists.showFolder(unfiledFolder);
+        f.lists.refreshNoteList();
+        QCOMPARE(f.lists.currentNoteRow(), 0);
+        QCOMPARE(f.lists.noteTopRow(), 0);
     }
 
     void openNoteBankShowsFirstFolder()
@@ -410,12 +410,12 @@ private Q_SLOTS:
         BankFixture f;
         fillBank(f);
         QSignalSpy opened(&f.bank, &NoteBank::noteBankOpened);
-        f.bank.selectFolderRow(QStringLiteral("Later"));
-        f.bank.openNoteBank(f.dir.path());
+        f.lists.selectFolderRow(QStringLiteral("Later"));
+        f.lists.openNoteBank(f.dir.path());
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(f.bank.currentFolderName(), allNotesFolder);
-        QCOMPARE(f.bank.folderSelection().currentIndex().row(), 0);
-        QCOMPARE(f.bank.noteList().rowCount(), 5);
+        QCOMPARE(f.lists.currentFolderName(), allNotesFolder);
+        QCOMPARE(f.lists.folderSelection().currentIndex().row(), 0);
+        QCOMPARE(f.lists.noteList().rowCount(), 5);
         QCOMPARE(f.status.panels[0], QStringLiteral("6 notes"));
     }
 };

@@ -1,9 +1,9 @@
-#include "notebank/folderlistmodel.h"
+#include "lists/folderlistmodel.h"
 
 #include "general/text.h"
 #include "notebank/foldercatalogue.h"
 #include "notebank/notedetails.h"
-#include "notebank/rowselection.h"
+#include "lists/rowselection.h"
 
 namespace {
 const QString zeroCount = QStringLiteral("  0");

@@ -1,4 +1,4 @@
-#include "notebank/keyvaluemodel.h"
+#include "lists/keyvaluemodel.h"
 
 #include "general/text.h"
 

@@ -3,7 +3,7 @@
 // visible row: the folders of the catalogue as the user lists them, each
 // with the number of notes the records file under it.
 
-#include "notebank/keyvaluemodel.h"
+#include "lists/keyvaluemodel.h"
 
 #include <QHash>
 #include <QItemSelectionModel>
