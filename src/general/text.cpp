@@ -1,5 +1,7 @@
 #include "general/text.h"
 
+#include <QLocale>
+
 QString replaceAll(const QString &text, const QString &oldPart, const QString &newPart)
 {
     if (oldPart.isEmpty())
@@ -147,4 +149,14 @@ QString shownBeforeTab(const QString &text)
 {
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     return trimControl(tab < 0 ? text : text.left(tab));
+}
+
+QString groupedNumber(qint64 number)
+{
+    return QLocale().toString(number);
+}
+
+QString noteCountText(qint64 count)
+{
+    return QStringLiteral("%1 notes").arg(groupedNumber(count));
 }

@@ -45,4 +45,10 @@ QString asciiLower(const QString &text);
 
 // TAB, CR and LF become spaces, so that a text fits in one field of a record.
 QString flattenLineBreaks(const QString &text);
+
+// A number as the user's language groups its digits ("1,000,000 notes" in
+// English; the C locale leaves them ungrouped).
+QString groupedNumber(qint64 number);
+// "N notes", N grouped.
+QString noteCountText(qint64 count);
 bool hasLineBreakOrTab(const QString &text);

@@ -1,6 +1,7 @@
 #include "lists/banklists.h"
 
 #include "general/statusline.h"
+#include "general/text.h"
 #include "notebank/notebank.h"
 
 BankLists::BankLists(NoteBank &bank, QObject *parent)
@@ -120,7 +121,7 @@ void BankLists::showNoteCount()
     const int count = int(m_bank.records().noteCount());
     m_countShowsSearch = m_noteList && m_noteList->isFiltered();
     m_bank.statusLine().setPanelText(0, m_countShowsSearch ? m_noteList->countText(count)
-                                                           : QStringLiteral("%1 notes").arg(count));
+                                                           : noteCountText(count));
 }
 
 // ---- following the bank ----

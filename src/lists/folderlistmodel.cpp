@@ -26,7 +26,7 @@ QString spokenFolderCell(const QString &key, const QString &value, int column)
 {
     if (column == 1) {
         const int n = countValue(value);
-        return n == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(n);
+        return n == 1 ? QStringLiteral("1 note") : noteCountText(n);
     }
     const QString name = trimControl(key);
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))

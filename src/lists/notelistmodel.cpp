@@ -485,8 +485,8 @@ QString NoteListModel::heading() const
 QString NoteListModel::countText(int bankNotes) const
 {
     if (!isFiltered())
-        return QStringLiteral("%1 notes").arg(bankNotes);
-    return QStringLiteral("%1 of %2 notes").arg(m_rows.rowCount()).arg(folderNoteCount());
+        return noteCountText(bankNotes);
+    return QStringLiteral("%1 of %2 notes").arg(groupedNumber(m_rows.rowCount()), groupedNumber(folderNoteCount()));
 }
 
 int NoteListModel::rowOfNote(const QString &name) const

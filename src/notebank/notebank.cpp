@@ -193,7 +193,7 @@ void NoteBank::announceNoteCount()
     if (m_follower)
         m_follower->noteCountChanged(count);
     else
-        m_status.setPanelText(0, QStringLiteral("%1 notes").arg(count));
+        m_status.setPanelText(0, noteCountText(count));
     Q_EMIT noteCountChanged(count);
 }
 

@@ -86,6 +86,9 @@ FolderGrid::FolderGrid(BankLists &lists, PaneNavigation &navigation, JsonPropSto
     setAccessibleName(QStringLiteral("Folders"));
     setAccessibleDescription(QStringLiteral("Right goes to the notes of the current folder"));
     connect(&lists, &BankLists::folderTopRowRestored, this, &FolderGrid::restoreTopRow);
+    // A count that gains a digit makes room for it.
+    connect(&lists.folders(), &QAbstractItemModel::dataChanged, this, &FolderGrid::fitNameColumn);
+    connect(&lists.folders(), &QAbstractItemModel::modelReset, this, &FolderGrid::fitNameColumn);
     // The grid takes the focus back before the editor hides.
     connect(m_renameEditor, &FolderRenameEditor::closing, this, [this] { setFocus(Qt::OtherFocusReason); });
     connect(m_renameEditor, &FolderRenameEditor::renameRequested, this, &FolderGrid::renameFolder);
@@ -93,7 +96,13 @@ FolderGrid::FolderGrid(BankLists &lists, PaneNavigation &navigation, JsonPropSto
 
 void FolderGrid::fitNameColumn()
 {
-    horizontalHeader()->resizeSection(0, std::max(40, viewport()->width() - 60));
+    // The count column is as wide as the largest count needs, however large the bank.
+    int countWidth = 60;
+    const QAbstractItemModel *rows = model();
+    for (int row = 0; rows && row < rows->rowCount(); ++row)
+        countWidth = std::max(countWidth,
+                              fontMetrics().horizontalAdvance(rows->index(row, 1).data().toString()) + 16);
+    horizontalHeader()->resizeSection(0, std::max(40, viewport()->width() - countWidth));
 }
 
 void FolderGrid::rowClicked()

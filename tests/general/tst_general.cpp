@@ -8,6 +8,7 @@
 #include "scriptedprompter.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,30 @@ private Q_SLOTS:
     }
 
     // Times as a screen reader says them.
+    void noteCounts_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("few") << QLocale(QLocale::English, QLocale::UnitedStates) << qint64(3) << "3 notes";
+        QTest::newRow("a million, English") << QLocale(QLocale::English, QLocale::UnitedStates) << qint64(1000000)
+                                            << "1,000,000 notes";
+        QTest::newRow("a million, German") << QLocale(QLocale::German, QLocale::Germany) << qint64(1000000)
+                                           << "1.000.000 notes";
+        QTest::newRow("a million, C") << QLocale::c() << qint64(1000000) << "1000000 notes";
+    }
+    void noteCounts()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QString made = noteCountText(count);
+        QLocale::setDefault(before);
+        QCOMPARE(made, text);
+    }
+
     void spokenTimes_data()
     {
         QTest::addColumn<qint64>("position");

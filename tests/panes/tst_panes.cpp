@@ -328,6 +328,22 @@ private Q_SLOTS:
         QCOMPARE(window->controller().settings().integer("folders.Tag"), 2);
     }
 
+    // A million notes' count shows whole, and the column shrinks back with it.
+    void countColumnFitsTheLargestCount()
+    {
+        FolderGrid *grid = window->folderGrid();
+        KeyValueModel &rows = lists().folders();
+        const QString key = rows.keyAt(0);
+        const QString before = rows.valueAt(0);
+        const auto countRoom = [grid] { return grid->viewport()->width() - grid->horizontalHeader()->sectionSize(0); };
+        const int usual = countRoom();
+        rows.setValue(key, QStringLiteral("  1000000000"));
+        QVERIFY(countRoom() >= grid->fontMetrics().horizontalAdvance(QStringLiteral("  1000000000")));
+        QVERIFY(countRoom() > usual);
+        rows.setValue(key, before);
+        QCOMPARE(countRoom(), usual);
+    }
+
     void allNotesShowsTheNotesFolder()
     {
         clickRow(window->folderGrid(), 0);
