@@ -106,11 +106,14 @@ void Transport::startUp()
     applyRecorderSettings();
     const QString folder = Recorder::filingFolder(m_controller.lists().currentFolderName(),
                                                   m_controller.settings().flag(MainEntry::recordToUnfiled));
-    const RecoveryResult recovered = recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, folder);
+    // One listing of the bank for both: a bank of many notes takes long to list.
+    const QByteArrayList listed = recoveryFileNames(m_controller.bank().noteBankPath());
+    const RecoveryResult recovered =
+        recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, folder, recoveryMinAgeMs, &listed);
     // Recordings kept by earlier runs are offered once; those this start just
     // failed to encode wait for the next one.
     const KeptWavOutcome offered =
-        offerKeptWavs(m_controller.bank(), *m_lame, *m_encoder, m_prompter, folder, recovered.keptWavs);
+        offerKeptWavs(m_controller.bank(), *m_lame, *m_encoder, m_prompter, folder, recovered.keptWavs, &listed);
     if (!recoveryNotice(recovered).isEmpty())
         m_status.showNotice(recoveryStatusText(recovered));
     else if (!offered.notes.isEmpty())

@@ -43,14 +43,18 @@ std::optional<QStringList> offeredNames(const QString &bankPath)
 
 } // namespace
 
-QStringList keptFailedWavs(const QString &bankPath)
+bool isKeptWavName(QByteArrayView name)
+{
+    return name.endsWith(".failed.wav") && name.size() > qsizetype(sizeof(".failed.wav") - 1);
+}
+
+QStringList keptFailedWavs(const QString &bankPath, const QByteArrayList *listed)
 {
     QStringList found;
     if (bankPath.isEmpty())
         return found;
-    QByteArrayList names = listFileNamesRaw(bankPath, [](QByteArrayView name) {
-        return name.endsWith(".failed.wav") && name.size() > qsizetype(sizeof(".failed.wav") - 1);
-    });
+    QByteArrayList names = listed ? *listed : listFileNamesRaw(bankPath, isKeptWavName);
+    names.removeIf([](const QByteArray &name) { return !isKeptWavName(name); });
     std::sort(names.begin(), names.end());
     const QDir bank(bankPath);
     for (const QByteArray &name : std::as_const(names)) {
@@ -63,14 +67,14 @@ QStringList keptFailedWavs(const QString &bankPath)
     return found;
 }
 
-QStringList unofferedFailedWavs(const QString &bankPath)
+QStringList unofferedFailedWavs(const QString &bankPath, const QByteArrayList *listed)
 {
     const std::optional<QStringList> offered = offeredNames(bankPath);
     if (!offered)
         return {};
     const QSet<QString> known(offered->cbegin(), offered->cend());
     QStringList fresh;
-    for (const QString &wav : keptFailedWavs(bankPath))
+    for (const QString &wav : keptFailedWavs(bankPath, listed))
         if (!known.contains(QFileInfo(wav).fileName()))
             fresh.append(wav);
     return fresh;
@@ -173,10 +177,10 @@ QStringList withoutThese(const QStringList &wavs, const QStringList &notNow)
 } // namespace
 
 KeptWavOutcome offerKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, Prompter &prompter,
-                             const QString &folder, const QStringList &notNow)
+                             const QString &folder, const QStringList &notNow, const QByteArrayList *listed)
 {
     KeptWavOutcome outcome;
-    const QStringList wavs = withoutThese(unofferedFailedWavs(bank.noteBankPath()), notNow);
+    const QStringList wavs = withoutThese(unofferedFailedWavs(bank.noteBankPath(), listed), notNow);
     if (wavs.isEmpty())
         return outcome;
     // Remembered before the first question: however the answers go (or the

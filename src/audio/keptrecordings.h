@@ -18,13 +18,17 @@ class Prompter;
 // The list of offered names in the bank folder, one bare file name a line.
 inline const QString offeredWavsListName = QStringLiteral("offeredwavs.txt");
 
+// The name of a kept WAV file.
+bool isKeptWavName(QByteArrayView name);
+
 // The kept WAV files of a bank (full paths, sorted); plain files only, never
-// a link named like one.
-QStringList keptFailedWavs(const QString &bankPath);
+// a link named like one. listed: names of the bank's files listed just
+// before (see recoveryFileNames), else the bank is listed.
+QStringList keptFailedWavs(const QString &bankPath, const QByteArrayList *listed = nullptr);
 
 // Those whose names are not in the bank's list yet. Nothing when the list
 // exists but cannot be read: better no question than the same one again.
-QStringList unofferedFailedWavs(const QString &bankPath);
+QStringList unofferedFailedWavs(const QString &bankPath, const QByteArrayList *listed = nullptr);
 
 // Adds the files' names to the bank's list, dropping names whose files are
 // gone; false (error says why) when the list could not be written.
@@ -64,7 +68,8 @@ struct KeptWavOutcome
 // encodes it now, No keeps it; neither is asked about again. A failure is
 // told and the WAV stays. The lists are refreshed when a note was made.
 KeptWavOutcome offerKeptWavs(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder, Prompter &prompter,
-                             const QString &folder, const QStringList &notNow = {});
+                             const QString &folder, const QStringList &notNow = {},
+                             const QByteArrayList *listed = nullptr);
 
 // The command line's recovery, which the user asked for: every kept WAV
 // (but those in notNow) is encoded without a question; the failures are

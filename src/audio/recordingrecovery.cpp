@@ -1,5 +1,7 @@
 #include "audio/recordingrecovery.h"
 
+#include "audio/keptrecordings.h"
+
 #include "audio/encoderrunner.h"
 #include "audio/lamesettings.h"
 #include "audio/recorder.h"
@@ -227,22 +229,27 @@ QStringList wavsNamedForNotes(const QString &bankPath, const QByteArrayList &nam
     return found;
 }
 
-// Any file one of the steps of recovery looks at.
+// Any file one of the steps of recovery, or the kept recordings, look at.
 bool concernsRecovery(QByteArrayView name)
 {
-    return isWavNamedForNote(name) || isCaptureOrUnencoded(name) || isLiveEncoding(name);
+    return isWavNamedForNote(name) || isCaptureOrUnencoded(name) || isLiveEncoding(name) || isKeptWavName(name);
 }
 } // namespace
 
+QByteArrayList recoveryFileNames(const QString &bankPath)
+{
+    return bankPath.isEmpty() ? QByteArrayList() : listFileNamesRaw(bankPath, concernsRecovery);
+}
+
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
-                                            const QString &folder, qint64 minAgeMs)
+                                            const QString &folder, qint64 minAgeMs, const QByteArrayList *listedBefore)
 {
     RecoveryResult result;
     const Filing filing{bank, lame, encoder, folder, result};
     const QString bankPath = bank.noteBankPath();
     // One listing serves every step, as a bank of many notes takes long to
     // list; each step asks about its files again before it touches them.
-    const QByteArrayList listed = bankPath.isEmpty() ? QByteArrayList() : listFileNamesRaw(bankPath, concernsRecovery);
+    const QByteArrayList listed = listedBefore ? *listedBefore : recoveryFileNames(bankPath);
     if (!bankPath.isEmpty())
         for (const QString &wav : wavsNamedForNotes(bankPath, listed, minAgeMs))
             filing.settle(wav);

@@ -5,6 +5,7 @@
 // with a correct header, is encoded like any recording and filed as a note
 // titled "(recovered recording)".
 
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
@@ -52,8 +53,18 @@ QString recoveredNotePath(const NoteBank &bank, QDateTime moment);
 // Recovers every interrupted capture of the open bank into folder (where a
 // recording goes, see Recorder::filingFolder) and refreshes the lists when a
 // note was filed. Empty captures and abandoned live encodings are removed.
+// listed: the bank's files as recoveryFileNames() gave them just before,
+// when the caller lists once for this and the kept recordings.
+// How long a capture must have been left alone to be recovered: a younger
+// one may belong to a copy of the program that is still recording.
+inline constexpr qint64 recoveryMinAgeMs = 5000;
 RecoveryResult recoverInterruptedRecordings(NoteBank &bank, LameSettings &lame, const EncoderRunner &encoder,
-                                            const QString &folder, qint64 minAgeMs = 5000);
+                                            const QString &folder, qint64 minAgeMs = recoveryMinAgeMs,
+                                            const QByteArrayList *listed = nullptr);
+
+// The names of the bank's files that recovery or the kept recordings look
+// at, from one listing: a bank of many notes takes long to list.
+QByteArrayList recoveryFileNames(const QString &bankPath);
 
 // The status text that tells the user, empty when nothing was recovered.
 QString recoveryNotice(const RecoveryResult &result);

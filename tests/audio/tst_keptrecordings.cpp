@@ -48,9 +48,13 @@ struct Start
         lists.openNoteBank(bankPath);
         encoder.setEncoderPath(encoderPath);
     }
-    KeptWavOutcome offer(const QStringList &notNow = {})
+    // listedWithRecovery: from the listing the start shares with recovery.
+    KeptWavOutcome offer(const QStringList &notNow = {}, bool listedWithRecovery = false)
     {
-        return offerKeptWavs(bank, lame, encoder, prompter, filingFolder(), notNow);
+        if (!listedWithRecovery)
+            return offerKeptWavs(bank, lame, encoder, prompter, filingFolder(), notNow);
+        const QByteArrayList listed = recoveryFileNames(bank.noteBankPath());
+        return offerKeptWavs(bank, lame, encoder, prompter, filingFolder(), notNow, &listed);
     }
     // Where a recording made now would be filed.
     QString filingFolder() const { return Recorder::filingFolder(lists.currentFolderName(), false); }
@@ -89,17 +93,22 @@ private Q_SLOTS:
         QTest::addColumn<bool>("encoded");
         QTest::addColumn<QString>("error"); // a part of the message told, empty for none
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("listedWithRecovery");
 
         const QByteArray own = (noteBase + ".mp3\tShopping list\t\tLater\n").toUtf8();
         QTest::newRow("yes encodes") << true << "lame" << QByteArray() << true << QString()
-                                     << recoveredCaption;
+                                     << recoveredCaption << false;
         QTest::newRow("yes keeps the recording's own record")
-            << true << "lame" << own << true << QString() << QStringLiteral("Shopping list");
-        QTest::newRow("no keeps the WAV") << false << "lame" << QByteArray() << false << QString() << QString();
+            << true << "lame" << own << true << QString() << QStringLiteral("Shopping list") << false;
+        QTest::newRow("no keeps the WAV") << false << "lame" << QByteArray() << false << QString() << QString() << false;
         QTest::newRow("encoder fails") << true << "failing" << QByteArray() << false
-                                       << QStringLiteral("exit code 1") << QString();
+                                       << QStringLiteral("exit code 1") << QString() << false;
         QTest::newRow("no encoder") << true << "missing" << QByteArray() << false
-                                    << QStringLiteral("found neither") << QString();
+                                    << QStringLiteral("found neither") << QString() << false;
+        QTest::newRow("yes encodes, listed with recovery") << true << "lame" << QByteArray() << true << QString()
+                                                           << recoveredCaption << true;
+        QTest::newRow("no keeps the WAV, listed with recovery")
+            << false << "lame" << QByteArray() << false << QString() << QString() << true;
     }
     void offeredOnce()
     {
@@ -109,6 +118,7 @@ private Q_SLOTS:
         QFETCH(bool, encoded);
         QFETCH(QString, error);
         QFETCH(QString, caption);
+        QFETCH(bool, listedWithRecovery);
         QTemporaryDir dir;
         const QString wav = dir.filePath(noteBase + ".failed.wav");
         const QString mp3 = dir.filePath(noteBase + ".mp3");
@@ -119,7 +129,7 @@ private Q_SLOTS:
         {
             Start start(dir.path(), encoderPath(encoder));
             start.prompter.answers.enqueue(yes);
-            const KeptWavOutcome outcome = start.offer();
+            const KeptWavOutcome outcome = start.offer({}, listedWithRecovery);
             QCOMPARE(start.prompter.questions.size(), 1);
             QVERIFY(start.prompter.questions.first().contains(QDir::toNativeSeparators(wav)));
             QCOMPARE(QFileInfo::exists(mp3), encoded);
