@@ -106,8 +106,11 @@ void Transport::startUp()
     applyRecorderSettings();
     const QString folder = Recorder::filingFolder(m_controller.lists().currentFolderName(),
                                                   m_controller.settings().flag(MainEntry::recordToUnfiled));
-    // One listing of the bank for both: a bank of many notes takes long to list.
-    const QByteArrayList listed = recoveryFileNames(m_controller.bank().noteBankPath());
+    // One listing of the bank for both, the one the start made when it can
+    // serve (a bank of many notes takes long to list): a file it missed is
+    // younger than what recovery looks at.
+    const std::optional<QByteArrayList> scanned = m_controller.bank().filesBesideNotes(recoveryMinAgeMs);
+    const QByteArrayList listed = scanned ? *scanned : recoveryFileNames(m_controller.bank().noteBankPath());
     const RecoveryResult recovered =
         recoverInterruptedRecordings(m_controller.bank(), *m_lame, *m_encoder, folder, recoveryMinAgeMs, &listed);
     // Recordings kept by earlier runs are offered once; those this start just

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -13,10 +14,12 @@ bool isFileOrLinkToOne(const char *path)
     return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Calls take(entry name) for every plain file (or link to one) that passes accept.
-// False when the folder could not be read to its end.
+// Calls take(entry name) for every plain file (or link to one) that passes
+// accept, and turnedDown (when given) for every other one. False when the
+// folder could not be read to its end.
 template<typename Accept, typename Take>
-bool forEachFile(const QString &folder, Accept accept, Take take)
+bool forEachFile(const QString &folder, Accept accept, Take take,
+                 const std::function<void(const char *name)> &turnedDown = nullptr)
 {
     const QByteArray encoded = QFile::encodeName(folder);
     DIR *dir = ::opendir(encoded.constData());
@@ -30,13 +33,16 @@ bool forEachFile(const QString &folder, Accept accept, Take take)
             ::closedir(dir);
             return complete;
         }
-        if (!accept(entry->d_name))
+        const bool accepted = accept(entry->d_name);
+        if (!accepted && !turnedDown)
             continue;
         bool isFile = entry->d_type == DT_REG;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
             isFile = isFileOrLinkToOne((encoded + '/' + entry->d_name).constData());
-        if (isFile)
+        if (isFile && accepted)
             take(entry->d_name);
+        else if (isFile)
+            turnedDown(entry->d_name);
     }
 }
 }
@@ -68,9 +74,11 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
 }
 
 QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name),
-                                   bool *ok)
+                                   bool *ok, QByteArrayList *others)
 {
     buffer.clear();
+    if (others)
+        others->clear();
     QList<qsizetype> ends;
     const bool read = forEachFile(
         folder, [accept](const char *name) { return !accept || accept(QByteArrayView(name)); },
@@ -78,7 +86,9 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bo
             buffer.append(name);
             ends.append(buffer.size());
             buffer.append('\0'); // so that equal buffers hold equal names
-        });
+        },
+        others ? std::function<void(const char *)>([others](const char *name) { others->append(QByteArray(name)); })
+               : nullptr);
     if (ok)
         *ok = read;
     QByteArrayList names;

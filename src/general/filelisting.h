@@ -18,8 +18,9 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
 // whole listing rather than one per name): each name in the list points into
 // buffer, which must outlive the list and its copies (keep a copy of it with them).
 // Two listings of the same names in the same order give equal buffers.
+// others: the names of the files accept turned down, from the same listing.
 QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name) = nullptr,
-                                   bool *ok = nullptr);
+                                   bool *ok = nullptr, QByteArrayList *others = nullptr);
 
 // True when a listing of its folder takes path for a file: a plain file or
 // a link to one.

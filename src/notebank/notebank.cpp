@@ -102,7 +102,7 @@ bool NoteBank::followOutsideChanges()
 {
     if (!tablesHeld() || !m_records.hasNames())
         return false; // nothing read yet: the first reading takes everything
-    NoteStore::Listing listing = m_store.listNoteFiles();
+    NoteStore::Listing listing = listNoteFiles();
     m_store.sortOut(listing);
     if (!listing.listed)
         return false; // a folder that cannot be read now is tried again at the next change
@@ -147,9 +147,18 @@ bool NoteBank::followOutsideChanges()
     return true;
 }
 
-void NoteBank::scanNoteFiles()
+NoteStore::Listing NoteBank::listNoteFiles()
 {
     NoteStore::Listing listing = m_store.listNoteFiles();
+    m_filesBesideNotes = std::move(listing.others);
+    m_filesBesideNotesFolder = listing.listed ? m_store.path() : QString();
+    m_listedAt.start();
+    return listing;
+}
+
+void NoteBank::scanNoteFiles()
+{
+    NoteStore::Listing listing = listNoteFiles();
     m_store.sortOut(listing);
     setAsideUnusableNames(listing);
     if (!listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies))
@@ -179,6 +188,14 @@ void NoteBank::setAsideUnusableNames(NoteStore::Listing &listing)
                                               "names cannot be used:|%1|Rename them (\"recording.\", letters, digits, "
                                               "\".mp3\") to use them.")
                                    .arg(unusable.join(QLatin1Char('|'))));
+}
+
+std::optional<QByteArrayList> NoteBank::filesBesideNotes(qint64 maxAgeMs) const
+{
+    if (m_filesBesideNotesFolder.isEmpty() || m_filesBesideNotesFolder != m_store.path() || !m_listedAt.isValid()
+        || m_listedAt.hasExpired(maxAgeMs))
+        return std::nullopt;
+    return m_filesBesideNotes;
 }
 
 void NoteBank::scanNoteFilesOnce()

@@ -15,6 +15,7 @@
 #include "notebank/notestore.h"
 #include "notebank/recordcleanup.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QSet>
@@ -68,6 +69,9 @@ public:
     // tools left in the folder are merged into them first.
     void scanNoteFiles();
     void scanNoteFilesOnce();
+    // The bank folder's files that are not notes (bare names) as the last
+    // listing found them, when it was made less than maxAgeMs ago.
+    std::optional<QByteArrayList> filesBesideNotes(qint64 maxAgeMs) const;
     // Full paths of the note files, newest first.
     const QStringList &noteFiles();
     // False when the last scan could not read the bank folder (its list of notes is then empty).
@@ -212,6 +216,8 @@ Q_SIGNALS:
 
 private:
     void reportError(const QString &message) const;
+    // The store's listing, whose files beside the notes are remembered.
+    NoteStore::Listing listNoteFiles();
     // Takes the names no command could reach out of a listing, and says
     // which they are and why, once for each change of them.
     void setAsideUnusableNames(NoteStore::Listing &listing);
@@ -263,4 +269,8 @@ private:
     std::optional<QStringList> m_noteFiles;
     quint64 m_noteFilesVersion = 0;
     std::function<void()> m_lockWaitNotice;
+    // What the last listing found beside the notes, in which folder and when.
+    QByteArrayList m_filesBesideNotes;
+    QString m_filesBesideNotesFolder;
+    QElapsedTimer m_listedAt;
 };

@@ -85,8 +85,8 @@ NoteStore::Listing NoteStore::listNoteFiles() const
 {
     Listing listing;
     listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
-    listing.names = listFileNamesPacked(m_path, listing.buffer,
-                                        listing.tidy ? isNoteCopyOrLeftover : isNoteOrCopy, &listing.listed);
+    listing.names = listFileNamesPacked(m_path, listing.buffer, listing.tidy ? isNoteCopyOrLeftover : isNoteOrCopy,
+                                        &listing.listed, &listing.others);
     return listing;
 }
 

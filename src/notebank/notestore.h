@@ -41,6 +41,8 @@ public:
         // Sync tools' conflict copies of details.txt and folders.txt, which
         // every listing finds (sortOut() takes them out of names).
         QStringList conflictCopies;
+        // The folder's other files (recordings under way, kept ones, ...).
+        QByteArrayList others;
     };
     Listing listNoteFiles() const;
     // Takes what is not a note out of the names: the conflict copies into

@@ -91,6 +91,27 @@ private Q_SLOTS:
 
     // Names of every shape a bank folder may hold, in one folder: the list's
     // order is descending byte order, whatever the names share.
+    // The same listing tells what lies beside the notes, for a short while
+    // and for its own bank only.
+    void scanTellsTheFilesBesideNotes()
+    {
+        BankFixture f;
+        f.touch(BankFixture::noteName(1));
+        f.touch(QStringLiteral("capture-1.wav.part"));
+        f.touch(QStringLiteral("recording.20230101.120000.000.failed.wav"));
+        QDir(f.dir.path()).mkdir(QStringLiteral("backup"));
+        QVERIFY(!f.bank.filesBesideNotes(60000));
+        f.bank.scanNoteFiles();
+        std::optional<QByteArrayList> beside = f.bank.filesBesideNotes(60000);
+        QVERIFY(beside);
+        std::sort(beside->begin(), beside->end());
+        QCOMPARE(*beside, (QByteArrayList{"capture-1.wav.part", "recording.20230101.120000.000.failed.wav"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.bank.filesBesideNotes(1), 10000);
+        QTemporaryDir other;
+        f.bank.setNoteBankPath(other.path());
+        QVERIFY(!f.bank.filesBesideNotes(60000));
+    }
+
     void scanOrdersAnyNamesByTheirBytes_data()
     {
         QTest::addColumn<quint32>("seed");
