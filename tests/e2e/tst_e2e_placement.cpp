@@ -108,8 +108,10 @@ private Q_SLOTS:
             left << settledFrame(window);
             key(window, "Escape");
             QVERIFY(waitUntil([&] { return !windowVisible(title); }, patientMs));
-            // Written when the window closes.
-            QVERIFY(waitUntil([&] { return storedPlace(config, form) != QPoint(-1, -1); }, patientMs));
+            // Written when the window closes. The place of an earlier round
+            // may still be there for a moment: wait for the one it was left
+            // at (a wrong place shows in the comparisons below).
+            waitUntil([&] { return storedPlace(config, form) == left.last(); }, patientMs);
             stored << storedPlace(config, form);
         }
         qInfo() << "frame when opened" << opened << "when closed" << left << "stored" << stored;
