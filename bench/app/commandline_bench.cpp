@@ -125,11 +125,15 @@ struct Command
     std::function<void(int notes)> after = [](int) {};
 };
 
+// A catalogue file of the bank as it is now.
+QByteArray bankFileOf(int notes, const QString &name)
+{
+    return readFileBytes(bankPath(notes) + u'/' + name).value_or(QByteArray());
+}
+
 QByteArray detailsOf(int notes)
 {
-    QFile f(bankPath(notes) + QStringLiteral("/details.txt"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return bankFileOf(notes, QStringLiteral("details.txt"));
 }
 
 void putDetails(int notes, const QByteArray &text)
@@ -139,9 +143,7 @@ void putDetails(int notes, const QByteArray &text)
 
 QByteArray foldersOf(int notes)
 {
-    QFile f(bankPath(notes) + QStringLiteral("/folders.txt"));
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
+    return bankFileOf(notes, QStringLiteral("folders.txt"));
 }
 
 double secondsOf(const std::function<void()> &work)
@@ -172,8 +174,7 @@ double rewrite(int notes, const QStringList &files)
 {
     double seconds = 0;
     for (const QString &file : files) {
-        const QString path = bankPath(notes) + u'/' + file;
-        const QByteArray bytes = readFileBytes(path).value_or(QByteArray());
+        const QByteArray bytes = bankFileOf(notes, file);
         const QString copy = bankPath(notes) + QStringLiteral("/bench-") + file;
         seconds += secondsOf([&] { writeFileSafely(copy, bytes); });
         QFile::remove(copy);
