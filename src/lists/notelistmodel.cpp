@@ -64,7 +64,7 @@ QString NoteListModel::noteRowKeyInBank(const QString &name) const
 
 QString NoteListModel::shownCaption(const QByteArray &name) const
 {
-    const NoteRecord *r = m_records.findRecord(name);
+    const std::optional<NoteRecord> r = m_records.findRecord(name);
     return !r || r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption);
 }
 
@@ -84,7 +84,7 @@ bool NoteListModel::noteMatches(int source, const QByteArray &needle) const
         const QByteArray &caption = m_listedCaptions.at(source);
         return containsFolded(caption.isEmpty() ? untitled : caption, needle);
     }
-    const NoteRecord *record = m_records.table().find(m_listedNames.at(source));
+    const std::optional<NoteRecord> record = m_records.table().find(m_listedNames.at(source));
     const bool titled = record && !record->caption.isEmpty();
     return containsFolded(titled ? record->caption : untitled, needle);
 }

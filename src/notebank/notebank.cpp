@@ -305,7 +305,7 @@ QList<QByteArray> NoteBank::readDetailsLines() const
 
 NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
 {
-    const NoteRecord *r = m_records.findRecord(fileName.toUtf8());
+    const std::optional<NoteRecord> r = m_records.findRecord(fileName.toUtf8());
     if (!r)
         return {fileName, QStringLiteral("..."), QString(), QString()};
     return {fileName, r->caption.isEmpty() ? QStringLiteral("...") : QString::fromUtf8(r->caption),
@@ -314,7 +314,7 @@ NoteDetails NoteBank::getNoteDetails(const QString &fileName) const
 
 bool NoteBank::hasNoteDetails(const QString &fileName) const
 {
-    return m_records.findRecord(fileName.toUtf8()) != nullptr;
+    return m_records.findRecord(fileName.toUtf8()).has_value();
 }
 
 QSet<QString> NoteBank::notesWithRecords(const QStringList &names)
@@ -346,7 +346,7 @@ QSet<QString> NoteBank::notesWithRecords(const QStringList &names)
 
 QString NoteBank::getNoteCaption(const QString &path) const
 {
-    const NoteRecord *r = m_records.findRecord(bareFileName(path).toUtf8());
+    const std::optional<NoteRecord> r = m_records.findRecord(bareFileName(path).toUtf8());
     return r ? QString::fromUtf8(r->caption) : QString();
 }
 
@@ -357,7 +357,7 @@ QString NoteBank::shownCaption(const QByteArray &name) const
 
 QByteArray NoteBank::shownCaptionBytes(const QByteArray &name) const
 {
-    const NoteRecord *r = m_records.findRecord(name);
+    const std::optional<NoteRecord> r = m_records.findRecord(name);
     return !r || r->caption.isEmpty() ? QByteArrayLiteral("...") : r->caption;
 }
 

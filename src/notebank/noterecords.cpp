@@ -206,28 +206,26 @@ qsizetype NoteRecords::noteIndex(QByteArrayView name) const
 
 std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
 {
-    m_details.clear(); // before the text its records point into goes
     m_captionBytes.clear();
     m_folderIdsByStoredName = {};
     m_recentStoredFolders.clear();
     m_detailsText = text;
     m_committedText = text;
+    m_details.clear(m_detailsText); // the records read point into it
     m_complete = false;
     m_idsValid = false;
     m_recordNamesByFolded.reset();
     m_details.reserve(lineCountOf(m_detailsText)); // room for every record, and no more
-    auto view = [](QByteArrayView bytes) { return QByteArray::fromRawData(bytes.data(), bytes.size()); };
     QByteArray second;
     forEachDetailsLine(m_detailsText, [&](QByteArrayView line) {
         if (!second.isNull() || isBlankLine(line))
             return;
         const DetailsFieldViews f = parseDetailsViews(line);
-        const QByteArray name = view(f.fileName);
-        if (!m_details.insertNew(name, Record{view(f.caption), view(f.description), internFolder(f.folder)}))
-            second = name.isNull() ? QByteArray("") : name;
+        if (!m_details.insertNewFromText(f.fileName, f.caption, f.description, internFolder(f.folder)))
+            second = f.fileName.isEmpty() ? QByteArray("") : f.fileName.toByteArray();
     });
     if (!second.isNull())
-        return QByteArray(second.constData(), second.size());
+        return second;
     m_complete = true;
     return std::nullopt;
 }
@@ -282,8 +280,7 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
         const int folder = internFolder(f.folder);
         // Records of no note are kept: a note may use one of another letter case.
         if (note < 0) {
-            m_details.insert(f.fileName.toByteArray(),
-                             Record{f.caption.toByteArray(), f.description.toByteArray(), folder});
+            m_details.insert(f.fileName, f.caption, f.description, folder);
             return;
         }
         m_folderIds[note] = folder;
@@ -301,7 +298,7 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (m_folderIds.at(i) != notSeen)
             continue;
-        const Record *record = m_details.isEmpty() ? nullptr : findRecord(names.at(i));
+        const std::optional<Record> record = m_details.isEmpty() ? std::nullopt : findRecord(names.at(i));
         m_folderIds[i] = record ? record->folder : -1;
         if (withCaptions && record)
             m_captions[i] = record->caption;
@@ -371,8 +368,8 @@ const QList<int> &NoteRecords::noteFolderIds()
         m_captions.resize(count);
         m_notesWithOwnRecord = 0;
         for (qsizetype i = 0; i < count; ++i) {
-            const Record *own = m_details.find(m_names->at(i));
-            const Record *record = own ? own : findRecord(m_names->at(i));
+            const std::optional<Record> own = m_details.find(m_names->at(i));
+            const std::optional<Record> record = own ? own : findRecord(m_names->at(i));
             m_folderIds[i] = record ? record->folder : -1;
             m_captions[i] = record ? record->caption : QByteArray();
             m_notesWithOwnRecord += own ? 1 : 0;
@@ -418,22 +415,18 @@ bool NoteRecords::hasCaseTwin(const QByteArray &name) const
     return noteCountsByFolded().value(foldedName(name)) > (isNote ? 1 : 0);
 }
 
-const NoteRecords::Record *NoteRecords::findRecord(QByteArrayView name) const
+std::optional<NoteRecords::Record> NoteRecords::findRecord(QByteArrayView name) const
 {
-    if (const Record *own = m_details.find(name))
+    if (const std::optional<Record> own = m_details.find(name))
         return own;
     if (m_details.isEmpty())
-        return nullptr;
-    if (!m_recordNamesByFolded) {
-        QHash<QByteArray, QByteArray> byFolded;
-        byFolded.reserve(m_details.size());
-        m_details.forEachName([&byFolded](const QByteArray &recordName) { addFoldedRecordName(byFolded, recordName); });
-        m_recordNamesByFolded = std::move(byFolded);
-    }
+        return std::nullopt;
+    if (!m_recordNamesByFolded)
+        m_recordNamesByFolded.emplace(m_details);
     // Where two notes differ in letter case only, each has its own record or none.
-    const QByteArray variant = caseVariantRecord(*m_recordNamesByFolded, name);
+    const QByteArray variant = m_recordNamesByFolded->find(m_details, name);
     if (variant.isEmpty() || hasCaseTwin(name.toByteArray()))
-        return nullptr;
+        return std::nullopt;
     return m_details.find(variant);
 }
 
@@ -447,13 +440,13 @@ NoteRecords::Change NoteRecords::takeUpdates(const QList<RecordUpdate> &updates)
     // few notes the numbers are made again when next needed instead.
     bool idsKept = m_idsValid && m_names.has_value() && (m_namesSorted || updates.size() <= 8);
     for (const RecordUpdate &u : updates) {
-        const Record *old = m_details.find(u.fileName);
+        const std::optional<Record> old = m_details.find(u.fileName);
         const qsizetype note = idsKept ? noteIndex(u.fileName) : -1;
         const int oldId = note >= 0 ? m_folderIds.at(note) : old ? old->folder : -1;
         const QString oldFolder = oldId >= 0 ? m_folderNames.at(oldId) : unfiledFolder;
         const int folder = internFolder(u.folder);
         change.foldersChanged = change.foldersChanged || oldFolder != m_folderNames.at(folder);
-        m_details.insert(u.fileName, Record{u.caption, u.description, folder});
+        m_details.insert(u.fileName, u.caption, u.description, folder);
         if (note >= 0) {
             m_folderIds[note] = folder;
             m_captions[note] = u.caption;
@@ -478,15 +471,13 @@ std::optional<QByteArrayList> NoteRecords::takeAppended(const QByteArray &added)
         const QByteArray recordName = f.fileName.toByteArray();
         if (m_details.contains(recordName))
             return std::nullopt; // a second record for the note: a fresh load stops there and says so
-        m_details.insert(recordName, Record{f.caption.toByteArray(), f.description.toByteArray(),
-                                            internFolder(f.folder)});
+        m_details.insert(recordName, f.caption, f.description, internFolder(f.folder));
+        if (m_recordNamesByFolded)
+            m_recordNamesByFolded->add(m_details, m_details.size() - 1);
         recordNames.append(recordName);
     }
     m_committedText += added;
     m_complete = true;
-    if (m_recordNamesByFolded)
-        for (const QByteArray &recordName : std::as_const(recordNames))
-            addFoldedRecordName(*m_recordNamesByFolded, recordName);
     return recordNames;
 }
 
@@ -535,8 +526,8 @@ NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const Not
         old = std::lower_bound(names.cbegin() + old, names.cend(), name, newestFirst) - names.cbegin();
         added.placesBefore.append(old);
         if (added.idsKept) {
-            const Record *own = m_details.find(name);
-            const Record *record = own ? own : findRecord(name);
+            const std::optional<Record> own = m_details.find(name);
+            const std::optional<Record> record = own ? own : findRecord(name);
             freshIds.append(record ? record->folder : -1);
             freshCaptions.append(record ? record->caption : QByteArray());
             m_notesWithOwnRecord += own ? 1 : 0;

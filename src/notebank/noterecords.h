@@ -6,6 +6,7 @@
 // names into the listing's, and every change is taken in place from a list
 // of updates, saying what it changed.
 
+#include "notebank/foldedrecordindex.h"
 #include "notebank/notedetails.h"
 #include "notebank/notestore.h"
 #include "notebank/recordedits.h"
@@ -74,7 +75,7 @@ public:
     // The record a note file uses: its own, else the one record whose name
     // differs from it only in letter case, when no other note's name does
     // (a bank moved from a file system that ignores letter case).
-    const Record *findRecord(QByteArrayView name) const;
+    std::optional<Record> findRecord(QByteArrayView name) const;
     // The distinct folders of the records, by number: many records, a few names.
     const QStringList &folderNames() const { return m_folderNames; }
 
@@ -162,9 +163,8 @@ private:
     QByteArray m_detailsText;
     QByteArray m_committedText;
     bool m_complete = false;
-    // Record names by their letter-case folded form, an empty name where two
-    // differ; made when a note without a record of its own is first looked up.
-    mutable std::optional<QHash<QByteArray, QByteArray>> m_recordNamesByFolded;
+    // Made when a note without a record of its own is first looked up.
+    mutable std::optional<FoldedRecordIndex> m_recordNamesByFolded;
     mutable std::optional<QHash<QByteArray, int>> m_noteCountsByFolded;
 
     QStringList m_folderNames;

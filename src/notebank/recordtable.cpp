@@ -2,6 +2,7 @@
 
 #include <QHashSeed>
 
+#include <algorithm>
 #include <cstring>
 
 quint64 nameHash(QByteArrayView name)
@@ -29,4 +30,160 @@ quint64 nameHash(QByteArrayView name)
     h *= 0x94d049bb133111ebULL;
     h ^= h >> 32;
     return h;
+}
+
+void RecordTable::clear(const QByteArray &text)
+{
+    m_entries.clear();
+    m_slots.clear();
+    m_blocks.clear();
+    m_blockUsed = 0;
+    m_blockSize = 0;
+    m_text = text;
+}
+
+void RecordTable::reserve(qsizetype count)
+{
+    m_entries.reserve(count);
+    qsizetype wanted = 16;
+    while (wanted < 2 * count)
+        wanted *= 2;
+    if (wanted <= m_slots.size())
+        return;
+    m_slots.fill(0, wanted);
+    const qsizetype mask = wanted - 1;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        qsizetype s = qsizetype(nameHash(nameOf(m_entries.at(i)))) & mask;
+        while (m_slots.at(s) != 0)
+            s = (s + 1) & mask;
+        m_slots[s] = quint32(i + 1);
+    }
+}
+
+qsizetype RecordTable::slotOf(QByteArrayView name, quint64 hash) const
+{
+    if (m_slots.isEmpty())
+        return -1;
+    const qsizetype mask = m_slots.size() - 1;
+    for (qsizetype s = qsizetype(hash) & mask;; s = (s + 1) & mask) {
+        const quint32 at = m_slots.at(s);
+        if (at == 0)
+            return s;
+        const Entry &e = m_entries.at(at - 1);
+        if (e.nameSize == quint32(name.size()) && std::memcmp(e.name, name.data(), size_t(name.size())) == 0)
+            return s;
+    }
+}
+
+std::optional<NoteRecord> RecordTable::find(QByteArrayView name) const
+{
+    const qsizetype s = slotOf(name, nameHash(name));
+    if (s < 0 || m_slots.at(s) == 0)
+        return std::nullopt;
+    return recordOf(m_entries.at(m_slots.at(s) - 1));
+}
+
+bool RecordTable::contains(QByteArrayView name) const
+{
+    const qsizetype s = slotOf(name, nameHash(name));
+    return s >= 0 && m_slots.at(s) != 0;
+}
+
+void RecordTable::growForOneMore()
+{
+    if (2 * (m_entries.size() + 1) > m_slots.size())
+        reserve(std::max<qsizetype>(16, 2 * m_entries.size()));
+}
+
+void RecordTable::put(const Entry &entry, qsizetype slot)
+{
+    m_entries.append(entry);
+    m_slots[slot] = quint32(m_entries.size());
+}
+
+bool RecordTable::insertNewFromText(QByteArrayView name, QByteArrayView caption, QByteArrayView description,
+                                    int folder)
+{
+    growForOneMore();
+    const qsizetype s = slotOf(name, nameHash(name));
+    if (m_slots.at(s) != 0)
+        return false;
+    // Views that do not lie in the text (an empty field may point anywhere) are kept apart.
+    const char *text = m_text.constData();
+    const auto inText = [&](QByteArrayView v) {
+        return v.isEmpty() || (v.data() >= text && v.data() + v.size() <= text + m_text.size() && v.data() >= name.data());
+    };
+    if (name.isEmpty() || !inText(caption) || !inText(description)
+        || !(name.data() >= text && name.data() + name.size() <= text + m_text.size())) {
+        insert(name, caption, description, folder);
+        return true;
+    }
+    const auto from = [&](QByteArrayView v) { return v.isEmpty() ? 0u : quint32(v.data() - name.data()); };
+    put(Entry{name.data(), quint32(name.size()), from(caption), quint32(caption.size()), from(description),
+              quint32(description.size()), folder},
+        s);
+    return true;
+}
+
+char *RecordTable::keep(qsizetype size)
+{
+    // Blocks of 64 KiB, or one of its own for a record that large.
+    constexpr qsizetype blockBytes = 64 * 1024;
+    if (m_blocks.isEmpty() || m_blockUsed + size > m_blockSize) {
+        m_blockSize = std::max(blockBytes, size);
+        m_blocks.append(std::shared_ptr<char[]>(new char[size_t(m_blockSize)]));
+        m_blockUsed = 0;
+    }
+    char *at = m_blocks.last().get() + m_blockUsed;
+    m_blockUsed += size;
+    return at;
+}
+
+void RecordTable::insert(QByteArrayView name, QByteArrayView caption, QByteArrayView description, int folder)
+{
+    growForOneMore();
+    const qsizetype s = slotOf(name, nameHash(name));
+    char *bytes = keep(std::max<qsizetype>(1, name.size() + caption.size() + description.size()));
+    char *to = bytes;
+    for (QByteArrayView part : {name, caption, description}) {
+        if (!part.isEmpty())
+            std::memcpy(to, part.data(), size_t(part.size()));
+        to += part.size();
+    }
+    const Entry entry{bytes, quint32(name.size()), quint32(name.size()), quint32(caption.size()),
+                      quint32(name.size() + caption.size()), quint32(description.size()), folder};
+    if (m_slots.at(s) != 0)
+        m_entries[m_slots.at(s) - 1] = entry;
+    else
+        put(entry, s);
+}
+
+bool RecordTable::remove(QByteArrayView name)
+{
+    qsizetype hole = slotOf(name, nameHash(name));
+    if (hole < 0 || m_slots.at(hole) == 0)
+        return false;
+    const quint32 at = m_slots.at(hole);
+    // Later entries of the probe run move up into the hole, so that no
+    // lookup stops at it before reaching them.
+    const qsizetype mask = m_slots.size() - 1;
+    for (qsizetype next = (hole + 1) & mask; m_slots.at(next) != 0; next = (next + 1) & mask) {
+        const qsizetype home = qsizetype(nameHash(nameOf(m_entries.at(m_slots.at(next) - 1)))) & mask;
+        const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
+        if (movable) {
+            m_slots[hole] = m_slots.at(next);
+            hole = next;
+        }
+    }
+    m_slots[hole] = 0;
+    // The last entry takes the place of the removed one in the list.
+    const qsizetype index = at - 1;
+    const qsizetype last = m_entries.size() - 1;
+    if (index != last) {
+        const Entry moved = m_entries.at(last);
+        m_slots[slotOf(nameOf(moved), nameHash(nameOf(moved)))] = quint32(index + 1);
+        m_entries[index] = moved;
+    }
+    m_entries.removeLast();
+    return true;
 }
