@@ -128,6 +128,8 @@ std::optional<QList<NoteListModel::Changed>> NoteListModel::changedSources(const
         if (m_listedCaptionsValid && retitled)
             m_listedCaptions[source] = captions.at(note);
     }
+    if (m_listedCaptionsValid)
+        m_listedRecordBytes = m_records.table().bytes(); // what the new captions may point into
     std::sort(changed.begin(), changed.end(), [](const Changed &a, const Changed &b) { return a.source < b.source; });
     changed.erase(std::unique(changed.begin(), changed.end(),
                               [](const Changed &a, const Changed &b) { return a.source == b.source; }),
@@ -255,7 +257,7 @@ void NoteListModel::listTables()
     m_listedNames = m_records.names();
     m_listedNamesBuffer = m_records.namesBuffer();
     m_listedCaptions = m_records.noteCaptions();
-    m_listedDetailsText = m_records.detailsText(); // what the captions may point into
+    m_listedRecordBytes = m_records.table().bytes(); // what the captions may point into
     m_listedCaptionsValid = true;
 }
 

@@ -144,9 +144,9 @@ private:
     QByteArray m_listedNamesBuffer; // the bytes they point into
     // The captions of the listed notes side by side, so that a search runs
     // along one list rather than looking up every record; they may point
-    // into m_listedDetailsText. Not valid after titles changed.
+    // into m_listedRecordBytes. Not valid after titles changed.
     QByteArrayList m_listedCaptions;
-    QByteArray m_listedDetailsText;
+    RecordTable::Bytes m_listedRecordBytes;
     bool m_listedCaptionsValid = false;
     QList<SearchStep> m_searchSteps;
 };

@@ -656,6 +656,7 @@ void NoteRecords::forEachShownNote(const QString &folder, const QString &searchT
     const QByteArrayList captions = m_captions;
     const QByteArrayList names = m_names.value_or(QByteArrayList());
     const QByteArray namesBuffer = m_namesBuffer; // the bytes the names point into
+    const RecordTable::Bytes recordBytes = m_details.bytes(); // and the captions
     // The same choice as the note list's: by folder once per folder name,
     // then by title as typed into the search box.
     QList<char> shown(m_folderNames.size());

@@ -51,12 +51,14 @@ void RecordTable::reserve(qsizetype count)
     if (wanted <= m_slots.size())
         return;
     m_slots.fill(0, wanted);
+    m_tagged = wanted / 2 < qsizetype(indexMask); // every entry number fits beside a tag
     const qsizetype mask = wanted - 1;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        qsizetype s = qsizetype(nameHash(nameOf(m_entries.at(i)))) & mask;
+        const quint64 hash = nameHash(nameOf(m_entries.at(i)));
+        qsizetype s = qsizetype(hash) & mask;
         while (m_slots.at(s) != 0)
             s = (s + 1) & mask;
-        m_slots[s] = quint32(i + 1);
+        m_slots[s] = slotValue(i, hash);
     }
 }
 
@@ -65,12 +67,15 @@ qsizetype RecordTable::slotOf(QByteArrayView name, quint64 hash) const
     if (m_slots.isEmpty())
         return -1;
     const qsizetype mask = m_slots.size() - 1;
+    const quint32 tag = tagOf(hash);
     for (qsizetype s = qsizetype(hash) & mask;; s = (s + 1) & mask) {
-        const quint32 at = m_slots.at(s);
-        if (at == 0)
+        const quint32 slot = m_slots.at(s);
+        if (slot == 0)
             return s;
-        const Entry &e = m_entries.at(at - 1);
-        if (e.nameSize == quint32(name.size()) && std::memcmp(e.name, name.data(), size_t(name.size())) == 0)
+        if (m_tagged && (slot & ~indexMask) != tag)
+            continue;
+        const Entry &e = m_entries.at(indexIn(slot));
+        if (e.nameSize == quint32(name.size()) && (name.isEmpty() || std::memcmp(e.name, name.data(), size_t(name.size())) == 0))
             return s;
     }
 }
@@ -80,7 +85,7 @@ std::optional<NoteRecord> RecordTable::find(QByteArrayView name) const
     const qsizetype s = slotOf(name, nameHash(name));
     if (s < 0 || m_slots.at(s) == 0)
         return std::nullopt;
-    return recordOf(m_entries.at(m_slots.at(s) - 1));
+    return recordOf(m_entries.at(indexIn(m_slots.at(s))));
 }
 
 bool RecordTable::contains(QByteArrayView name) const
@@ -95,17 +100,18 @@ void RecordTable::growForOneMore()
         reserve(std::max<qsizetype>(16, 2 * m_entries.size()));
 }
 
-void RecordTable::put(const Entry &entry, qsizetype slot)
+void RecordTable::put(const Entry &entry, qsizetype slot, quint64 hash)
 {
+    m_slots[slot] = slotValue(m_entries.size(), hash);
     m_entries.append(entry);
-    m_slots[slot] = quint32(m_entries.size());
 }
 
 bool RecordTable::insertNewFromText(QByteArrayView name, QByteArrayView caption, QByteArrayView description,
                                     int folder)
 {
     growForOneMore();
-    const qsizetype s = slotOf(name, nameHash(name));
+    const quint64 hash = nameHash(name);
+    const qsizetype s = slotOf(name, hash);
     if (m_slots.at(s) != 0)
         return false;
     // Views that do not lie in the text (an empty field may point anywhere) are kept apart.
@@ -121,7 +127,7 @@ bool RecordTable::insertNewFromText(QByteArrayView name, QByteArrayView caption,
     const auto from = [&](QByteArrayView v) { return v.isEmpty() ? 0u : quint32(v.data() - name.data()); };
     put(Entry{name.data(), quint32(name.size()), from(caption), quint32(caption.size()), from(description),
               quint32(description.size()), folder},
-        s);
+        s, hash);
     return true;
 }
 
@@ -142,7 +148,8 @@ char *RecordTable::keep(qsizetype size)
 void RecordTable::insert(QByteArrayView name, QByteArrayView caption, QByteArrayView description, int folder)
 {
     growForOneMore();
-    const qsizetype s = slotOf(name, nameHash(name));
+    const quint64 hash = nameHash(name);
+    const qsizetype s = slotOf(name, hash);
     char *bytes = keep(std::max<qsizetype>(1, name.size() + caption.size() + description.size()));
     char *to = bytes;
     for (QByteArrayView part : {name, caption, description}) {
@@ -153,9 +160,9 @@ void RecordTable::insert(QByteArrayView name, QByteArrayView caption, QByteArray
     const Entry entry{bytes, quint32(name.size()), quint32(name.size()), quint32(caption.size()),
                       quint32(name.size() + caption.size()), quint32(description.size()), folder};
     if (m_slots.at(s) != 0)
-        m_entries[m_slots.at(s) - 1] = entry;
+        m_entries[indexIn(m_slots.at(s))] = entry;
     else
-        put(entry, s);
+        put(entry, s, hash);
 }
 
 bool RecordTable::remove(QByteArrayView name)
@@ -163,12 +170,12 @@ bool RecordTable::remove(QByteArrayView name)
     qsizetype hole = slotOf(name, nameHash(name));
     if (hole < 0 || m_slots.at(hole) == 0)
         return false;
-    const quint32 at = m_slots.at(hole);
+    const qsizetype index = indexIn(m_slots.at(hole));
     // Later entries of the probe run move up into the hole, so that no
     // lookup stops at it before reaching them.
     const qsizetype mask = m_slots.size() - 1;
     for (qsizetype next = (hole + 1) & mask; m_slots.at(next) != 0; next = (next + 1) & mask) {
-        const qsizetype home = qsizetype(nameHash(nameOf(m_entries.at(m_slots.at(next) - 1)))) & mask;
+        const qsizetype home = qsizetype(nameHash(nameOf(m_entries.at(indexIn(m_slots.at(next)))))) & mask;
         const bool movable = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
         if (movable) {
             m_slots[hole] = m_slots.at(next);
@@ -177,11 +184,11 @@ bool RecordTable::remove(QByteArrayView name)
     }
     m_slots[hole] = 0;
     // The last entry takes the place of the removed one in the list.
-    const qsizetype index = at - 1;
     const qsizetype last = m_entries.size() - 1;
     if (index != last) {
         const Entry moved = m_entries.at(last);
-        m_slots[slotOf(nameOf(moved), nameHash(nameOf(moved)))] = quint32(index + 1);
+        const quint64 hash = nameHash(nameOf(moved));
+        m_slots[slotOf(nameOf(moved), hash)] = slotValue(index, hash);
         m_entries[index] = moved;
     }
     m_entries.removeLast();

@@ -46,6 +46,15 @@ public:
     // Takes name out; false when it was not in.
     bool remove(QByteArrayView name);
 
+    // What the bytes of the records given so far lie in: a copy keeps them
+    // for views held after the table has changed or been cleared.
+    struct Bytes
+    {
+        QByteArray text;
+        QList<std::shared_ptr<char[]>> blocks;
+    };
+    Bytes bytes() const { return {m_text, m_blocks}; }
+
     // The names by number, 0 to size() - 1; removing a record renumbers the last one.
     QByteArray nameAt(qsizetype index) const { return nameOf(m_entries.at(index)); }
     template<typename F>
@@ -82,12 +91,20 @@ private:
     // The slot holding name, or the empty slot where it would go; -1 without slots.
     qsizetype slotOf(QByteArrayView name, quint64 hash) const;
     void growForOneMore();
-    void put(const Entry &entry, qsizetype slot);
+    void put(const Entry &entry, qsizetype slot, quint64 hash);
+    static constexpr quint32 indexMask = 0xffffff;
+    static quint32 tagOf(quint64 hash) { return quint32(hash >> 56) << 24; }
+    quint32 slotValue(qsizetype index, quint64 hash) const { return (m_tagged ? tagOf(hash) : 0) | quint32(index + 1); }
+    qsizetype indexIn(quint32 slot) const { return qsizetype(m_tagged ? slot & indexMask : slot) - 1; }
     // Room for size bytes that never move.
     char *keep(qsizetype size);
 
     QList<Entry> m_entries;
-    QList<quint32> m_slots; // entry number + 1; 0 is empty; size a power of two
+    // Entry number + 1; 0 is empty; size a power of two. Below 2^24
+    // entries the top byte holds the top byte of the name's hash, so that a
+    // lookup rarely reads a name it does not want.
+    QList<quint32> m_slots;
+    bool m_tagged = true;
     QByteArray m_text;
     // Shared with copies of the table, which read only the bytes of their
     // own entries while this one writes further on.
