@@ -13,6 +13,7 @@
 
 #include "benchbank.h"
 #include "benchuser.h"
+#include "rawwork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,17 +157,7 @@ double secondsOf(const std::function<void()> &work)
 // Listing the bank folder and reading details.txt whole.
 double listAndRead(int notes)
 {
-    const QByteArray folder = QFile::encodeName(bankPath(notes));
-    return secondsOf([&] {
-        qsizetype names = 0;
-        if (DIR *dir = ::opendir(folder.constData())) {
-            while (const dirent *entry = ::readdir(dir))
-                names += entry->d_name[0] != '.';
-            ::closedir(dir);
-        }
-        benchmark::DoNotOptimize(names);
-        benchmark::DoNotOptimize(readFileBytes(bankPath(notes) + QStringLiteral("/details.txt")));
-    });
+    return listAndReadSeconds(bankPath(notes));
 }
 
 // A durable rewrite of the named catalogue files, beside them in the bank.

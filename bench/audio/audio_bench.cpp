@@ -25,6 +25,7 @@
 #include "audio/waverecorddevice.h"
 #include "audio/wavfile.h"
 #include "benchbank.h"
+#include "residentmemory.h"
 #include "general/prompter.h"
 #include "general/statusline.h"
 #include "notebank/notebank.h"
@@ -325,23 +326,6 @@ void BM_FinishLatency(benchmark::State &state)
 }
 
 // ---- memory ----
-
-qint64 peakRssKb()
-{
-    QFile f("/proc/self/status");
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-bool resetPeakRss()
-{
-    QFile f("/proc/self/clear_refs");
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
 
 // Peak resident size (kB) while `minutes` of sound go through a capture
 // file; with live, also through the encoder that takes it while it is

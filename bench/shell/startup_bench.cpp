@@ -1,11 +1,17 @@
-// Start-up of the main window on a bank of 1k, 10k and 100k notes (the real
-// window on the virtual display when there is one): from its creation to the
-// first painted frame and to the first frame with both lists filled, against
-// the first frame of an empty window measured in the same iteration. Also the
-// frames that showed an empty list without a word of loading (none wanted),
-// the core's opening of the same bank, and the growth from 10k to 100k.
+// Start-up of the main window on a bank of 1k, 10k, 100k and 1M notes (the
+// real window on the virtual display when there is one): from its creation
+// to the first painted frame, to the first frame with both lists filled and
+// to the end of the start, against the first frame of an empty window
+// measured in the same iteration. Also the frames that showed an empty list
+// without a word of loading (none wanted), the processor time and resident
+// peak of the start, the core's opening of the same bank, and the growth
+// from each size to the next.
 
+#include "benchbank.h"
+#include "benchratio.h"
 #include "benchuser.h"
+#include "rawwork.h"
+#include "residentmemory.h"
 #include "windowframes.h"
 #include "panes/foldergrid.h"
 #include "panes/notegrid.h"
@@ -22,16 +28,27 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
-// A bank of n notes, every one with a record, spread over the default folders.
+// A bank of n notes, every one with a record, spread over the default
+// folders; beyond 100,000 notes the generated bank of hard links, made once
+// per run and removed at its end.
 QString bankOf(int n)
 {
     static std::map<int, QString> made;
     if (auto it = made.find(n); it != made.end())
         return it->second;
+    if (n > 100000)
+        return made[n] = benchBank(n).path();
     const QString path = scratch().filePath(QStringLiteral("bank%1").arg(n));
     QDir().mkpath(path);
     QByteArray details;
@@ -100,7 +117,9 @@ struct StartFrames
 {
     double firstFrameMs = -1; // the first painted frame, whatever it shows
     double filledMs = -1; // the first frame with both lists filled
-    double readyMs = -1; // the first activation has returned
+    double readyMs = -1; // the first activation has returned: the start is over
+    double cpuMs = 0; // the process's processor time to then
+    qint64 peakKb = -1; // the resident peak to then, from what was resident before
     double warmUpMs = 0; // the warm-up window's time on screen before filledMs
     int blankFrames = 0; // a list painted empty with no word of loading
     QSize size;
@@ -109,6 +128,8 @@ struct StartFrames
 StartFrames startWindow()
 {
     StartFrames out;
+    resetPeakRss();
+    const double cpuStart = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
     auto window = std::make_unique<MainWindow>();
@@ -138,6 +159,8 @@ StartFrames startWindow()
     window->show();
     processUntil([&] { return out.filledMs >= 0 && window->controller().hasStarted(); });
     out.readyMs = clock.nsecsElapsed() / 1e6;
+    out.cpuMs = (cpuSeconds() - cpuStart) * 1000;
+    out.peakKb = peakRssKb();
     qApp->removeEventFilter(&warmUp);
     out.firstFrameMs = watch.firstPaintMs();
     out.warmUpMs = warmUp.shownBefore(out.filledMs);
@@ -147,7 +170,7 @@ StartFrames startWindow()
     return out;
 }
 
-// Filled-frame and bank-opening figures per size, for the growth 10k -> 100k.
+// Filled-frame and bank-opening figures per size, for the growth from each size to the next.
 std::map<int, std::pair<double, double>> &figuresBySize()
 {
     static std::map<int, std::pair<double, double>> figures;
@@ -165,6 +188,8 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     double filledMs = 0;
     double warmUpMs = 0;
     double readyMs = 0;
+    double cpuMs = 0;
+    qint64 peakKb = 0;
     int blank = 0;
     for (auto _ : state) {
         bankMs += openBankMs(bank);
@@ -177,6 +202,8 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
         filledMs += start.filledMs - start.warmUpMs;
         warmUpMs += start.warmUpMs;
         readyMs += start.readyMs;
+        cpuMs += start.cpuMs;
+        peakKb = std::max(peakKb, start.peakKb);
         blank += start.blankFrames;
         bareMs += bareFirstFrameMs(start.size);
     }
@@ -185,22 +212,150 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     state.counters["first_ms"] = firstMs / n;
     state.counters["filled_ms"] = filledMs / n; // the warm-up's time left out
     state.counters["ready_ms"] = readyMs / n;
+    state.counters["cpu_ms"] = cpuMs / n;
+    state.counters["peak_mb"] = double(peakKb) / 1024; // of the whole process, the benchmark's own part in it
     state.counters["warm_up_ms"] = warmUpMs / n;
     state.counters["bank_ms"] = bankMs / n; // the core opening the same bank
     state.counters["first_ratio"] = firstMs / bareMs;
     state.counters["ratio"] = filledMs / bareMs;
     state.counters["blank_frames"] = blank / n;
     figuresBySize()[notes] = {filledMs / n, bankMs / n};
-    if (notes == 100000 && figuresBySize().count(10000)) {
-        const auto [filled10k, bank10k] = figuresBySize()[10000];
-        state.counters["growth_10k"] = filledMs / n / filled10k;
-        state.counters["bank_growth_10k"] = bankMs / n / bank10k;
+    if (const auto smaller = figuresBySize().find(notes / 10); smaller != figuresBySize().end()) {
+        const auto [filledBefore, bankBefore] = smaller->second;
+        state.counters["growth"] = filledMs / n / filledBefore;
+        state.counters["bank_growth"] = bankMs / n / bankBefore;
     }
 }
 BENCHMARK(BM_StartupToPaintedWindow)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// ---- the whole program ----
+
+// A process's processor time in milliseconds and resident peak in kB, from /proc; -1 when gone.
+double processCpuMs(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = f.readAll();
+    // The fields after the command's name in parentheses: state is the
+    // first, user and system time the 12th and 13th.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+qint64 processPeakKb(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The program measured-run started for the runner; 0 until it is there.
+pid_t childOf(pid_t runner)
+{
+    QFile f(QStringLiteral("/proc/%1/task/%1/children").arg(runner));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(f.readAll().trimmed().split(' ').first().toInt());
+}
+
+struct ProgramStart
+{
+    double settledMs = -1; // from the spawn to the end of the last burst of work
+    double cpuMs = 0; // the program's processor time to then
+    qint64 peakKb = -1;
+};
+
+// The program itself, as a user starts it (through measured-run, so that
+// none of this benchmark's memory is counted as the program's): it has
+// settled once it has used no processor time for a whole second.
+ProgramStart startProgram()
+{
+    ProgramStart out;
+    const QString dir = QCoreApplication::applicationDirPath();
+    QByteArray runner = QFile::encodeName(dir + QStringLiteral("/measured-run"));
+    QByteArray program = QFile::encodeName(dir + QStringLiteral("/murmelbox"));
+    char *argv[] = {runner.data(), program.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, runner.constData(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned)
+        return out;
+    pid_t child = 0;
+    double lastCpu = 0;
+    double lastChangeMs = 0;
+    while (clock.elapsed() < 60000) {
+        ::usleep(10000);
+        if (!child && !(child = childOf(pid)))
+            continue;
+        const double cpu = processCpuMs(child);
+        if (cpu < 0)
+            break;
+        const double now = clock.nsecsElapsed() / 1e6;
+        if (cpu > lastCpu) {
+            lastCpu = cpu;
+            lastChangeMs = now;
+        } else if (cpu > 0 && now - lastChangeMs > 1000) {
+            out = {lastChangeMs, lastCpu, processPeakKb(child)};
+            break;
+        }
+    }
+    if (child)
+        ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+void BM_ProgramStartSettles(benchmark::State &state)
+{
+    const int notes = int(state.range(0));
+    const QString bank = bankOf(notes);
+    storeStartSettingsFor(bank);
+    double rawMs = 0;
+    double settledMs = 0;
+    double cpuMs = 0;
+    qint64 peakKb = 0;
+    for (auto _ : state) {
+        rawMs += listAndReadSeconds(bank) * 1000;
+        const ProgramStart start = startProgram();
+        if (start.settledMs < 0) {
+            state.SkipWithError("the program never settled");
+            return;
+        }
+        settledMs += start.settledMs;
+        cpuMs += start.cpuMs;
+        peakKb = std::max(peakKb, start.peakKb);
+    }
+    const double n = double(state.iterations());
+    state.counters["raw_ms"] = rawMs / n; // listing the folder and reading details.txt
+    state.counters["settled_ms"] = settledMs / n;
+    state.counters["cpu_ms"] = cpuMs / n;
+    state.counters["settled_ratio"] = settledMs / rawMs;
+    state.counters["peak_mb"] = double(peakKb) / 1024;
+}
+BENCHMARK(BM_ProgramStartSettles)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

@@ -11,7 +11,7 @@ KeyValueModel::KeyValueModel(QObject *parent)
 
 int KeyValueModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_sources.size());
 }
 
 int KeyValueModel::columnCount(const QModelIndex &parent) const
@@ -21,7 +21,7 @@ int KeyValueModel::columnCount(const QModelIndex &parent) const
 
 QVariant KeyValueModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_sources.size())
         return QVariant();
     if (role == Qt::AccessibleTextRole)
         return spokenText(index.row(), index.column());
@@ -33,7 +33,7 @@ QVariant KeyValueModel::data(const QModelIndex &index, int role) const
 
 QString KeyValueModel::spokenText(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column > 1)
+    if (row < 0 || row >= m_sources.size() || column < 0 || column > 1)
         return {};
     const Row &r = rowAt(row);
     if (m_spoken)
@@ -86,17 +86,19 @@ void KeyValueModel::endBulkUpdate()
         endResetModel();
     } else if (m_valuesChanged) {
         m_valuesChanged = false;
-        if (!m_rows.isEmpty())
-            Q_EMIT dataChanged(index(0, 1), index(int(m_rows.size()) - 1, 1));
+        if (!m_sources.isEmpty())
+            Q_EMIT dataChanged(index(0, 1), index(int(m_sources.size()) - 1, 1));
     }
 }
 
 void KeyValueModel::clear()
 {
     beginBulkUpdate();
-    if (!m_rows.isEmpty())
+    if (!m_sources.isEmpty())
         structureWillChange();
-    m_rows.clear();
+    m_textAt.clear();
+    m_texts.clear();
+    m_freeTexts.clear();
     m_sources.clear();
     m_index.clear();
     m_indexValid = false;
@@ -112,7 +114,7 @@ void KeyValueModel::setValue(const QString &key, const QString &value)
     }
     if (rowAt(row).value == value)
         return;
-    m_rows[row].value = value;
+    m_texts[m_textAt.at(row)].value = value;
     if (m_bulkDepth == 0)
         Q_EMIT dataChanged(index(row, 1), index(row, 1));
     else
@@ -121,12 +123,12 @@ void KeyValueModel::setValue(const QString &key, const QString &value)
 
 void KeyValueModel::appendRow(const QString &key, const QString &value)
 {
-    const int row = int(m_rows.size());
+    const int row = int(m_sources.size());
     if (m_bulkDepth == 0)
         beginInsertRows(QModelIndex(), row, row);
     else
         structureWillChange();
-    m_rows.append({key, value});
+    m_textAt.append(keepTexts({key, value}));
     m_sources.append(-1);
     if (m_indexValid)
         m_index.insert(key, row);
@@ -139,32 +141,49 @@ void KeyValueModel::ensureIndex() const
     if (m_indexValid)
         return;
     m_index.clear();
-    m_index.reserve(m_rows.size());
+    m_index.reserve(m_sources.size());
     // A key occurs once; should a caller have appended a repeat, the first row wins.
-    for (int row = int(m_rows.size()) - 1; row >= 0; --row)
+    for (int row = int(m_sources.size()) - 1; row >= 0; --row)
         m_index.insert(rowAt(row).key, row);
     m_indexValid = true;
 }
 
+qint32 KeyValueModel::keepTexts(Row texts) const
+{
+    if (!m_freeTexts.isEmpty()) {
+        const qint32 at = m_freeTexts.takeLast();
+        m_texts[at] = std::move(texts);
+        return at;
+    }
+    m_texts.append(std::move(texts));
+    return qint32(m_texts.size() - 1);
+}
+
+void KeyValueModel::releaseTexts(int row) const
+{
+    const qint32 at = m_textAt.at(row);
+    if (at < 0)
+        return;
+    m_texts[at] = Row();
+    m_freeTexts.append(at);
+    m_textAt[row] = -1;
+}
+
 const KeyValueModel::Row &KeyValueModel::rowAt(int row) const
 {
-    Row &r = m_rows[row];
-    if (!r.made) {
-        std::tie(r.key, r.value) = m_maker(m_sources.at(row));
-        r.made = true;
+    if (m_textAt.at(row) < 0) {
+        auto [key, value] = m_maker(m_sources.at(row));
+        m_textAt[row] = keepTexts({std::move(key), std::move(value)});
     }
-    return r;
+    return m_texts.at(m_textAt.at(row));
 }
 
 void KeyValueModel::remakeRows()
 {
     bool any = false;
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        Row &r = m_rows[row];
-        if (m_sources.at(row) >= 0 && r.made) {
-            r.made = false;
-            r.key.clear();
-            r.value.clear();
+    for (qsizetype row = 0; row < m_sources.size(); ++row) {
+        if (m_sources.at(row) >= 0 && m_textAt.at(row) >= 0) {
+            releaseTexts(int(row));
             any = true;
         }
     }
@@ -174,18 +193,20 @@ void KeyValueModel::remakeRows()
     if (m_bulkDepth > 0)
         m_valuesChanged = true;
     else
-        Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, 1));
+        Q_EMIT dataChanged(index(0, 0), index(int(m_sources.size()) - 1, 1));
 }
 
 void KeyValueModel::removeRowRange(int first, int last)
 {
-    if (first < 0 || last < first || last >= m_rows.size())
+    if (first < 0 || last < first || last >= m_sources.size())
         return;
     if (m_bulkDepth == 0)
         beginRemoveRows(QModelIndex(), first, last);
     else
         structureWillChange();
-    m_rows.remove(first, last - first + 1);
+    for (int row = first; row <= last; ++row)
+        releaseTexts(row);
+    m_textAt.remove(first, last - first + 1);
     m_sources.remove(first, last - first + 1);
     m_indexValid = false;
     if (m_bulkDepth == 0)
@@ -194,13 +215,13 @@ void KeyValueModel::removeRowRange(int first, int last)
 
 void KeyValueModel::insertMadeLaterRows(int row, const QList<int> &sources)
 {
-    if (sources.isEmpty() || row < 0 || row > m_rows.size())
+    if (sources.isEmpty() || row < 0 || row > m_sources.size())
         return;
     if (m_bulkDepth == 0)
         beginInsertRows(QModelIndex(), row, row + int(sources.size()) - 1);
     else
         structureWillChange();
-    m_rows.insert(row, sources.size(), Row{QString(), QString(), false});
+    m_textAt.insert(row, sources.size(), -1);
     m_sources.insert(row, sources.size(), -1);
     std::copy(sources.cbegin(), sources.cend(), m_sources.begin() + row);
     m_indexValid = false;
@@ -210,16 +231,11 @@ void KeyValueModel::insertMadeLaterRows(int row, const QList<int> &sources)
 
 void KeyValueModel::remakeRowRange(int first, int last)
 {
-    if (first < 0 || last < first || last >= m_rows.size())
+    if (first < 0 || last < first || last >= m_sources.size())
         return;
-    for (int row = first; row <= last; ++row) {
-        Row &r = m_rows[row];
-        if (m_sources.at(row) >= 0 && r.made) {
-            r.made = false;
-            r.key.clear();
-            r.value.clear();
-        }
-    }
+    for (int row = first; row <= last; ++row)
+        if (m_sources.at(row) >= 0)
+            releaseTexts(row);
     m_indexValid = false;
     if (m_bulkDepth > 0)
         m_valuesChanged = true;
@@ -234,18 +250,18 @@ void KeyValueModel::renumberAfterInsertions(const QList<qsizetype> &places)
 
 void KeyValueModel::makeRoomAtTop()
 {
-    makeRoomAtFront(m_rows);
+    makeRoomAtFront(m_textAt);
     makeRoomAtFront(m_sources);
 }
 
 void KeyValueModel::appendMadeLaterRow(int source)
 {
-    const int row = int(m_rows.size());
+    const int row = int(m_sources.size());
     if (m_bulkDepth == 0)
         beginInsertRows(QModelIndex(), row, row);
     else
         structureWillChange();
-    m_rows.append({QString(), QString(), false});
+    m_textAt.append(-1);
     m_sources.append(source);
     m_indexValid = false;
     if (m_bulkDepth == 0)
@@ -266,17 +282,17 @@ int KeyValueModel::rowOfKey(const QString &key) const
 QString KeyValueModel::value(const QString &key) const
 {
     const int row = rowOfKey(key);
-    return row < 0 ? QString() : m_rows.at(row).value;
+    return row < 0 ? QString() : rowAt(row).value;
 }
 
 QString KeyValueModel::keyAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? rowAt(row).key : QString();
+    return row >= 0 && row < m_sources.size() ? rowAt(row).key : QString();
 }
 
 QString KeyValueModel::valueAt(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? rowAt(row).value : QString();
+    return row >= 0 && row < m_sources.size() ? rowAt(row).value : QString();
 }
 
 QString KeyValueModel::rowText(int row) const
@@ -287,8 +303,8 @@ QString KeyValueModel::rowText(int row) const
 QStringList KeyValueModel::rowTexts() const
 {
     QStringList out;
-    out.reserve(m_rows.size());
-    for (int row = 0; row < m_rows.size(); ++row)
+    out.reserve(m_sources.size());
+    for (int row = 0; row < m_sources.size(); ++row)
         out.append(rowText(row));
     return out;
 }
@@ -296,8 +312,8 @@ QStringList KeyValueModel::rowTexts() const
 QStringList KeyValueModel::keys() const
 {
     QStringList out;
-    out.reserve(m_rows.size());
-    for (int row = 0; row < m_rows.size(); ++row)
+    out.reserve(m_sources.size());
+    for (int row = 0; row < m_sources.size(); ++row)
         out.append(rowAt(row).key);
     return out;
 }

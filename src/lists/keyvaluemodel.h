@@ -53,7 +53,7 @@ public:
     void appendMadeLaterRow(int source);
     void reserveRows(int count)
     {
-        m_rows.reserve(count);
+        m_textAt.reserve(count);
         m_sources.reserve(count);
     }
     // The maker's number of a row, -1 for a row set with its texts.
@@ -87,12 +87,19 @@ private:
     {
         QString key;
         QString value;
-        bool made = true;
     };
     const Row &rowAt(int row) const;
     void ensureIndex() const;
+    // Forgets the texts of a row, which is made again when next read.
+    void releaseTexts(int row) const;
+    qint32 keepTexts(Row texts) const;
 
-    mutable QList<Row> m_rows;
+    // Per row, where its texts are in m_texts; -1 for a row not made yet.
+    // The texts of a long list are made only for the rows that are read, so
+    // that a list of a million notes costs a few numbers per row.
+    mutable QList<qint32> m_textAt;
+    mutable QList<Row> m_texts;
+    mutable QList<qint32> m_freeTexts; // places in m_texts to use again
     // Per row, the maker's number, -1 for a row set with its texts. Apart
     // from the rows, so that renumbering a long list runs along one array.
     QList<int> m_sources;
