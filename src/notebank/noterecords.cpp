@@ -367,9 +367,17 @@ const QList<int> &NoteRecords::noteFolderIds()
         m_folderIds.resize(count);
         m_captions.resize(count);
         m_notesWithOwnRecord = 0;
+        // Records are appended as notes are made, so a note's record is most
+        // often the one before the last one found (the names are newest
+        // first): tried first, it spares a look-up all over memory.
+        qsizetype expected = m_details.size() - 1;
         for (qsizetype i = 0; i < count; ++i) {
-            const std::optional<Record> own = m_details.find(m_names->at(i));
-            const std::optional<Record> record = own ? own : findRecord(m_names->at(i));
+            const QByteArray &name = m_names->at(i);
+            const qsizetype at = expected >= 0 && m_details.nameAtIs(expected, name) ? expected : m_details.indexOf(name);
+            const std::optional<Record> own = at >= 0 ? std::optional(m_details.recordAt(at)) : std::nullopt;
+            if (at >= 0)
+                expected = at - 1;
+            const std::optional<Record> record = own ? own : findRecord(name);
             m_folderIds[i] = record ? record->folder : -1;
             m_captions[i] = record ? record->caption : QByteArray();
             m_notesWithOwnRecord += own ? 1 : 0;

@@ -88,6 +88,12 @@ std::optional<NoteRecord> RecordTable::find(QByteArrayView name) const
     return recordOf(m_entries.at(indexIn(m_slots.at(s))));
 }
 
+qsizetype RecordTable::indexOf(QByteArrayView name) const
+{
+    const qsizetype s = slotOf(name, nameHash(name));
+    return s < 0 || m_slots.at(s) == 0 ? -1 : indexIn(m_slots.at(s));
+}
+
 bool RecordTable::contains(QByteArrayView name) const
 {
     const qsizetype s = slotOf(name, nameHash(name));

@@ -33,6 +33,14 @@ public:
     void reserve(qsizetype count);
 
     std::optional<NoteRecord> find(QByteArrayView name) const;
+    // The number of name's record (see nameAt()), -1 when it has none.
+    qsizetype indexOf(QByteArrayView name) const;
+    NoteRecord recordAt(qsizetype index) const { return recordOf(m_entries.at(index)); }
+    bool nameAtIs(qsizetype index, QByteArrayView name) const
+    {
+        const Entry &e = m_entries.at(index);
+        return e.nameSize == quint32(name.size()) && QByteArrayView(e.name, name.size()) == name;
+    }
     bool contains(QByteArrayView name) const;
     // Adds a record whose views lie in the text given to clear(), unless
     // name is in the table: then false, and nothing changes.
