@@ -371,7 +371,10 @@ const QList<int> &NoteRecords::noteFolderIds()
         // often the one before the last one found (the names are newest
         // first): tried first, it spares a look-up all over memory.
         qsizetype expected = m_details.size() - 1;
+        constexpr qsizetype ahead = 8; // the names lie in the folder's order, all over memory: fetched ahead
         for (qsizetype i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                __builtin_prefetch(m_names->at(i + ahead).constData());
             const QByteArray &name = m_names->at(i);
             const qsizetype at = expected >= 0 && m_details.nameAtIs(expected, name) ? expected : m_details.indexOf(name);
             const std::optional<Record> own = at >= 0 ? std::optional(m_details.recordAt(at)) : std::nullopt;
