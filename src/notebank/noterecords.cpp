@@ -52,26 +52,20 @@ void sortByFirstDescending(QList<SortKey> &keys)
         keys = std::move(*from);
 }
 
-// Puts names in the order of keys, moving each name once, without a second list.
-void permute(QByteArrayList &names, QList<SortKey> &keys)
+// Puts names in the order of keys. Each name is fetched from its old place
+// independently of the others, so that the fetches from all over memory
+// overlap (following the cycles of the order would wait for each in turn).
+void permute(QByteArrayList &names, const QList<SortKey> &keys)
 {
-    const auto done = std::numeric_limits<quint32>::max();
+    QByteArrayList ordered;
+    ordered.reserve(names.size());
+    constexpr qsizetype ahead = 16;
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        if (keys.at(k).index == done || keys.at(k).index == quint32(k))
-            continue;
-        QByteArray first = std::move(names[k]);
-        qsizetype to = k;
-        for (;;) {
-            const quint32 from = keys.at(to).index;
-            keys[to].index = done;
-            if (from == quint32(k)) {
-                names[to] = std::move(first);
-                break;
-            }
-            names[to] = std::move(names[from]);
-            to = from;
-        }
+        if (k + ahead < keys.size())
+            __builtin_prefetch(names.constData() + keys.at(k + ahead).index);
+        ordered.append(std::move(names[keys.at(k).index]));
     }
+    names = std::move(ordered);
 }
 
 // Descending byte order. Bank names share a long start ("recording.2023"),
