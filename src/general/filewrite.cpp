@@ -228,7 +228,15 @@ bool StagedFileReplacement::stageWith(const QString &path, QString *error, Fill 
 
 bool StagedFileReplacement::stage(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return stageWith(path, error, [&bytes](int fd) { return fillWithBytes(fd, bytes); });
+    return stage(path, QList<QByteArrayView>{bytes}, error);
+}
+
+bool StagedFileReplacement::stage(const QString &path, const QList<QByteArrayView> &pieces, QString *error)
+{
+    return stageWith(path, error, [&pieces](int fd) {
+        return std::all_of(pieces.cbegin(), pieces.cend(),
+                           [fd](QByteArrayView piece) { return writeAll(fd, piece.data(), piece.size()); });
+    });
 }
 
 bool StagedFileReplacement::stageCopy(const QString &from, const QString &path, QString *error)

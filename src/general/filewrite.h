@@ -5,6 +5,8 @@
 // says why in the system's words, for example "No space left on device".
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -66,6 +68,9 @@ public:
     void setTemporaryPath(const QString &path) { m_namedTemporary = path; }
 
     bool stage(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+    // As stage, with the bytes of pieces one after another (a large text
+    // changed in a few places is written from its old bytes and the new ones).
+    bool stage(const QString &path, const QList<QByteArrayView> &pieces, QString *error = nullptr);
     // As stage, with the content of the file from; when from cannot be read,
     // error names it.
     bool stageCopy(const QString &from, const QString &path, QString *error = nullptr);

@@ -518,14 +518,36 @@ bool NoteBank::commitDetailsText(const QByteArray &newText)
     return commitDetails(newText, nullptr);
 }
 
+bool NoteBank::tookCommit(const NoteStore::Commit &commit) const
+{
+    if (!commit.failure.isEmpty())
+        reportError(commit.failure);
+    return commit.replaced;
+}
+
 bool NoteBank::commitDetails(const QByteArray &newText, const QList<RecordUpdate> *updates)
 {
     const NoteStore::Commit commit = m_store.commitDetails(newText);
-    if (!commit.failure.isEmpty())
-        reportError(commit.failure);
-    if (!commit.replaced)
+    if (!tookCommit(commit))
         return false;
     m_records.setCommittedText(newText);
+    followCommit(updates);
+    return commit.failure.isEmpty();
+}
+
+bool NoteBank::commitDetails(const SplicedText &newText, const QList<RecordUpdate> *updates)
+{
+    const NoteStore::Commit commit = m_store.commitDetails(newText.pieces());
+    if (!tookCommit(commit))
+        return false;
+    if (tablesHeld()) {
+        m_records.setCommittedText(newText.joined());
+    } else {
+        // Nothing follows the file: no copy of a large text is made for it,
+        // and nothing takes the tables for the file as written.
+        m_records.setCommittedText(QByteArray());
+        m_records.setIncomplete();
+    }
     followCommit(updates);
     return commit.failure.isEmpty();
 }

@@ -233,6 +233,11 @@ private:
     bool tablesHeld() const { return m_tablesLoaded; }
     // Replaces details.txt with newText, then brings the tables up to date.
     bool commitDetails(const QByteArray &newText, const QList<RecordUpdate> *updates);
+    // The same for a rewrite made of runs of the old text; it is joined
+    // into one text only where tables follow the file.
+    bool commitDetails(const SplicedText &newText, const QList<RecordUpdate> *updates);
+    // Reports what a commit could not do; true when details.txt holds the new text.
+    bool tookCommit(const NoteStore::Commit &commit) const;
     // The tables after records were written: taken in place from the
     // updates where they held the file as it was (updates given), else read again.
     void followCommit(const QList<RecordUpdate> *updates);

@@ -217,7 +217,7 @@ bool NoteStore::makeBackupFolder() const
     return QDir().mkpath(backupFolder());
 }
 
-NoteStore::Commit NoteStore::commitDetails(const QByteArray &text) const
+NoteStore::Commit NoteStore::commitDetails(const QList<QByteArrayView> &pieces) const
 {
     const QString details = detailsPath();
     Commit commit;
@@ -225,7 +225,7 @@ NoteStore::Commit NoteStore::commitDetails(const QByteArray &text) const
     // step, so a kill at any point leaves the old or the new file.
     StagedFileReplacement replacement;
     QString error;
-    if (!replacement.stage(details, text, &error)) {
+    if (!replacement.stage(details, pieces, &error)) {
         commit.failure = QStringLiteral("The note details could not be saved:|%1|%2").arg(details, error);
         return commit;
     }

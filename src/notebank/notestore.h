@@ -75,7 +75,9 @@ public:
         bool replaced = false; // details.txt holds the new text
         QString failure; // the message to show; set also where the folder could not be flushed after
     };
-    Commit commitDetails(const QByteArray &text) const;
+    Commit commitDetails(const QByteArray &text) const { return commitDetails(QList<QByteArrayView>{text}); }
+    // The new text as pieces one after another.
+    Commit commitDetails(const QList<QByteArrayView> &pieces) const;
     // A plain safe rewrite, as a cleanup does it.
     bool replaceDetails(const QByteArray &text, QString *error) const;
     // Keeps details.txt as it is before a cleanup (bytes: what it holds).

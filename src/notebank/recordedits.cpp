@@ -138,23 +138,23 @@ qsizetype nextLineStart(const QByteArray &text, const LineAt &line)
 }
 
 // Every line ends in LF after a rewrite. A run of lines that already do
-// (every line of a file this program wrote) is copied in one piece; from
-// and to are where lines start (to may be the end of the text).
-void copyLines(QByteArray &out, const QByteArray &text, qsizetype from, qsizetype to)
+// (every line of a file this program wrote) is kept in one piece; from and
+// to are where lines start (to may be the end of the text).
+void copyLines(SplicedText &out, const QByteArray &text, qsizetype from, qsizetype to)
 {
     if (from >= to)
         return;
     const char *start = text.constData() + from;
     const qsizetype size = to - from;
     if (start[size - 1] == '\n' && !std::memchr(start, '\r', size_t(size))) {
-        out.append(start, size);
+        out.keep(QByteArrayView(start, size));
         return;
     }
     forEachDetailsLine(
         QByteArray::fromRawData(start, size),
         [&out](QByteArrayView line) {
-            out.append(line);
-            out += '\n';
+            out.add(line);
+            out.add('\n');
         },
         false);
 }
@@ -173,12 +173,11 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
     const QByteArray newFolder = recordField(values.folder);
     EditedRecords edited;
     auto put = [&edited](const DetailsFields &record) {
-        edited.text += joinDetails(record);
-        edited.text += '\n';
+        edited.text.add(joinDetails(record));
+        edited.text.add('\n');
         edited.updates.append({record.fileName, record.caption, record.description, record.folder});
     };
-    edited.text = rewriteStart(current);
-    edited.text.reserve(current.size() + 256);
+    edited.text.add(rewriteStart(current));
     QList<LineAt> changed;
     for (const LineAt &line : std::as_const(targets))
         if (line.start >= 0)

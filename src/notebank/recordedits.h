@@ -3,6 +3,7 @@
 // that changed out. Nothing here touches a file or a table, so each edit can
 // be tried on any input and its result compared with a fresh load.
 
+#include "general/splicedtext.h"
 #include "notebank/notedetails.h"
 
 #include <QByteArray>
@@ -26,7 +27,7 @@ struct RecordUpdate
 
 struct EditedRecords
 {
-    QByteArray text;
+    SplicedText text; // runs of the text it was made from, which must outlive it
     QList<RecordUpdate> updates;
 };
 

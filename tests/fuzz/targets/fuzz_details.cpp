@@ -44,7 +44,7 @@ void checkPureEdits(const QByteArray &input)
     const QString name = before.isEmpty() ? QStringLiteral("recording.20230101.120000.000.mp3")
                                           : QString::fromUtf8(parseDetailsViews(before.first()).fileName);
     const EditedRecords titled = setNoteFields(input, {name}, {QStringLiteral("T"), QString(), QString()}, nullptr);
-    const QList<QByteArray> retitled = lines(titled.text);
+    const QList<QByteArray> retitled = lines(titled.text.joined());
     FUZZ_CHECK(titled.updates.size() <= 1);
     FUZZ_CHECK(retitled.size() == before.size() || retitled.size() == before.size() + 1);
     int differing = int(retitled.size() - before.size());
