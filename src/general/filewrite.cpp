@@ -239,6 +239,13 @@ bool StagedFileReplacement::stage(const QString &path, const QList<QByteArrayVie
     });
 }
 
+bool StagedFileReplacement::stage(const QString &path, const BlockProducer &produce, QString *error)
+{
+    return stageWith(path, error, [&produce](int fd) {
+        return produce([fd](QByteArrayView block) { return writeAll(fd, block.data(), block.size()); });
+    });
+}
+
 bool StagedFileReplacement::stageCopy(const QString &from, const QString &path, QString *error)
 {
     const int source = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
@@ -373,6 +380,12 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 {
     StagedFileReplacement replacement;
     return replacement.stage(path, bytes, error) && replacement.commit(error);
+}
+
+bool writeFileSafely(const QString &path, const BlockProducer &produce, QString *error)
+{
+    StagedFileReplacement replacement;
+    return replacement.stage(path, produce, error) && replacement.commit(error);
 }
 
 bool writeFileDurably(const QString &path, const QByteArray &bytes, QString *error)

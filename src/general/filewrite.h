@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The whole file, or nothing when it cannot be read. missing (when given)
@@ -26,6 +27,15 @@ std::optional<QByteArray> readFileBytesExpecting(const QString &path, const QByt
 // new content is in place. A link is followed: its target is replaced. The
 // permissions of an existing file are kept.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// Takes the next block of a file being written; false when it could not be
+// written (errno says why).
+using BlockWrite = std::function<bool(QByteArrayView block)>;
+// What produce makes, given to write a block at a time, written as
+// writeFileSafely does: a large text made as it is written is never held
+// whole. produce answers false when a write failed.
+using BlockProducer = std::function<bool(const BlockWrite &write)>;
+bool writeFileSafely(const QString &path, const BlockProducer &produce, QString *error = nullptr);
 
 // The same write in two steps, for a replacement that may only happen after
 // other work but need not wait for the disk then: stage() writes and flushes
@@ -71,6 +81,7 @@ public:
     // As stage, with the bytes of pieces one after another (a large text
     // changed in a few places is written from its old bytes and the new ones).
     bool stage(const QString &path, const QList<QByteArrayView> &pieces, QString *error = nullptr);
+    bool stage(const QString &path, const BlockProducer &produce, QString *error = nullptr);
     // As stage, with the content of the file from; when from cannot be read,
     // error names it.
     bool stageCopy(const QString &from, const QString &path, QString *error = nullptr);

@@ -1006,13 +1006,21 @@ bool NoteBank::refileFolderRecords(const QString &oldName, const QString &newNam
     // While the tables hold the file as it is, they take the changed records
     // as a fresh load would read them; otherwise the caller reloads.
     const bool tablesMatch = m_records.complete() && *bytes == m_records.committedText();
-    const RefiledRecords edited =
-        ::refileFolderRecords(*bytes, oldName, newName, tablesMatch ? UpdateList::Made : UpdateList::Skipped);
-    if (edited.changed == 0)
+    if (!hasRecordFiledUnder(*bytes, oldName.toUtf8()))
         return true; // the file stays as it is
     m_records.setIncomplete(); // until the tables take the change, or the caller reloads
     QString error;
-    if (!m_store.replaceDetails(edited.text, &error)) {
+    RefiledRecords edited;
+    bool written = false;
+    if (tablesMatch) {
+        edited = ::refileFolderRecords(*bytes, oldName, newName, UpdateList::Made);
+        written = m_store.replaceDetails(edited.text, &error);
+    } else {
+        // Nothing takes the new text: it goes to the disk as it is made, never held whole.
+        written = m_store.replaceDetails(
+            [&](const BlockWrite &write) { return writeRefiledRecords(*bytes, oldName, newName, write) >= 0; }, &error);
+    }
+    if (!written) {
         reportError(QStringLiteral("The note details could not be saved:|%1|%2|The notes keep their folder.")
                         .arg(detailsFilePath(), error));
         return false;

@@ -264,6 +264,11 @@ bool NoteStore::replaceDetails(const QByteArray &text, QString *error) const
     return writeFileSafely(detailsPath(), text, error);
 }
 
+bool NoteStore::replaceDetails(const BlockProducer &produce, QString *error) const
+{
+    return writeFileSafely(detailsPath(), produce, error);
+}
+
 bool NoteStore::keepBeforeCleanup(const QByteArray &bytes, QString *error) const
 {
     // Under a second name in the backup folder (where there is one): a link

@@ -80,6 +80,8 @@ public:
     Commit commitDetails(const QList<QByteArrayView> &pieces) const;
     // A plain safe rewrite, as a cleanup does it.
     bool replaceDetails(const QByteArray &text, QString *error) const;
+    // The same with a text made as it is written.
+    bool replaceDetails(const BlockProducer &produce, QString *error) const;
     // Keeps details.txt as it is before a cleanup (bytes: what it holds).
     bool keepBeforeCleanup(const QByteArray &bytes, QString *error) const;
     // Whether the backup folder exists or could be made.

@@ -199,52 +199,142 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
     return edited;
 }
 
+namespace {
+// Tells the lines of one text, asked in order, that hold a record filed
+// under a folder. Most records are of other folders: only a line holding
+// the folder's name anywhere is parsed.
+class RefiledLineFinder
+{
+public:
+    RefiledLineFinder(const QByteArray &text, const QByteArray &folder)
+        : m_text(text)
+        , m_folder(folder)
+        , m_finder(folder)
+        , m_nextHit(folder.isEmpty() ? 0 : m_finder.indexIn(text))
+    {
+    }
+    // The fields of line (the next line of the text) when it is such a record.
+    std::optional<DetailsFieldViews> refiled(QByteArrayView line)
+    {
+        const qsizetype lineStart = line.data() - m_text.constData();
+        const qsizetype lineEnd = lineStart + line.size();
+        while (m_nextHit >= 0 && m_nextHit + m_folder.size() <= lineStart && !m_folder.isEmpty())
+            m_nextHit = m_finder.indexIn(m_text, m_nextHit + 1);
+        const bool mayMatch = m_folder.isEmpty() || (m_nextHit >= 0 && m_nextHit + m_folder.size() <= lineEnd);
+        if (!mayMatch || isBlankLine(line))
+            return std::nullopt;
+        const DetailsFieldViews f = parseDetailsViews(line);
+        return f.folder == m_folder ? std::optional<DetailsFieldViews>(f) : std::nullopt;
+    }
+
+private:
+    const QByteArray &m_text;
+    const QByteArray &m_folder;
+    const QByteArrayMatcher m_finder;
+    qsizetype m_nextHit;
+};
+
+// Gives out(piece) the text with the records filed under oldName filed under
+// newName, every line ending in CR LF, and each new record's update where
+// updates is given; how many records changed.
+template<typename Out>
+qsizetype refileInto(const QByteArray &current, const QByteArray &oldName, const QByteArray &newName,
+                     QList<RecordUpdate> *updates, Out &&out)
+{
+    static constexpr QByteArrayView lineEnd("\r\n");
+    RefiledLineFinder finder(current, oldName);
+    out(rewriteStart(current));
+    qsizetype changed = 0;
+    QByteArray record;
+    forEachDetailsLine(current, [&](QByteArrayView line) {
+        const std::optional<DetailsFieldViews> f = finder.refiled(line);
+        if (!f) {
+            out(line);
+            out(lineEnd);
+            return;
+        }
+        record.truncate(0);
+        for (const QByteArrayView field : {f->fileName, f->caption, f->description}) {
+            record.append(field);
+            record += '\t';
+        }
+        record.append(newName);
+        if (updates) {
+            // As a fresh load reads the record back.
+            const DetailsFieldViews read = parseDetailsViews(record);
+            updates->append({read.fileName.toByteArray(), read.caption.toByteArray(), read.description.toByteArray(),
+                             read.folder.toByteArray()});
+        }
+        out(record);
+        out(lineEnd);
+        ++changed;
+    });
+    return changed;
+}
+} // namespace
+
+bool hasRecordFiledUnder(const QByteArray &text, const QByteArray &folder)
+{
+    if (folder.isEmpty()) {
+        bool found = false;
+        forEachDetailsLine(text, [&](QByteArrayView line) {
+            found = found || (!isBlankLine(line) && parseDetailsViews(line).folder.isEmpty());
+        });
+        return found;
+    }
+    // Such a record's line holds the name: each line that does is parsed once.
+    const QByteArrayMatcher finder(folder);
+    const char *const data = text.constData();
+    const qsizetype bodyStart = startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
+    for (qsizetype hit = finder.indexIn(text); hit >= 0;) {
+        qsizetype start = std::max(hit, bodyStart);
+        while (start > bodyStart && data[start - 1] != '\n' && data[start - 1] != '\r')
+            --start;
+        qsizetype end = std::max(hit, bodyStart);
+        while (end < text.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        const QByteArrayView line(data + start, end - start);
+        if (!isBlankLine(line) && parseDetailsViews(line).folder == folder)
+            return true;
+        hit = end < text.size() ? finder.indexIn(text, end + 1) : -1;
+    }
+    return false;
+}
+
 RefiledRecords refileFolderRecords(const QByteArray &current, const QString &from, const QString &to, UpdateList list)
 {
     const QByteArray oldName = from.toUtf8();
-    const QByteArray newName = recordField(to);
-    // Most records are of other folders and go over as they are; only a line
-    // holding the folder's name anywhere is looked at more closely.
-    const QByteArrayMatcher nameFinder(oldName);
-    qsizetype nextHit = oldName.isEmpty() ? 0 : nameFinder.indexIn(current);
     RefiledRecords refiled;
-    if (nextHit < 0) {
+    if (!hasRecordFiledUnder(current, oldName)) {
         refiled.text = current;
         return refiled;
     }
-    const char *const text = current.constData();
     // Written straight into place: a CR LF more per line at most, as a rule.
-    QByteArray out = rewriteStart(current);
+    QByteArray out;
     out.reserve(current.size() + current.size() / 16 + 64);
-    forEachDetailsLine(current, [&](QByteArrayView line) {
-        const qsizetype lineStart = line.data() - text;
-        const qsizetype lineEnd = lineStart + line.size();
-        while (nextHit >= 0 && nextHit + oldName.size() <= lineStart && !oldName.isEmpty())
-            nextHit = nameFinder.indexIn(current, nextHit + 1);
-        const bool mayMatch = oldName.isEmpty() || (nextHit >= 0 && nextHit + oldName.size() <= lineEnd);
-        const DetailsFieldViews f = mayMatch && !isBlankLine(line) ? parseDetailsViews(line) : DetailsFieldViews{};
-        if (!mayMatch || isBlankLine(line) || f.folder != oldName) {
-            out.append(line);
-            out.append("\r\n", 2);
-            return;
-        }
-        const qsizetype recordStart = out.size();
-        for (const QByteArrayView field : {f.fileName, f.caption, f.description}) {
-            out.append(field);
-            out += '\t';
-        }
-        out.append(newName);
-        if (list == UpdateList::Made) {
-            // As a fresh load reads the record back.
-            const DetailsFieldViews read = parseDetailsViews(QByteArrayView(out).sliced(recordStart));
-            refiled.updates.append({read.fileName.toByteArray(), read.caption.toByteArray(),
-                                    read.description.toByteArray(), read.folder.toByteArray()});
-        }
-        out.append("\r\n", 2);
-        ++refiled.changed;
-    });
-    refiled.text = refiled.changed == 0 ? current : std::move(out);
+    refiled.changed = refileInto(current, oldName, recordField(to), list == UpdateList::Made ? &refiled.updates : nullptr,
+                                 [&out](QByteArrayView piece) { out.append(piece); });
+    refiled.text = std::move(out);
     return refiled;
+}
+
+qsizetype writeRefiledRecords(const QByteArray &current, const QString &from, const QString &to,
+                              const BlockWrite &write)
+{
+    constexpr qsizetype blockSize = 1 << 20;
+    QByteArray block;
+    block.reserve(blockSize + 4096);
+    bool written = true;
+    const qsizetype changed =
+        refileInto(current, from.toUtf8(), recordField(to), nullptr, [&](QByteArrayView piece) {
+            block.append(piece);
+            if (block.size() >= blockSize) {
+                written = written && write(block);
+                block.truncate(0);
+            }
+        });
+    written = written && write(block);
+    return written ? changed : -1;
 }
 
 namespace {

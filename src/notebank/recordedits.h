@@ -3,6 +3,7 @@
 // that changed out. Nothing here touches a file or a table, so each edit can
 // be tried on any input and its result compared with a fresh load.
 
+#include "general/filewrite.h"
 #include "general/splicedtext.h"
 #include "notebank/notedetails.h"
 
@@ -66,6 +67,14 @@ struct RefiledRecords
 };
 RefiledRecords refileFolderRecords(const QByteArray &current, const QString &from, const QString &to,
                                    UpdateList list = UpdateList::Made);
+// Whether text holds a record filed under folder (as stored): whether a
+// refiling changes anything.
+bool hasRecordFiledUnder(const QByteArray &text, const QByteArray &folder);
+// The text refileFolderRecords makes, given to write a block at a time as it
+// is made (a large file is written without a copy of it being held); write
+// answers false when it failed. How many records changed, -1 when a write failed.
+qsizetype writeRefiledRecords(const QByteArray &current, const QString &from, const QString &to,
+                              const BlockWrite &write);
 
 // details.txt after a cleanup: what it was, what it becomes.
 struct CleanedDetails

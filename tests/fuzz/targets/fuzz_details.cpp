@@ -60,6 +60,23 @@ void checkPureEdits(const QByteArray &input)
             from = parseDetailsViews(line).folder.toByteArray();
             break;
         }
+    // Written a block at a time, the refiled text is the same; whether a
+    // record changes is known before anything is written.
+    const QString fromName = QString::fromUtf8(from);
+    const RefiledRecords anyRefiled = refileFolderRecords(input, fromName, QStringLiteral("Elsewhere"), UpdateList::Skipped);
+    QByteArray written;
+    const qsizetype writtenChanges = writeRefiledRecords(input, fromName, QStringLiteral("Elsewhere"),
+                                                         [&written](QByteArrayView block) {
+                                                             written += block;
+                                                             return true;
+                                                         });
+    FUZZ_CHECK(hasRecordFiledUnder(input, fromName.toUtf8()) == (anyRefiled.changed > 0));
+    FUZZ_CHECK(writtenChanges == anyRefiled.changed);
+    FUZZ_CHECK(anyRefiled.changed == 0 ? anyRefiled.text == input : written == anyRefiled.text);
+    FUZZ_CHECK(writeRefiledRecords(input, fromName, QStringLiteral("Elsewhere"), [](QByteArrayView) { return false; })
+               == -1);
+    FUZZ_CHECK(titled.text.size() == titled.text.joined().size());
+
     const QByteArray body = input.mid(startsWithByteOrderMark(input) ? utf8ByteOrderMark.size() : 0);
     if (body.contains('\0') || body.contains(utf8ByteOrderMark.toByteArray()) || body.contains('\r')
         || QString::fromUtf8(body).toUtf8() != body)
