@@ -3,9 +3,9 @@
 #include "general/text.h"
 #include "notebank/recordtable.h"
 
-#include <QByteArrayMatcher>
 
 #include <algorithm>
+#include <cstring>
 
 QByteArray recordField(const QString &value)
 {
@@ -200,6 +200,16 @@ EditedRecords setNoteFields(const QByteArray &current, QStringList names, const 
 }
 
 namespace {
+// Where what next occurs in text from from on, -1 for nowhere: the system's
+// search, several times faster on a large text than a general matcher.
+qsizetype indexIn(const QByteArray &text, const QByteArray &what, qsizetype from)
+{
+    if (from > text.size())
+        return -1;
+    const void *at = ::memmem(text.constData() + from, size_t(text.size() - from), what.constData(), size_t(what.size()));
+    return at ? static_cast<const char *>(at) - text.constData() : -1;
+}
+
 // Tells the lines of one text, asked in order, that hold a record filed
 // under a folder. Most records are of other folders: only a line holding
 // the folder's name anywhere is parsed.
@@ -209,8 +219,7 @@ public:
     RefiledLineFinder(const QByteArray &text, const QByteArray &folder)
         : m_text(text)
         , m_folder(folder)
-        , m_finder(folder)
-        , m_nextHit(folder.isEmpty() ? 0 : m_finder.indexIn(text))
+        , m_nextHit(folder.isEmpty() ? 0 : indexIn(text, folder, 0))
     {
     }
     // The fields of line (the next line of the text) when it is such a record.
@@ -219,7 +228,7 @@ public:
         const qsizetype lineStart = line.data() - m_text.constData();
         const qsizetype lineEnd = lineStart + line.size();
         while (m_nextHit >= 0 && m_nextHit + m_folder.size() <= lineStart && !m_folder.isEmpty())
-            m_nextHit = m_finder.indexIn(m_text, m_nextHit + 1);
+            m_nextHit = indexIn(m_text, m_folder, m_nextHit + 1);
         const bool mayMatch = m_folder.isEmpty() || (m_nextHit >= 0 && m_nextHit + m_folder.size() <= lineEnd);
         if (!mayMatch || isBlankLine(line))
             return std::nullopt;
@@ -230,7 +239,6 @@ public:
 private:
     const QByteArray &m_text;
     const QByteArray &m_folder;
-    const QByteArrayMatcher m_finder;
     qsizetype m_nextHit;
 };
 
@@ -283,10 +291,9 @@ bool hasRecordFiledUnder(const QByteArray &text, const QByteArray &folder)
         return found;
     }
     // Such a record's line holds the name: each line that does is parsed once.
-    const QByteArrayMatcher finder(folder);
     const char *const data = text.constData();
     const qsizetype bodyStart = startsWithByteOrderMark(text) ? utf8ByteOrderMark.size() : 0;
-    for (qsizetype hit = finder.indexIn(text); hit >= 0;) {
+    for (qsizetype hit = indexIn(text, folder, 0); hit >= 0;) {
         qsizetype start = std::max(hit, bodyStart);
         while (start > bodyStart && data[start - 1] != '\n' && data[start - 1] != '\r')
             --start;
@@ -296,7 +303,7 @@ bool hasRecordFiledUnder(const QByteArray &text, const QByteArray &folder)
         const QByteArrayView line(data + start, end - start);
         if (!isBlankLine(line) && parseDetailsViews(line).folder == folder)
             return true;
-        hit = end < text.size() ? finder.indexIn(text, end + 1) : -1;
+        hit = end < text.size() ? indexIn(text, folder, end + 1) : -1;
     }
     return false;
 }
@@ -321,19 +328,29 @@ RefiledRecords refileFolderRecords(const QByteArray &current, const QString &fro
 qsizetype writeRefiledRecords(const QByteArray &current, const QString &from, const QString &to,
                               const BlockWrite &write)
 {
+    // Most pieces are short lines: each is copied straight into the block.
     constexpr qsizetype blockSize = 1 << 20;
-    QByteArray block;
-    block.reserve(blockSize + 4096);
+    QByteArray block(blockSize, Qt::Uninitialized);
+    qsizetype used = 0;
     bool written = true;
+    const auto flush = [&] {
+        written = written && write(QByteArrayView(block.constData(), used));
+        used = 0;
+    };
     const qsizetype changed =
         refileInto(current, from.toUtf8(), recordField(to), nullptr, [&](QByteArrayView piece) {
-            block.append(piece);
-            if (block.size() >= blockSize) {
-                written = written && write(block);
-                block.truncate(0);
+            if (piece.isEmpty())
+                return;
+            if (used + piece.size() > blockSize)
+                flush();
+            if (piece.size() > blockSize) {
+                written = written && write(piece);
+                return;
             }
+            std::memcpy(block.data() + used, piece.data(), size_t(piece.size()));
+            used += piece.size();
         });
-    written = written && write(block);
+    flush();
     return written ? changed : -1;
 }
 
