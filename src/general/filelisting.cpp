@@ -1,5 +1,7 @@
 #include "general/filelisting.h"
 
+#include "general/folderentryreader.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -22,28 +24,19 @@ bool forEachFile(const QString &folder, Accept accept, Take take,
                  const std::function<void(const char *name)> &turnedDown = nullptr)
 {
     const QByteArray encoded = QFile::encodeName(folder);
-    DIR *dir = ::opendir(encoded.constData());
-    if (!dir)
-        return false;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            const bool complete = errno == 0;
-            ::closedir(dir);
-            return complete;
-        }
-        const bool accepted = accept(entry->d_name);
+    FolderEntryReader reader(encoded);
+    return reader.forEachEntry([&](const struct dirent64 &entry) {
+        const bool accepted = accept(entry.d_name);
         if (!accepted && !turnedDown)
-            continue;
-        bool isFile = entry->d_type == DT_REG;
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK)
-            isFile = isFileOrLinkToOne((encoded + '/' + entry->d_name).constData());
+            return;
+        bool isFile = entry.d_type == DT_REG;
+        if (entry.d_type == DT_UNKNOWN || entry.d_type == DT_LNK)
+            isFile = isFileOrLinkToOne((encoded + '/' + entry.d_name).constData());
         if (isFile && accepted)
-            take(entry->d_name);
+            take(entry.d_name);
         else if (isFile)
-            turnedDown(entry->d_name);
-    }
+            turnedDown(entry.d_name);
+    });
 }
 }
 
