@@ -1,9 +1,11 @@
 #include "general/filelisting.h"
 
 #include "general/folderentryreader.h"
+#include "general/hugepages.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <dirent.h>
@@ -72,6 +74,15 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bo
     buffer.clear();
     if (others)
         others->clear();
+    // Room for every name at once where the folder's size tells (its entries
+    // take more bytes than their names on most file systems), in huge pages:
+    // a large bank's names fault a few pages instead of thousands.
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_size > 0) {
+        constexpr qsizetype largestGuess = qsizetype(1) << 28;
+        buffer.reserve(std::min<qsizetype>(qsizetype(info.st_size), largestGuess));
+        adviseHugePages(buffer.data(), buffer.capacity());
+    }
     QList<qsizetype> ends;
     const bool read = forEachFile(
         folder, [accept](const char *name) { return !accept || accept(QByteArrayView(name)); },

@@ -1,5 +1,7 @@
 #include "general/filewrite.h"
 
+#include "general/hugepages.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <climits>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -319,21 +320,6 @@ int openToRead(const QString &path, bool *missing)
 }
 } // namespace
 
-namespace {
-// A large file is read into huge pages where the system offers them:
-// thousands of page faults fewer for a file of many megabytes.
-void adviseHugePages(char *data, qsizetype size)
-{
-    constexpr quintptr hugePage = 2 << 20;
-    if (size < qsizetype(4 * hugePage))
-        return;
-    const quintptr start = (reinterpret_cast<quintptr>(data) + hugePage - 1) & ~(hugePage - 1);
-    const quintptr end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(hugePage - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE); // only advice: ignored where refused
-}
-} // namespace
-
 std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
 {
     const int fd = openToRead(path, missing);
@@ -348,7 +334,7 @@ std::optional<QByteArray> readFileBytes(const QString &path, bool *missing)
     // Straight into the array, grown when the file grew since fstat.
     qsizetype have = 0;
     bytes.resize(std::max<qsizetype>(qsizetype(st.st_size) + 1, 4096));
-    adviseHugePages(bytes.data(), bytes.size());
+    adviseHugePages(bytes.data(), bytes.size()); // a large file: fewer page faults
     for (;;) {
         if (have == bytes.size())
             bytes.resize(bytes.size() * 2);

@@ -1,5 +1,6 @@
 #include "notebank/noterecords.h"
 
+#include "general/hugepages.h"
 #include "general/listgrowth.h"
 #include "general/text.h"
 #include "notebank/detailsreader.h"
@@ -22,13 +23,23 @@ struct SortKey
     quint32 index;
 };
 
+// Room for count keys, in huge pages where the system offers them.
+QList<SortKey> keyList(qsizetype count)
+{
+    QList<SortKey> keys;
+    keys.reserve(count);
+    adviseHugePages(keys.data(), count * qsizetype(sizeof(SortKey)));
+    keys.resize(count);
+    return keys;
+}
+
 // Stable, descending by first, eight bits per pass; a pass in which every
 // key has the same byte there is left out.
 void sortByFirstDescending(QList<SortKey> &keys)
 {
     if (keys.size() < 2)
         return;
-    QList<SortKey> other(keys.size());
+    QList<SortKey> other = keyList(keys.size());
     QList<SortKey> *from = &keys;
     QList<SortKey> *to = &other;
     for (int shift = 0; shift < 64; shift += 8) {
@@ -59,6 +70,7 @@ void permute(QByteArrayList &names, const QList<SortKey> &keys)
 {
     QByteArrayList ordered;
     ordered.reserve(names.size());
+    adviseHugePages(ordered.data(), ordered.capacity() * qsizetype(sizeof(QByteArray)));
     constexpr qsizetype ahead = 16;
     for (qsizetype k = 0; k < keys.size(); ++k) {
         if (k + ahead < keys.size())
@@ -82,7 +94,7 @@ void sortNewestFirst(QByteArrayList &names)
         const char *first = names.first().constData();
         shared = std::mismatch(first, first + std::min(shared, name.size()), name.constData()).first - first;
     }
-    QList<Key> keys(names.size());
+    QList<Key> keys = keyList(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray &name = names.at(i);
         // Bytes past the name's end count as zero, so a shorter name sorts after.
@@ -238,8 +250,10 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
     // used of it is never touched), and a file that grows while it is read
     // gives its later captions a copy of their own.
     m_captions = QByteArrayList(withCaptions ? names.size() : 0);
-    if (withCaptions && details)
+    if (withCaptions && details) {
         m_captionBytes.reserve(details->size());
+        adviseHugePages(m_captionBytes.data(), m_captionBytes.capacity());
+    }
     qsizetype own = 0;
     std::optional<QByteArray> second;
     // Records are appended as notes are made, so the next record is most

@@ -1,0 +1,9 @@
+#pragma once
+// Memory of many megabytes, touched whole (a large file read, a large
+// bank's names), faults in huge pages where the system offers them:
+// thousands of page faults fewer.
+
+#include <QtGlobal>
+
+// Only advice: where it is refused, or the memory is small, nothing changes.
+void adviseHugePages(void *data, qsizetype size);
