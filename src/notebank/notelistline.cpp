@@ -82,13 +82,17 @@ void NoteListLine::appendLineUtf8(QByteArray &out, const QByteArray &name, const
         }
         out.truncate(start);
     }
-    out += line(name).toUtf8();
+    out += line(name, QString::fromUtf8(caption)).toUtf8();
 }
 
 QString NoteListLine::line(const QByteArray &name) const
 {
+    return line(name, m_bank.shownCaption(name));
+}
+
+QString NoteListLine::line(const QByteArray &name, const QString &caption) const
+{
     const QString file = decodedName(name);
-    const QString caption = m_bank.shownCaption(name);
     QString line;
     line.reserve(24 + m_pathStart.size() + file.size() + caption.size());
     appendNoteDateText(line, file);

@@ -16,6 +16,9 @@ public:
 
     // The same text as NoteOperations::listLine of the note's list row.
     QString line(const QByteArray &name) const;
+    // The same with the caption the list shows for the note, where the
+    // bank holds no records (a listing read per note).
+    QString line(const QByteArray &name, const QString &shownCaption) const;
     // The same line in UTF-8, appended to out; shownCaption is the caption
     // the list shows for the note ("..." for none).
     void appendLineUtf8(QByteArray &out, const QByteArray &name, const QByteArray &shownCaption) const;

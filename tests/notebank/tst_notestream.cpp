@@ -130,10 +130,11 @@ private Q_SLOTS:
         perNote.setNoteBankPath(f.bank.noteBankPath());
         perNote.scanNoteFiles();
         QVERIFY(perNote.loadPerNoteRecords(true));
+        const NoteListLine perNoteLine(perNote); // of the bank that holds no records
         QStringList perNoteLines;
         perNote.forEachShownNote(folder, search, [&](const QByteArray &name, const QByteArray &caption) {
             QByteArray one;
-            line.appendLineUtf8(one, name, caption);
+            perNoteLine.appendLineUtf8(one, name, caption);
             perNoteLines.append(QString::fromUtf8(one));
         });
         QCOMPARE(perNoteLines, listed);
