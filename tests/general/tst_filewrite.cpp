@@ -8,10 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -127,6 +129,70 @@ private Q_SLOTS:
                 QVERIFY(!replacement.commit(&error)); // nothing (more) to commit
         }
         QCOMPARE(fileBytes(path), target);
+        QCOMPARE(leftovers(dir.path(), QStringLiteral("details.txt")), QStringList());
+    }
+
+    // The new content given as pieces, or made a block at a time, is written
+    // whole or not at all: on a full disk, or when the maker stops, the old
+    // file stays and nothing is left beside it.
+    void contentInParts_data()
+    {
+        QTest::addColumn<QString>("form"); // pieces, blocks
+        QTest::addColumn<int>("blockSize");
+        QTest::addColumn<bool>("diskFull");
+        QTest::addColumn<bool>("makerStops");
+        QTest::newRow("pieces") << "pieces" << 300 << false << false;
+        QTest::newRow("pieces, disk full") << "pieces" << 3000 << true << false;
+        QTest::newRow("blocks") << "blocks" << 300 << false << false;
+        QTest::newRow("blocks, disk full") << "blocks" << 3000 << true << false;
+        QTest::newRow("blocks, maker stops") << "blocks" << 300 << false << true;
+    }
+    void contentInParts()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, blockSize);
+        QFETCH(bool, diskFull);
+        QFETCH(bool, makerStops);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("details.txt"));
+        const QByteArray old = "old\r\n";
+        QVERIFY(writeFileSafely(path, old));
+        QByteArray expected;
+        QList<QByteArray> parts;
+        for (char c : {'a', 'b', 'c', 'd'}) {
+            parts.append(QByteArray(blockSize, c));
+            expected += parts.last();
+        }
+        QString error;
+        bool written = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (diskFull)
+                limit.emplace(5000);
+            if (form == "pieces") {
+                StagedFileReplacement replacement;
+                written = replacement.stage(path, QList<QByteArrayView>(parts.cbegin(), parts.cend()), &error)
+                    && replacement.commit(&error);
+            } else {
+                written = writeFileSafely(
+                    path,
+                    [&](const BlockWrite &write) {
+                        for (qsizetype i = 0; i < parts.size(); ++i) {
+                            if (makerStops && i == 2)
+                                return false;
+                            if (!write(parts.at(i)))
+                                return false;
+                        }
+                        return true;
+                    },
+                    &error);
+            }
+        }
+        const bool whole = !diskFull && !makerStops;
+        QCOMPARE(written, whole);
+        if (diskFull)
+            QVERIFY2(!error.isEmpty(), "a failed write says why");
+        QCOMPARE(fileBytes(path), whole ? expected : old);
         QCOMPARE(leftovers(dir.path(), QStringLiteral("details.txt")), QStringList());
     }
 
@@ -445,6 +511,30 @@ private Q_SLOTS:
         QVERIFY(writeFileSafely(dir.filePath(QStringLiteral("x.txt")), "x"));
         QCOMPARE(listFilesIn(dir.path(), nullptr, &ok), QStringList{QStringLiteral("x.txt")});
         QVERIFY(ok);
+    }
+
+    // A folder of many names is read in many blocks, a few of them ahead:
+    // every name comes once, whichever way it is listed.
+    void listingOfManyFiles()
+    {
+        QTemporaryDir dir;
+        QSet<QByteArray> made;
+        for (int i = 0; i < 30000; ++i) {
+            const QByteArray name = "recording.20240101.100000." + QByteArray::number(i).rightJustified(8, '0') + ".mp3";
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            made.insert(name);
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("a folder"))); // never listed as a file
+        bool ok = false;
+        const QByteArrayList raw = listFileNamesRaw(dir.path(), nullptr, &ok);
+        QVERIFY(ok);
+        QCOMPARE(raw.size(), made.size());
+        QCOMPARE(QSet<QByteArray>(raw.cbegin(), raw.cend()), made);
+        QByteArray buffer;
+        const QByteArrayList packed = listFileNamesPacked(dir.path(), buffer, nullptr, &ok);
+        QVERIFY(ok);
+        QCOMPARE(packed, raw); // the same order too
     }
 
     // Few files go in one loop, many side by side: both must give each name its own answer.

@@ -3,6 +3,7 @@
 #include "general/paths.h"
 #include "general/runonce.h"
 #include "general/shiftstate.h"
+#include "general/splicedtext.h"
 #include "general/spokentime.h"
 #include "general/text.h"
 #include "scriptedprompter.h"
@@ -272,6 +273,46 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtCriticalMsg, "qmGeneral: myAppName not set");
         QCOMPARE(appConfigFolder(), QString());
         setAppName(QStringLiteral("murmelbox"));
+    }
+
+    // A rewrite made of runs of the old text and new bytes: the pieces, in
+    // order, join to the text, with runs that touch and new bytes that
+    // follow each other as one piece.
+    void splicedText_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "keep FROM TO" of the old text "abcdef", or "add TEXT"
+        QTest::addColumn<QByteArray>("joined");
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("runs that touch") << QStringList{"keep 0 3", "keep 3 6"} << QByteArray("abcdef") << 1;
+        QTest::newRow("runs apart") << QStringList{"keep 0 2", "keep 4 6"} << QByteArray("abef") << 2;
+        QTest::newRow("runs out of order") << QStringList{"keep 3 6", "keep 0 3"} << QByteArray("defabc") << 2;
+        QTest::newRow("new bytes between") << QStringList{"keep 0 2", "add XY", "add Z", "keep 4 6"}
+                                           << QByteArray("abXYZef") << 3;
+        QTest::newRow("empty parts left out") << QStringList{"keep 2 2", "add ", "keep 0 1"} << QByteArray("a") << 1;
+        QTest::newRow("only new bytes") << QStringList{"add new", "add er"} << QByteArray("newer") << 1;
+        QTest::newRow("nothing") << QStringList{} << QByteArray() << 0;
+    }
+    void splicedText()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, joined);
+        QFETCH(int, pieces);
+        const QByteArray old = "abcdef";
+        SplicedText text;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("keep"))
+                text.keep(QByteArrayView(old).sliced(words.at(1).toInt(), words.at(2).toInt() - words.at(1).toInt()));
+            else
+                text.add(words.at(1).toUtf8());
+        }
+        QCOMPARE(text.joined(), joined);
+        QCOMPARE(text.size(), joined.size());
+        QCOMPARE(text.pieces().size(), pieces);
+        QByteArray fromPieces;
+        for (QByteArrayView piece : text.pieces())
+            fromPieces += piece;
+        QCOMPARE(fromPieces, joined);
     }
 
     void scriptedPrompterAnswers()
