@@ -101,7 +101,7 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bo
         return names;
     }
     // Made once the buffer has stopped growing, so that no name points into freed memory.
-    names.reserve(ends.size());
+    reserveInHugePages(names, ends.size());
     qsizetype start = 0;
     for (qsizetype end : std::as_const(ends)) {
         names.append(QByteArray::fromRawData(buffer.constData() + start, end - start));

@@ -7,3 +7,11 @@
 
 // Only advice: where it is refused, or the memory is small, nothing changes.
 void adviseHugePages(void *data, qsizetype size);
+
+// Room for count items in list (empty before), in huge pages where offered.
+template<typename List>
+void reserveInHugePages(List &list, qsizetype count)
+{
+    list.reserve(count);
+    adviseHugePages(list.data(), count * qsizetype(sizeof(typename List::value_type)));
+}

@@ -27,8 +27,7 @@ struct SortKey
 QList<SortKey> keyList(qsizetype count)
 {
     QList<SortKey> keys;
-    keys.reserve(count);
-    adviseHugePages(keys.data(), count * qsizetype(sizeof(SortKey)));
+    reserveInHugePages(keys, count);
     keys.resize(count);
     return keys;
 }
@@ -69,8 +68,7 @@ void sortByFirstDescending(QList<SortKey> &keys)
 void permute(QByteArrayList &names, const QList<SortKey> &keys)
 {
     QByteArrayList ordered;
-    ordered.reserve(names.size());
-    adviseHugePages(ordered.data(), ordered.capacity() * qsizetype(sizeof(QByteArray)));
+    reserveInHugePages(ordered, names.size());
     constexpr qsizetype ahead = 16;
     for (qsizetype k = 0; k < keys.size(); ++k) {
         if (k + ahead < keys.size())
@@ -244,12 +242,16 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
     static const QByteArrayList noNames;
     const QByteArrayList &names = m_names ? *m_names : noNames;
     constexpr int notSeen = -2;
+    m_folderIds = QList<int>();
+    reserveInHugePages(m_folderIds, names.size());
     m_folderIds.fill(notSeen, names.size());
     // The captions go into one buffer that never grows, so that they can
     // point into it at once; the file's size is room enough (what is not
     // used of it is never touched), and a file that grows while it is read
     // gives its later captions a copy of their own.
-    m_captions = QByteArrayList(withCaptions ? names.size() : 0);
+    m_captions = QByteArrayList();
+    reserveInHugePages(m_captions, withCaptions ? names.size() : 0);
+    m_captions.resize(withCaptions ? names.size() : 0);
     if (withCaptions && details) {
         m_captionBytes.reserve(details->size());
         adviseHugePages(m_captionBytes.data(), m_captionBytes.capacity());
