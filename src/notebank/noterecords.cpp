@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -503,20 +504,58 @@ std::optional<QByteArrayList> NoteRecords::takeAppended(const QByteArray &added)
 }
 
 namespace {
-// Whether a new name differs only in letter case from a note's or another new one's.
-bool hasCaseTwins(const QByteArrayList &fresh, const QHash<QByteArray, int> &foldedCounts)
+bool foldAlike(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    // From the end: note names differ in their stamps, not in "recording.".
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        const char x = a.at(i);
+        const char y = b.at(i);
+        if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool NoteRecords::haveCaseTwins(const QByteArrayList &fresh) const
 {
     QSet<QByteArray> freshFolded;
     freshFolded.reserve(fresh.size());
-    for (const QByteArray &name : fresh) {
-        QByteArray folded = foldedName(name);
-        if (foldedCounts.value(folded) > 0)
-            return true;
-        freshFolded.insert(std::move(folded));
+    for (const QByteArray &name : fresh)
+        freshFolded.insert(foldedName(name));
+    if (freshFolded.size() < fresh.size())
+        return true;
+    if (m_noteCountsByFolded) {
+        for (const QByteArray &folded : std::as_const(freshFolded))
+            if (m_noteCountsByFolded->value(folded) > 0)
+                return true;
+        return false;
     }
-    return freshFolded.size() < fresh.size();
+    // One pass along the names rather than a table of every name's folded
+    // form, which a large bank would pay for the first new note.
+    if (!m_names)
+        return false;
+    if (fresh.size() <= 8) {
+        for (const QByteArray &note : std::as_const(*m_names))
+            for (const QByteArray &name : fresh)
+                if (foldAlike(note, name))
+                    return true;
+        return false;
+    }
+    QVarLengthArray<char, 256> folded;
+    for (const QByteArray &note : std::as_const(*m_names)) {
+        folded.resize(note.size());
+        for (qsizetype i = 0; i < note.size(); ++i) {
+            const char c = note.at(i);
+            folded[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+        }
+        if (freshFolded.contains(QByteArray::fromRawData(folded.constData(), folded.size())))
+            return true;
+    }
+    return false;
 }
-} // namespace
 
 NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const NoteStore &store)
 {
@@ -538,8 +577,8 @@ NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const Not
         return added;
     // Another note whose name differs in letter case only may have used a
     // record of this name's letters: the folders are then found again.
-    const QHash<QByteArray, int> &foldedCounts = noteCountsByFolded(); // kept up to date below
-    added.idsKept = !hasCaseTwins(added.names, foldedCounts) && m_idsValid;
+    added.idsKept = !haveCaseTwins(added.names) && m_idsValid;
+    const bool countsKept = m_noteCountsByFolded.has_value(); // then kept up to date below
     QList<int> freshIds;
     QByteArrayList freshCaptions;
     qsizetype old = 0;
@@ -553,8 +592,11 @@ NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const Not
             freshCaptions.append(record ? record->caption : QByteArray());
             m_notesWithOwnRecord += own ? 1 : 0;
         }
-        ++(*m_noteCountsByFolded)[foldedName(name)];
+        if (countsKept)
+            ++(*m_noteCountsByFolded)[foldedName(name)];
     }
+    if (!countsKept)
+        m_noteCountsByFolded.reset(); // made while the new names were not all counted, if at all
     insertAtPlaces(names, added.placesBefore, added.names);
     if (added.idsKept) {
         insertAtPlaces(m_folderIds, added.placesBefore, std::move(freshIds));
@@ -609,7 +651,6 @@ void NoteRecords::makeRoomForNewNote()
     if (!m_names)
         return;
     sortNames();
-    noteCountsByFolded();
     // The record is added to a copy of the file's text of our own: made now,
     // not by the first append.
     m_committedText.reserve(m_committedText.size() + 4096);

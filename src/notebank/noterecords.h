@@ -142,6 +142,9 @@ private:
     const QHash<QByteArray, int> &noteCountsByFolded() const;
     // Per folder number, whether it is the Trash.
     QList<bool> trashFolderIds() const;
+    // Whether a name of fresh (not notes yet) differs only in letter case
+    // from a note's or another fresh one's.
+    bool haveCaseTwins(const QByteArrayList &fresh) const;
     // Whether a note other than name has a name that differs from it only in letter case.
     bool hasCaseTwin(const QByteArray &name) const;
     void forgetPerNoteTables();

@@ -204,6 +204,45 @@ private Q_SLOTS:
         QCOMPARE(f.detailsLines().last(), (lowerNote + "\tOwn\t\t").toUtf8());
     }
 
+    void newTwinOfANoteFollowsTheRecords_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::addColumn<bool>("ownRecord");
+        // The twin alone or among many new notes. The note it twins used a
+        // record in other letters (which it loses), or has its own (which
+        // the twin never takes).
+        for (int others : {0, 3, 20})
+            for (bool own : {false, true})
+                QTest::addRow("%d other new notes, %s", others, own ? "own record" : "shared record") << others << own;
+    }
+    void newTwinOfANoteFollowsTheRecords()
+    {
+        QFETCH(int, others);
+        QFETCH(bool, ownRecord);
+        OddFixture f;
+        f.touch(upperNote);
+        f.touch(n(1));
+        f.write("details.txt", ((ownRecord ? upperNote : mixedNote) + "\tTitle\t\tLater\n").toUtf8());
+        f.write("folders.txt", "Later\r\n");
+        f.load();
+        QCOMPARE(f.captionOf(upperNote), QStringLiteral("Title"));
+        QStringList fresh;
+        for (int i = 0; i < others; ++i)
+            fresh.append(n(100 + i));
+        fresh.insert(fresh.size() / 2, lowerNote);
+        for (const QString &name : fresh)
+            f.touch(name);
+        QString error;
+        QVERIFY(f.bank.addNotes(fresh, QByteArray(), &error));
+        QCOMPARE(f.captionOf(upperNote), ownRecord ? QStringLiteral("Title") : QStringLiteral("..."));
+        QCOMPARE(f.captionOf(lowerNote), QStringLiteral("..."));
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), ownRecord ? 1 : 0);
+        const QStringList rows = f.lists.noteList().rowTexts();
+        f.load();
+        QCOMPARE(f.lists.noteList().rowTexts(), rows);
+        QCOMPARE(f.lists.folderCount(QStringLiteral("Later")), ownRecord ? 1 : 0);
+    }
+
     void twoNotesDoNotShareACaseVariant()
     {
         // Neither note's name is the record's: the record stays unused rather than shown twice.
