@@ -237,7 +237,7 @@ BENCHMARK(BM_StartupToPaintedWindow)
 
 // ---- the whole program ----
 
-// A process's processor time in milliseconds and resident peak in kB, from /proc; -1 when gone.
+// A process's processor time in milliseconds, from /proc; -1 when gone.
 double processCpuMs(pid_t pid)
 {
     QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -250,17 +250,6 @@ double processCpuMs(pid_t pid)
     if (fields.size() < 13)
         return -1;
     return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
-}
-
-qint64 processPeakKb(pid_t pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
 }
 
 // The program measured-run started for the runner; 0 until it is there.
@@ -315,7 +304,7 @@ ProgramStart startProgram()
             lastCpu = cpu;
             lastChangeMs = now;
         } else if (cpu > 0 && now - lastChangeMs > 1000) {
-            out = {lastChangeMs, lastCpu, processPeakKb(child)};
+            out = {lastChangeMs, lastCpu, peakRssKb(QStringLiteral("/proc/%1/status").arg(child))};
             break;
         }
     }

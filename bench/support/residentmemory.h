@@ -4,10 +4,11 @@
 
 #include <QFile>
 
-// The peak resident size in kB since the start or the last reset; -1 when unknown.
-inline qint64 peakRssKb()
+// The peak resident size in kB of this process (or of another one by its
+// status file) since its start or the last reset; -1 when unknown.
+inline qint64 peakRssKb(const QString &statusFile = QStringLiteral("/proc/self/status"))
 {
-    QFile f("/proc/self/status");
+    QFile f(statusFile);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n')) {

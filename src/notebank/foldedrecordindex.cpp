@@ -1,29 +1,14 @@
 #include "notebank/foldedrecordindex.h"
 
+#include "notebank/notedetails.h"
+
 #include <QVarLengthArray>
 
 namespace {
-char folded(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-}
-
 quint64 foldedHash(QByteArrayView name)
 {
-    QVarLengthArray<char, 256> bytes(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i)
-        bytes[i] = folded(name.at(i));
-    return nameHash(QByteArrayView(bytes.constData(), bytes.size()));
-}
-
-bool foldAlike(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (folded(a.at(i)) != folded(b.at(i)))
-            return false;
-    return true;
+    QVarLengthArray<char, 256> bytes;
+    return nameHash(foldedNameIn(name, bytes));
 }
 } // namespace
 

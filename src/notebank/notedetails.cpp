@@ -165,14 +165,38 @@ bool isNoteFileNameBytes(QByteArrayView name)
     return name.size() >= 14 && matchesAt(0, "recording.") && matchesAt(name.size() - 4, ".mp3");
 }
 
+namespace {
+char foldedByte(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+} // namespace
+
 QByteArray foldedName(QByteArrayView name)
 {
     QByteArray out(name.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char c = name.at(i);
-        out[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-    }
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = foldedByte(name.at(i));
     return out;
+}
+
+bool foldAlike(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    // From the end: note names differ in their stamps, not in "recording.".
+    for (qsizetype i = a.size() - 1; i >= 0; --i)
+        if (a.at(i) != b.at(i) && foldedByte(a.at(i)) != foldedByte(b.at(i)))
+            return false;
+    return true;
+}
+
+QByteArrayView foldedNameIn(QByteArrayView name, QVarLengthArray<char, 256> &buffer)
+{
+    buffer.resize(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i)
+        buffer[i] = foldedByte(name.at(i));
+    return QByteArrayView(buffer.constData(), buffer.size());
 }
 
 void addFoldedRecordName(QHash<QByteArray, QByteArray> &byFolded, const QByteArray &recordName)

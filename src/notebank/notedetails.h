@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
@@ -139,6 +140,10 @@ void appendNoteDateTextTo(Out &out, Name nameOrPath)
 
 // The name with A-Z lowered: how names compare when letter case is ignored.
 QByteArray foldedName(QByteArrayView name);
+// Whether two names are equal once folded as foldedName() folds them.
+bool foldAlike(QByteArrayView a, QByteArrayView b);
+// name folded into buffer, without a byte array of its own; a view of buffer.
+QByteArrayView foldedNameIn(QByteArrayView name, QVarLengthArray<char, 256> &buffer);
 // Of the record names that equal name ignoring letter case (folded form ->
 // record name, empty where two differ), the one name stands for when it has
 // no record of its own; empty when there is none or more than one.

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QVarLengthArray>
 #include <QtEndian>
 
 #include <algorithm>
@@ -235,6 +234,25 @@ std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
     return std::nullopt;
 }
 
+void NoteRecords::startPerNoteTables(int folderId, bool withCaptions, qint64 captionRoom)
+{
+    const qsizetype count = noteCount();
+    m_folderIds = QList<int>();
+    reserveInHugePages(m_folderIds, count);
+    m_folderIds.fill(folderId, count);
+    // The captions go into one buffer that never grows, so that they can
+    // point into it at once; the file's size is room enough (what is not
+    // used of it is never touched), and a file that grows while it is read
+    // gives its later captions a copy of their own.
+    m_captions = QByteArrayList();
+    reserveInHugePages(m_captions, withCaptions ? count : 0);
+    m_captions.resize(withCaptions ? count : 0);
+    if (withCaptions && captionRoom > 0) {
+        m_captionBytes.reserve(captionRoom);
+        adviseHugePages(m_captionBytes.data(), m_captionBytes.capacity());
+    }
+}
+
 std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool withCaptions, bool *readable)
 {
     load(QByteArray());
@@ -243,20 +261,7 @@ std::optional<QByteArray> NoteRecords::loadPerNote(QIODevice *details, bool with
     static const QByteArrayList noNames;
     const QByteArrayList &names = m_names ? *m_names : noNames;
     constexpr int notSeen = -2;
-    m_folderIds = QList<int>();
-    reserveInHugePages(m_folderIds, names.size());
-    m_folderIds.fill(notSeen, names.size());
-    // The captions go into one buffer that never grows, so that they can
-    // point into it at once; the file's size is room enough (what is not
-    // used of it is never touched), and a file that grows while it is read
-    // gives its later captions a copy of their own.
-    m_captions = QByteArrayList();
-    reserveInHugePages(m_captions, withCaptions ? names.size() : 0);
-    m_captions.resize(withCaptions ? names.size() : 0);
-    if (withCaptions && details) {
-        m_captionBytes.reserve(details->size());
-        adviseHugePages(m_captionBytes.data(), m_captionBytes.capacity());
-    }
+    startPerNoteTables(notSeen, withCaptions, details ? details->size() : 0);
     qsizetype own = 0;
     std::optional<QByteArray> second;
     // Records are appended as notes are made, so the next record is most
@@ -503,22 +508,6 @@ std::optional<QByteArrayList> NoteRecords::takeAppended(const QByteArray &added)
     return recordNames;
 }
 
-namespace {
-bool foldAlike(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    // From the end: note names differ in their stamps, not in "recording.".
-    for (qsizetype i = a.size() - 1; i >= 0; --i) {
-        const char x = a.at(i);
-        const char y = b.at(i);
-        if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 bool NoteRecords::haveCaseTwins(const QByteArrayList &fresh) const
 {
     QSet<QByteArray> freshFolded;
@@ -544,14 +533,10 @@ bool NoteRecords::haveCaseTwins(const QByteArrayList &fresh) const
                     return true;
         return false;
     }
-    QVarLengthArray<char, 256> folded;
+    QVarLengthArray<char, 256> buffer;
     for (const QByteArray &note : std::as_const(*m_names)) {
-        folded.resize(note.size());
-        for (qsizetype i = 0; i < note.size(); ++i) {
-            const char c = note.at(i);
-            folded[i] = (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
-        }
-        if (freshFolded.contains(QByteArray::fromRawData(folded.constData(), folded.size())))
+        const QByteArrayView folded = foldedNameIn(note, buffer);
+        if (freshFolded.contains(QByteArray::fromRawData(folded.data(), folded.size())))
             return true;
     }
     return false;

@@ -148,6 +148,9 @@ private:
     // Whether a note other than name has a name that differs from it only in letter case.
     bool hasCaseTwin(const QByteArray &name) const;
     void forgetPerNoteTables();
+    // Per-note tables for the notes listed: every folder number folderId,
+    // and room for the captions and their bytes.
+    void startPerNoteTables(int folderId, bool withCaptions, qint64 captionRoom);
 
     // Bare names of the note files as the file system gives them, newest
     // first (in the folder's order while m_namesSorted is false); absent

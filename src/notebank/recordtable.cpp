@@ -80,24 +80,21 @@ qsizetype RecordTable::slotOf(QByteArrayView name, quint64 hash) const
     }
 }
 
-std::optional<NoteRecord> RecordTable::find(QByteArrayView name) const
-{
-    const qsizetype s = slotOf(name, nameHash(name));
-    if (s < 0 || m_slots.at(s) == 0)
-        return std::nullopt;
-    return recordOf(m_entries.at(indexIn(m_slots.at(s))));
-}
-
 qsizetype RecordTable::indexOf(QByteArrayView name) const
 {
     const qsizetype s = slotOf(name, nameHash(name));
     return s < 0 || m_slots.at(s) == 0 ? -1 : indexIn(m_slots.at(s));
 }
 
+std::optional<NoteRecord> RecordTable::find(QByteArrayView name) const
+{
+    const qsizetype at = indexOf(name);
+    return at < 0 ? std::nullopt : std::optional(recordAt(at));
+}
+
 bool RecordTable::contains(QByteArrayView name) const
 {
-    const qsizetype s = slotOf(name, nameHash(name));
-    return s >= 0 && m_slots.at(s) != 0;
+    return indexOf(name) >= 0;
 }
 
 void RecordTable::growForOneMore()
@@ -120,13 +117,13 @@ bool RecordTable::insertNewFromText(QByteArrayView name, QByteArrayView caption,
     const qsizetype s = slotOf(name, hash);
     if (m_slots.at(s) != 0)
         return false;
-    // Views that do not lie in the text (an empty field may point anywhere) are kept apart.
+    // Views that do not lie in the text after the name (an empty field may
+    // point anywhere) are kept apart.
     const char *text = m_text.constData();
     const auto inText = [&](QByteArrayView v) {
-        return v.isEmpty() || (v.data() >= text && v.data() + v.size() <= text + m_text.size() && v.data() >= name.data());
+        return v.isEmpty() || (v.data() >= name.data() && v.data() + v.size() <= text + m_text.size());
     };
-    if (name.isEmpty() || !inText(caption) || !inText(description)
-        || !(name.data() >= text && name.data() + name.size() <= text + m_text.size())) {
+    if (name.isEmpty() || name.data() < text || !inText(name) || !inText(caption) || !inText(description)) {
         insert(name, caption, description, folder);
         return true;
     }
