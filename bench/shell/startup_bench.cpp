@@ -1,7 +1,8 @@
 // Start-up of the main window on a bank of 1k, 10k, 100k and 1M notes (the
 // real window on the virtual display when there is one): from its creation
-// to the first painted frame, to the first frame with both lists filled and
-// to the end of the start, against the first frame of an empty window
+// to the first painted frame, to the first frame with rows in both lists
+// (a large bank's first screenful comes before its whole list), to the first
+// frame with the whole note list and to the end of the start, against the first frame of an empty window
 // measured in the same iteration. Also the frames that showed an empty list
 // without a word of loading (none wanted), the processor time and resident
 // peak of the start, the core's opening of the same bank, and the growth
@@ -116,11 +117,13 @@ private:
 struct StartFrames
 {
     double firstFrameMs = -1; // the first painted frame, whatever it shows
-    double filledMs = -1; // the first frame with both lists filled
+    double rowsMs = -1; // the first frame with rows in both lists
+    double filledMs = -1; // the first frame with both lists filled, the note list whole
     double readyMs = -1; // the first activation has returned: the start is over
     double cpuMs = 0; // the process's processor time to then
     qint64 peakKb = -1; // the resident peak to then, from what was resident before
     double warmUpMs = 0; // the warm-up window's time on screen before filledMs
+    double warmUpBeforeRowsMs = 0; // the same before rowsMs
     int blankFrames = 0; // a list painted empty with no word of loading
     QSize size;
 };
@@ -139,6 +142,7 @@ StartFrames startWindow()
     QWidget *notes = window->noteGrid()->viewport();
     QWidget *folders = window->folderGrid()->viewport();
     bool notesPainted = false;
+    bool wholeNotesPainted = false;
     bool foldersPainted = false;
     FrameWatch watch(window.get(), clock, [&](QWidget *painted, double ms) {
         const bool notesFilled = lists.noteList().rowCount() > 0;
@@ -146,12 +150,15 @@ StartFrames startWindow()
         const bool loading = window->statusLine().panelText(1).contains(QLatin1String("Loading"));
         if (painted == notes) {
             notesPainted = notesPainted || notesFilled;
+            wholeNotesPainted = wholeNotesPainted || (notesFilled && lists.followsNames());
             out.blankFrames += notesFilled || loading ? 0 : 1;
         } else if (painted == folders) {
             foldersPainted = foldersPainted || foldersFilled;
             out.blankFrames += foldersFilled || loading ? 0 : 1;
         }
-        if (out.filledMs < 0 && notesPainted && foldersPainted)
+        if (out.rowsMs < 0 && notesPainted && foldersPainted)
+            out.rowsMs = ms;
+        if (out.filledMs < 0 && wholeNotesPainted && foldersPainted)
             out.filledMs = ms;
     });
     WarmUpClock warmUp(clock);
@@ -164,6 +171,7 @@ StartFrames startWindow()
     qApp->removeEventFilter(&warmUp);
     out.firstFrameMs = watch.firstPaintMs();
     out.warmUpMs = warmUp.shownBefore(out.filledMs);
+    out.warmUpBeforeRowsMs = warmUp.shownBefore(out.rowsMs);
     out.size = window->size();
     window->controller().setClosing();
     window->close();
@@ -185,6 +193,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     double bankMs = 0;
     double bareMs = 0;
     double firstMs = 0;
+    double rowsMs = 0;
     double filledMs = 0;
     double warmUpMs = 0;
     double readyMs = 0;
@@ -199,6 +208,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
             return;
         }
         firstMs += start.firstFrameMs;
+        rowsMs += start.rowsMs - start.warmUpBeforeRowsMs;
         filledMs += start.filledMs - start.warmUpMs;
         warmUpMs += start.warmUpMs;
         readyMs += start.readyMs;
@@ -210,6 +220,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["baseline_ms"] = bareMs / n; // an empty window's first frame
     state.counters["first_ms"] = firstMs / n;
+    state.counters["rows_ms"] = rowsMs / n; // the warm-up's time left out
     state.counters["filled_ms"] = filledMs / n; // the warm-up's time left out
     state.counters["ready_ms"] = readyMs / n;
     state.counters["cpu_ms"] = cpuMs / n;
@@ -217,6 +228,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     state.counters["warm_up_ms"] = warmUpMs / n;
     state.counters["bank_ms"] = bankMs / n; // the core opening the same bank
     state.counters["first_ratio"] = firstMs / bareMs;
+    state.counters["rows_ratio"] = rowsMs / bareMs;
     state.counters["ratio"] = filledMs / bareMs;
     state.counters["blank_frames"] = blank / n;
     figuresBySize()[notes] = {filledMs / n, bankMs / n};

@@ -231,15 +231,23 @@ bool MainController::firstActivation()
         Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
 
     m_status.setStatusText(loadingText()); // again: the import may have used the line
-    m_bank.scanNoteFiles();
+    m_bank.scanAndLoadRecords();
     m_lists.reloadFolderList();
-    m_bank.loadNoteDetails();
     const int row = m_settings.integer(MainEntry::folderRow);
     if (row >= 0 && row < m_lists.folders().rowCount())
         m_lists.folderSelection().setCurrentIndex(m_lists.folders().index(row, 0),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_lists.showFolder(m_lists.selectedFolderName());
+    // Sorting, matching every note with its record and building the whole
+    // list take a large bank a while: its first screenful is shown before.
+    constexpr qsizetype largeBank = 250000;
+    constexpr int screenful = 128; // rows, on the tallest screens
+    if (m_bank.records().noteCount() >= largeBank) {
+        m_lists.showNewestNotes(screenful);
+        Q_EMIT firstRowsListed();
+    }
     m_lists.refreshNoteList();
+    m_lists.recountFolders();
     m_status.clearStatusText();
     Q_EMIT listsFilled();
 

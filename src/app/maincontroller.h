@@ -111,6 +111,9 @@ Q_SIGNALS:
     // close() has begun (isClosing is set) and the settings are not written
     // yet: whatever must be finished before the program ends is done here.
     void aboutToClose();
+    // The first activation has listed the first screenful of a large bank's
+    // notes, before the whole list: the window shows them now.
+    void firstRowsListed();
     // The first activation has filled both lists (before the audio warm-up):
     // the window shows them now.
     void listsFilled();

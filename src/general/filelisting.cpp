@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -16,6 +17,15 @@ bool isFileOrLinkToOne(const char *path)
 {
     struct stat info;
     return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether a folder's entry is a plain file or a link to one; the system is
+// asked only where the entry does not tell.
+bool isFileEntry(const QByteArray &folder, const struct dirent64 &entry)
+{
+    if (entry.d_type == DT_UNKNOWN || entry.d_type == DT_LNK)
+        return isFileOrLinkToOne((folder + '/' + entry.d_name).constData());
+    return entry.d_type == DT_REG;
 }
 
 // Calls take(entry name) for every plain file (or link to one) that passes
@@ -31,9 +41,7 @@ bool forEachFile(const QString &folder, Accept accept, Take take,
         const bool accepted = accept(entry.d_name);
         if (!accepted && !turnedDown)
             return;
-        bool isFile = entry.d_type == DT_REG;
-        if (entry.d_type == DT_UNKNOWN || entry.d_type == DT_LNK)
-            isFile = isFileOrLinkToOne((encoded + '/' + entry.d_name).constData());
+        const bool isFile = isFileEntry(encoded, entry);
         if (isFile && accepted)
             take(entry.d_name);
         else if (isFile)
@@ -68,44 +76,60 @@ QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArray
     return names;
 }
 
-QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name),
-                                   bool *ok, QByteArrayList *others)
+QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, NameTaken (*take)(QByteArrayView name),
+                                   bool *ok, QByteArrayList *setAside, QByteArrayList *others)
 {
     buffer.clear();
+    if (setAside)
+        setAside->clear();
     if (others)
         others->clear();
+    const QByteArray encoded = QFile::encodeName(folder);
+    QByteArrayList names;
     // Room for every name at once where the folder's size tells (its entries
     // take more bytes than their names on most file systems), in huge pages:
     // a large bank's names fault a few pages instead of thousands.
     struct stat info;
-    if (::stat(QFile::encodeName(folder).constData(), &info) == 0 && info.st_size > 0) {
+    if (::stat(encoded.constData(), &info) == 0 && info.st_size > 0) {
         constexpr qsizetype largestGuess = qsizetype(1) << 28;
         buffer.reserve(std::min<qsizetype>(qsizetype(info.st_size), largestGuess));
         adviseHugePages(buffer.data(), buffer.capacity());
+        constexpr qsizetype entryBytes = 64; // what an entry takes in a large folder of ext4
+        reserveInHugePages(names, std::min<qsizetype>(qsizetype(info.st_size), largestGuess) / entryBytes);
     }
-    QList<qsizetype> ends;
-    const bool read = forEachFile(
-        folder, [accept](const char *name) { return !accept || accept(QByteArrayView(name)); },
-        [&](const char *name) {
-            buffer.append(name);
-            ends.append(buffer.size());
-            buffer.append('\0'); // so that equal buffers hold equal names
-        },
-        others ? std::function<void(const char *)>([others](const char *name) { others->append(QByteArray(name)); })
-               : nullptr);
+    // The names are made as they come, pointing into the buffer, while it
+    // has room; once it has to grow they are made again at the end.
+    bool bufferMoved = false;
+    FolderEntryReader reader(encoded);
+    const bool read = reader.forEachEntry([&](const struct dirent64 &entry) {
+        const QByteArrayView name(entry.d_name);
+        const NameTaken taken = take ? take(name) : NameTaken::Packed;
+        QByteArrayList *list = taken == NameTaken::SetAside ? setAside : taken == NameTaken::Other ? others : nullptr;
+        if ((taken != NameTaken::Packed && !list) || !isFileEntry(encoded, entry))
+            return;
+        if (list) {
+            list->append(name.toByteArray());
+            return;
+        }
+        bufferMoved = bufferMoved || buffer.size() + name.size() + 1 > buffer.capacity();
+        if (!bufferMoved)
+            names.append(QByteArray::fromRawData(buffer.constData() + buffer.size(), name.size()));
+        buffer.append(name.data(), name.size());
+        buffer.append('\0'); // so that equal buffers hold equal names
+    });
     if (ok)
         *ok = read;
-    QByteArrayList names;
     if (!read) {
         buffer.clear();
-        return names;
+        return {};
     }
-    // Made once the buffer has stopped growing, so that no name points into freed memory.
-    reserveInHugePages(names, ends.size());
-    qsizetype start = 0;
-    for (qsizetype end : std::as_const(ends)) {
-        names.append(QByteArray::fromRawData(buffer.constData() + start, end - start));
-        start = end + 1;
+    if (bufferMoved) {
+        names.clear();
+        for (const char *at = buffer.constData(), *end = at + buffer.size(); at < end;) {
+            const auto *nul = static_cast<const char *>(std::memchr(at, '\0', size_t(end - at)));
+            names.append(QByteArray::fromRawData(at, nul - at));
+            at = nul + 1;
+        }
     }
     return names;
 }

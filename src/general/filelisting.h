@@ -14,13 +14,20 @@ QStringList listFilesIn(const QString &folder, bool (*accept)(const QString &nam
 QByteArrayList listFileNamesRaw(const QString &folder, bool (*accept)(QByteArrayView name) = nullptr,
                                 bool *ok = nullptr);
 
-// The same names, packed one after another in buffer (one allocation for the
-// whole listing rather than one per name): each name in the list points into
-// buffer, which must outlive the list and its copies (keep a copy of it with them).
-// Two listings of the same names in the same order give equal buffers.
-// others: the names of the files accept turned down, from the same listing.
-QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, bool (*accept)(QByteArrayView name) = nullptr,
-                                   bool *ok = nullptr, QByteArrayList *others = nullptr);
+// How a packed listing takes a file name: packed among the names, set aside
+// in a list of its own (a few that want a closer look), or among the others.
+enum class NameTaken { Packed, SetAside, Other };
+
+// The names that take() packs, one after another in buffer (one allocation
+// for the whole listing rather than one per name): each name in the list
+// points into buffer, which must outlive the list and its copies (keep a copy
+// of it with them). Two listings of the same names in the same order give
+// equal buffers. setAside and others (when given) get the files take() put
+// there, from the same listing. take() sees each name as the folder is read,
+// so that its work overlaps the system's; without it every file is packed.
+QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, NameTaken (*take)(QByteArrayView name),
+                                   bool *ok = nullptr, QByteArrayList *setAside = nullptr,
+                                   QByteArrayList *others = nullptr);
 
 // True when a listing of its folder takes path for a file: a plain file or
 // a link to one.

@@ -94,6 +94,13 @@ void BankLists::refreshNoteList()
     buildNoteList(currentFolderName());
 }
 
+void BankLists::showNewestNotes(int count)
+{
+    if (m_folderList)
+        m_folderList->blankCounts();
+    noteListModel().showNewestRows(count);
+}
+
 void BankLists::filterNoteList(const QString &text)
 {
     m_bank.scanNoteFilesOnce();

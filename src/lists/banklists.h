@@ -64,6 +64,9 @@ public:
     void buildNoteList(const QString &folder);
     void filterNoteList(const QString &text);
     void refreshNoteList();
+    // The first count rows of the current folder's list, shown before the
+    // whole list is built; the folder counts are blank until they are counted.
+    void showNewestNotes(int count);
     void clearNoteSearch() { noteListModel().clearSearch(); }
     // The heading over the note list, with the search while one narrows it.
     QString noteListHeading() const { return noteListModel().heading(); }

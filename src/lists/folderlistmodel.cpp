@@ -61,9 +61,19 @@ void FolderListModel::reload()
 
 void FolderListModel::resetCounts()
 {
+    setEveryCount(zeroCount);
+}
+
+void FolderListModel::blankCounts()
+{
+    setEveryCount(QString());
+}
+
+void FolderListModel::setEveryCount(const QString &value)
+{
     m_rows.beginBulkUpdate();
     for (int row = 0; row < m_rows.rowCount(); ++row)
-        m_rows.setValue(m_rows.keyAt(row), zeroCount);
+        m_rows.setValue(m_rows.keyAt(row), value);
     m_rows.endBulkUpdate();
 }
 

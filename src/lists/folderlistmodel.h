@@ -25,6 +25,8 @@ public:
     // keeps its number within the new row count.
     void reload();
     void resetCounts();
+    // Counts not known yet: no number rather than a wrong one.
+    void blankCounts();
     // Notes per folder name (trimmed), as the records give them.
     void showCounts(const QHash<QString, int> &counts);
     // One more note in folder (and in "[ All notes ]" unless it is the Trash).
@@ -52,6 +54,8 @@ Q_SIGNALS:
     void topRowRestored(int row);
 
 private:
+    void setEveryCount(const QString &value);
+
     FolderCatalogue &m_catalogue;
     KeyValueModel m_rows;
     QItemSelectionModel m_selection;

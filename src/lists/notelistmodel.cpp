@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 // Whether text holds needle (already lowered), with A-Z of text lowered.
@@ -87,6 +88,33 @@ bool NoteListModel::noteMatches(int source, const QByteArray &needle) const
     const std::optional<NoteRecord> record = m_records.table().find(m_listedNames.at(source));
     const bool titled = record && !record->caption.isEmpty();
     return containsFolded(titled ? record->caption : untitled, needle);
+}
+
+NoteListModel::FolderFilter NoteListModel::folderFilter(const QString &folder) const
+{
+    // Whether the folder shows a note is decided once per folder name.
+    const QStringList &folderNames = m_records.folderNames();
+    QList<char> shown(folderNames.size() + 1);
+    for (qsizetype id = 0; id < folderNames.size(); ++id)
+        shown[id] = folderShowsNote(folder, folderNames.at(id));
+    shown.last() = folderShowsNote(folder, QString()); // notes without a record
+    return {shown};
+}
+
+void NoteListModel::showNewestRows(int count)
+{
+    if (isFiltered())
+        return; // a search looks at every note of the folder
+    m_listedNames = m_records.newestNotes(count, folderFilter(m_folderName));
+    m_listedNamesBuffer = m_records.namesBuffer();
+    m_listedCaptions.clear();
+    m_listedCaptionsValid = false;
+    // Nothing follows a change in these rows: the next change builds the list.
+    m_searchSteps.clear();
+    QList<int> sources(m_listedNames.size());
+    std::iota(sources.begin(), sources.end(), 0);
+    showRows(sources);
+    setCurrentRow(m_rows.rowCount() > 0 ? 0 : -1);
 }
 
 void NoteListModel::showRows(const QList<int> &sources)
@@ -379,18 +407,11 @@ void NoteListModel::build(const QString &folder)
 
     const QList<int> &folderIds = m_records.noteFolderIds();
     listTables();
-    // Whether the folder shows a note is decided once per folder name.
-    const QStringList &folderNames = m_records.folderNames();
-    QList<char> shown(folderNames.size());
-    for (qsizetype id = 0; id < folderNames.size(); ++id)
-        shown[id] = folderShowsNote(folder, folderNames.at(id));
-    const bool shownWithoutRecord = folderShowsNote(folder, QString());
+    const FolderFilter shows = folderFilter(folder);
     SearchStep all;
-    for (int i = 0; i < m_listedNames.size(); ++i) {
-        const int id = folderIds.at(i);
-        if (id < 0 ? shownWithoutRecord : shown.at(id))
+    for (int i = 0; i < m_listedNames.size(); ++i)
+        if (shows(folderIds.at(i)))
             all.sources.append(i);
-    }
     m_searchSteps = {all};
     if (!search.isEmpty()) {
         SearchStep found{search, {}};

@@ -35,6 +35,11 @@ public:
     // The rows of folder from the records (the names are sorted first).
     void build(const QString &folder);
     void refresh() { build(m_folderName); }
+    // The first count rows that building the current folder's list would
+    // make, worked out from the newest notes alone: a large bank shows its
+    // first screenful before the whole list is built. Nothing follows
+    // changes in them; build() makes the whole list.
+    void showNewestRows(int count);
     // The search text as the user types it: the list of the current folder
     // is filtered again from the narrowest list already made for a text the
     // new one contains, so each key costs a pass over the shown rows, not a
@@ -117,6 +122,13 @@ private:
         QList<int> sources; // into m_listedNames, ascending
     };
     bool noteMatches(int source, const QByteArray &needle) const;
+    // Whether the folder shows a note of a folder number (-1: no record).
+    struct FolderFilter
+    {
+        QList<char> shown; // by folder number; the last: notes without a record
+        bool operator()(int folderId) const { return shown.at(folderId < 0 ? shown.size() - 1 : folderId); }
+    };
+    FolderFilter folderFilter(const QString &folder) const;
     void showRows(const QList<int> &sources);
     // Whether the list was made for the current folder and search text from
     // the tables as they are, so that rows can follow single changes.

@@ -149,7 +149,11 @@ bool NoteBank::followOutsideChanges()
 
 NoteStore::Listing NoteBank::listNoteFiles()
 {
-    NoteStore::Listing listing = m_store.listNoteFiles();
+    return keepFilesBesideNotes(m_store.listNoteFiles());
+}
+
+NoteStore::Listing NoteBank::keepFilesBesideNotes(NoteStore::Listing listing)
+{
     m_filesBesideNotes = std::move(listing.others);
     m_filesBesideNotesFolder = listing.listed ? m_store.path() : QString();
     m_listedAt.start();
@@ -158,28 +162,39 @@ NoteStore::Listing NoteBank::listNoteFiles()
 
 void NoteBank::scanNoteFiles()
 {
-    NoteStore::Listing listing = listNoteFiles();
-    m_store.sortOut(listing);
-    setAsideUnusableNames(listing);
-    if (!listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies))
-        m_records.setIncomplete(); // whoever holds the tables reads them again
-    m_records.takeListing(std::move(listing), true);
-    announceNoteCount();
+    takeNoteFiles(listNoteFiles(), true);
 }
 
-void NoteBank::setAsideUnusableNames(NoteStore::Listing &listing)
+bool NoteBank::takeNoteFiles(NoteStore::Listing listing, bool sortNow)
+{
+    m_store.sortOut(listing);
+    setAsideUnusableNames(listing);
+    const bool merged = !listing.conflictCopies.isEmpty() && mergeConflictCopies(listing.conflictCopies);
+    if (merged)
+        m_records.setIncomplete(); // whoever holds the tables reads them again
+    m_records.takeListing(std::move(listing), sortNow);
+    announceNoteCount();
+    return merged;
+}
+
+bool NoteBank::scanAndLoadRecords()
+{
+    // An interrupted folder change is finished first: it rewrites details.txt.
+    prepareFolders();
+    QFuture<NoteStore::Listing> listed = QtConcurrent::run([store = m_store] { return store.listNoteFiles(); });
+    // The listing removes what a cut-off write left, when the lock is free.
+    m_store.recoverInterruptedCommit(NoteStore::Leftovers::Keep);
+    bool complete = takeRecords(m_store.readDetails().value_or(QByteArray()));
+    if (takeNoteFiles(keepFilesBesideNotes(listed.result()), false))
+        complete = loadRecords(); // from what the merge wrote
+    return complete;
+}
+
+void NoteBank::setAsideUnusableNames(const NoteStore::Listing &listing)
 {
     QStringList unusable;
-    qsizetype kept = 0;
-    QByteArrayList &names = listing.names;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString reason = unusableNoteNameReason(names.at(i));
-        if (reason.isEmpty())
-            names[kept++] = names.at(i);
-        else
-            unusable.append(QStringLiteral("%1 (%2)").arg(visibleNoteName(names.at(i)), reason));
-    }
-    names.resize(kept);
+    for (const QByteArray &name : std::as_const(listing.unusableNames))
+        unusable.append(QStringLiteral("%1 (%2)").arg(visibleNoteName(name), unusableNoteNameReason(name)));
     if (unusable == m_unusableNames)
         return;
     m_unusableNames = unusable;

@@ -69,6 +69,12 @@ public:
     // tools left in the folder are merged into them first.
     void scanNoteFiles();
     void scanNoteFilesOnce();
+    // What the start of a window needs: the folders made ready, then the
+    // note files listed on another thread while the records are loaded here
+    // (in a large bank each takes about as long). The names stay in the
+    // folder's order until a list sorts them, and the folders are not
+    // counted. False when a second record of a note stopped the load.
+    bool scanAndLoadRecords();
     // The bank folder's files that are not notes (bare names) as the last
     // listing found them, when it was made less than maxAgeMs ago.
     std::optional<QByteArrayList> filesBesideNotes(qint64 maxAgeMs) const;
@@ -218,9 +224,14 @@ private:
     void reportError(const QString &message) const;
     // The store's listing, whose files beside the notes are remembered.
     NoteStore::Listing listNoteFiles();
-    // Takes the names no command could reach out of a listing, and says
-    // which they are and why, once for each change of them.
-    void setAsideUnusableNames(NoteStore::Listing &listing);
+    // Keeps what a listing found beside the notes, as of now.
+    NoteStore::Listing keepFilesBesideNotes(NoteStore::Listing listing);
+    // The rest of a scan: the listing sorted out (conflict copies merged),
+    // its names taken and counted. True when a merge changed details.txt.
+    bool takeNoteFiles(NoteStore::Listing listing, bool sortNow);
+    // Says which note names of a listing no command could reach, and why,
+    // once for each change of them (the listing left them out of its names).
+    void setAsideUnusableNames(const NoteStore::Listing &listing);
     // Loads the records from text; false after telling the user when a
     // second record of a note stopped the load.
     bool takeRecords(const QByteArray &text);

@@ -231,6 +231,16 @@ QString unusableNoteNameReason(QByteArrayView name)
     return {};
 }
 
+bool isUsableNoteName(QByteArrayView name)
+{
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte >= 127 || c == '\\')
+            return unusableNoteNameReason(name).isEmpty();
+    }
+    return true;
+}
+
 QString visibleNoteName(QByteArrayView name)
 {
     QString out;

@@ -157,6 +157,9 @@ void addFoldedRecordName(QHash<QByteArray, QByteArray> &byFolded, const QByteArr
 // tab) or a backslash (read as a folder separator) could be listed but never
 // named again, and could break a line of details.txt.
 QString unusableNoteNameReason(QByteArrayView name);
+// Whether unusableNoteNameReason() finds nothing, told at once for a plain
+// ASCII name (every name of a large bank is checked as it is listed).
+bool isUsableNoteName(QByteArrayView name);
 // The name as text for a message: control characters shown as \xNN.
 QString visibleNoteName(QByteArrayView name);
 

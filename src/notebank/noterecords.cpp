@@ -694,6 +694,52 @@ NoteRecords::FileQuery NoteRecords::filesTrashedByOwnRecord() const
     };
 }
 
+QByteArrayList NoteRecords::newestNotes(qsizetype count, const std::function<bool(int folderId)> &shows)
+{
+    QByteArrayList found;
+    // Takes the names that pass from those given, in their order, up to count.
+    const auto takeFrom = [&](const auto &candidates) {
+        found.clear();
+        for (const QByteArray &name : candidates) {
+            const std::optional<Record> record = findRecord(name);
+            if (shows(record ? record->folder : -1)) {
+                found.append(name);
+                if (found.size() == count)
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (!m_names || count <= 0)
+        return found;
+    const QByteArrayList &names = *m_names;
+    // Past a quarter of the names, sorting them all costs no more.
+    for (qsizetype wanted = std::max<qsizetype>(8 * count, 1024); !m_namesSorted && wanted < names.size() / 4;
+         wanted *= 8) {
+        // The newest names so far in a heap whose top is the oldest of them:
+        // most names are turned away by one comparison with it.
+        const auto newerFirst = [](const QByteArray &a, const QByteArray &b) { return newestFirst(a, b); };
+        QByteArrayList newest;
+        newest.reserve(wanted);
+        for (const QByteArray &name : names) {
+            if (newest.size() < wanted) {
+                newest.append(name);
+                std::push_heap(newest.begin(), newest.end(), newerFirst);
+            } else if (newestFirst(name, newest.first())) {
+                std::pop_heap(newest.begin(), newest.end(), newerFirst);
+                newest.last() = name;
+                std::push_heap(newest.begin(), newest.end(), newerFirst);
+            }
+        }
+        std::sort_heap(newest.begin(), newest.end(), newerFirst);
+        if (takeFrom(std::as_const(newest)))
+            return found;
+    }
+    sortNames();
+    takeFrom(std::as_const(*m_names));
+    return found;
+}
+
 void NoteRecords::forEachShownNote(const QString &folder, const QString &searchText,
                                    const std::function<void(const QByteArray &name, const QByteArray &caption)> &visit)
 {

@@ -130,6 +130,13 @@ public:
     // any thread from shared copies of the tables.
     FileQuery filesTrashedByOwnRecord() const;
 
+    // The newest count note names (fewer where fewer pass) whose record's
+    // folder number passes shows (-1: no record), in the names' order. Where
+    // the names are not sorted yet, the newest few are picked out and looked
+    // at first: a large bank's first screenful costs a small part of a sort
+    // and of finding every note's record.
+    QByteArrayList newestNotes(qsizetype count, const std::function<bool(int folderId)> &shows);
+
     // The notes a folder's list would show for a search text, in its order,
     // by bare file name with the caption the list shows.
     void forEachShownNote(const QString &folder, const QString &searchText,

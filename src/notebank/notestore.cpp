@@ -37,14 +37,20 @@ bool mayBeLeftover(QByteArrayView name)
     return name.startsWith("details.txt.") || name.startsWith("folders.");
 }
 
-bool isNoteOrCopy(QByteArrayView name)
+// A usable note name is packed for the names; one that cannot be used, and
+// a sync tool's conflict copy, are set aside for sortOut().
+NameTaken takenAsNote(QByteArrayView name)
 {
-    return isNoteFileNameBytes(name) || conflictCopyOf(name) != ConflictCopyOf::None;
+    if (isNoteFileNameBytes(name))
+        return isUsableNoteName(name) ? NameTaken::Packed : NameTaken::SetAside;
+    return conflictCopyOf(name) != ConflictCopyOf::None ? NameTaken::SetAside : NameTaken::Other;
 }
 
-bool isNoteCopyOrLeftover(QByteArrayView name)
+// The same, with what may be a leftover set aside too.
+NameTaken takenAsNoteOrLeftover(QByteArrayView name)
 {
-    return isNoteOrCopy(name) || mayBeLeftover(name);
+    const NameTaken taken = takenAsNote(name);
+    return taken == NameTaken::Other && mayBeLeftover(name) ? NameTaken::SetAside : taken;
 }
 } // namespace
 
@@ -85,8 +91,8 @@ NoteStore::Listing NoteStore::listNoteFiles() const
 {
     Listing listing;
     listing.tidy = !m_path.isEmpty() && m_tidiedPath != m_path;
-    listing.names = listFileNamesPacked(m_path, listing.buffer, listing.tidy ? isNoteCopyOrLeftover : isNoteOrCopy,
-                                        &listing.listed, &listing.others);
+    listing.names = listFileNamesPacked(m_path, listing.buffer, listing.tidy ? takenAsNoteOrLeftover : takenAsNote,
+                                        &listing.listed, &listing.setAside, &listing.others);
     return listing;
 }
 
@@ -95,18 +101,15 @@ void NoteStore::sortOut(Listing &listing)
     if (!listing.listed)
         return;
     QStringList leftovers;
-    qsizetype kept = 0;
-    QByteArrayList &names = listing.names;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QByteArray &name = names.at(i);
+    for (const QByteArray &name : std::as_const(listing.setAside)) {
         if (isNoteFileNameBytes(name))
-            names[kept++] = name;
+            listing.unusableNames.append(name);
         else if (conflictCopyOf(name) != ConflictCopyOf::None)
             listing.conflictCopies.append(QFile::decodeName(name));
         else
             leftovers.append(QFile::decodeName(name));
     }
-    names.resize(kept);
+    listing.setAside.clear();
     if (!listing.tidy)
         return;
     // A temporary file may be another writer's change under way: only the

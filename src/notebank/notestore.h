@@ -38,15 +38,19 @@ public:
         QByteArrayList names;
         bool listed = false; // false when the folder could not be read
         bool tidy = false; // leftover temporary files were listed too
-        // Sync tools' conflict copies of details.txt and folders.txt, which
-        // every listing finds (sortOut() takes them out of names).
+        // What the listing set aside for sortOut(): note names that cannot
+        // be used, sync tools' conflict copies of details.txt and
+        // folders.txt, and the leftovers of a tidy listing.
+        QByteArrayList setAside;
+        // sortOut() sorts them into these (and removes the leftovers):
+        QByteArrayList unusableNames;
         QStringList conflictCopies;
         // The folder's other files (recordings under way, kept ones, ...).
         QByteArrayList others;
     };
     Listing listNoteFiles() const;
-    // Takes what is not a note out of the names: the conflict copies into
-    // their list, and the leftovers of a tidy listing, which are removed.
+    // Sorts out what the listing set aside: the unusable note names and the
+    // conflict copies into their lists; the leftovers of a tidy listing are removed.
     void sortOut(Listing &listing);
     // Every file name of the folder; nothing when it cannot be read.
     std::optional<QByteArrayList> listAllFileNames() const;

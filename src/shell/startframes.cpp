@@ -16,6 +16,7 @@ StartFrames::StartFrames(MainWindow &window)
     : QObject(&window)
     , m_window(window)
 {
+    connect(&window.controller(), &MainController::firstRowsListed, this, [this] { paintNow(&m_window); });
     connect(&window.controller(), &MainController::listsFilled, this, [this] { paintNow(&m_window); });
 }
 

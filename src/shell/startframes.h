@@ -1,8 +1,9 @@
 #pragma once
 // The main window's frames while the program starts: the first one is on
-// screen before the bank is opened (it says "Loading ..."), the filled lists
-// are painted as soon as they are made, before the audio warm-up, and a
-// window that closes over it is painted over at once.
+// screen before the bank is opened (it says "Loading ..."), a large bank's
+// first screenful of notes is painted before its whole list is built, the
+// filled lists are painted as soon as they are made, before the audio
+// warm-up, and a window that closes over it is painted over at once.
 
 #include <QObject>
 #include <functional>

@@ -514,10 +514,22 @@ private Q_SLOTS:
     }
 
     // A folder of many names is read in many blocks, a few of them ahead:
-    // every name comes once, whichever way it is listed.
+    // every name comes once, whichever way it is listed. A packed listing
+    // takes its room from the folder's size, which on tmpfs is less than
+    // the names take: the names must not point into a buffer that moved.
+    void listingOfManyFiles_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::newRow("temporary folder") << QDir::tempPath();
+        QTest::newRow("tmpfs") << QStringLiteral("/dev/shm");
+    }
     void listingOfManyFiles()
     {
-        QTemporaryDir dir;
+        QFETCH(QString, parent);
+        if (!QFileInfo(parent).isWritable())
+            QSKIP("no such folder to write in");
+        QTemporaryDir dir(parent + QStringLiteral("/listing-XXXXXX"));
+        QVERIFY(dir.isValid());
         QSet<QByteArray> made;
         for (int i = 0; i < 30000; ++i) {
             const QByteArray name = "recording.20240101.100000." + QByteArray::number(i).rightJustified(8, '0') + ".mp3";
@@ -535,6 +547,25 @@ private Q_SLOTS:
         const QByteArrayList packed = listFileNamesPacked(dir.path(), buffer, nullptr, &ok);
         QVERIFY(ok);
         QCOMPARE(packed, raw); // the same order too
+        for (const QByteArray &name : packed)
+            QVERIFY(name.constData() >= buffer.constData() && name.constData() + name.size() < buffer.constEnd());
+
+        // Sorted as the listing goes: a few set aside, the rest among the others.
+        QByteArrayList aside;
+        QByteArrayList others;
+        const auto takeEveryTenth = [](QByteArrayView name) {
+            if (name.endsWith("0.mp3"))
+                return NameTaken::Packed;
+            return name.endsWith("01.mp3") ? NameTaken::SetAside : NameTaken::Other;
+        };
+        const QByteArrayList tenth = listFileNamesPacked(dir.path(), buffer, takeEveryTenth, &ok, &aside, &others);
+        QVERIFY(ok);
+        QCOMPARE(tenth.size(), 3000);
+        QCOMPARE(aside.size(), 300);
+        QCOMPARE(tenth.size() + aside.size() + others.size(), raw.size());
+        QSet<QByteArray> seen(tenth.cbegin(), tenth.cend());
+        seen.unite(QSet<QByteArray>(aside.cbegin(), aside.cend())).unite(QSet<QByteArray>(others.cbegin(), others.cend()));
+        QCOMPARE(seen, made);
     }
 
     // Few files go in one loop, many side by side: both must give each name its own answer.
