@@ -89,6 +89,13 @@ void StatusBarLine::setPanelText(int panel, const QString &text)
         return;
     m_texts[panel] = text;
     QLabel *label = m_panels[panel];
+    // The note count is never cut short: its panel grows for a large bank.
+    if (panel == 0) {
+        const int frame = label->width() - label->contentsRect().width();
+        const int needed = label->fontMetrics().horizontalAdvance(text) + frame + label->fontMetrics().averageCharWidth();
+        if (needed > label->width())
+            label->setFixedWidth(needed);
+    }
     // Cut short with an ellipsis, the whole text in the tooltip.
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, label->contentsRect().width()));
     if (panel == 1)

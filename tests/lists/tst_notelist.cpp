@@ -405,6 +405,69 @@ private Q_SLOTS:
         QCOMPARE(f.lists.noteTopRow(), 0);
     }
 
+    // A large bank shows its first screenful before the whole list is
+    // built: those rows must be the ones the whole list starts with, in any
+    // folder, with notes without a record or with a record in other letters,
+    // a record without its note, and where few of the newest notes are in
+    // the folder (every name is then sorted).
+    void newestRowsStartTheWholeList_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("count");
+        QTest::newRow("all notes") << allNotesFolder << 30;
+        QTest::newRow("a folder of every third note") << QStringLiteral("Later") << 30;
+        QTest::newRow("a folder of a few old notes") << QStringLiteral("Rare") << 30;
+        QTest::newRow("more rows than the folder has") << QStringLiteral("Rare") << 500;
+        QTest::newRow("notes without a record") << unfiledFolder << 10;
+        QTest::newRow("the Trash") << trashFolder << 10;
+        QTest::newRow("a folder without notes") << QStringLiteral("Actionable") << 10;
+    }
+    void newestRowsStartTheWholeList()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, count);
+        // Enough names that the newest are picked out before any sort.
+        static BankFixture large;
+        if (!QFileInfo::exists(large.path(QStringLiteral("details.txt")))) {
+            QByteArray details;
+            for (int i = 0; i < 6000; ++i) {
+                large.touch(n(i));
+                const char *folderOf = i < 40 && i % 2 == 0 ? "Rare" : i % 3 == 0 ? "Later" : i % 3 == 1 ? "Important" : "[ Trash ]";
+                if (i % 10 != 7)
+                    details += (n(i) + "\tNote " + QString::number(i) + "\t\t" + QString::fromLatin1(folderOf) + "\n").toUtf8();
+            }
+            for (int i = 6000; i < 6003; ++i) // records of notes that are gone
+                details += (n(i) + "\tGone\t\tLater\n").toUtf8();
+            large.touch(QStringLiteral("RECORDING.20239999.120000.000.mp3"));
+            details += "recording.20239999.120000.000.mp3\tOther letters\t\tLater\n";
+            large.write(QStringLiteral("details.txt"), details);
+        }
+        RecordingStatusLine status;
+        ScriptedPrompter prompter;
+        NoteBank bank(status, prompter);
+        BankLists lists(bank);
+        bank.setNoteBankPath(large.dir.path());
+        QVERIFY(bank.scanAndLoadRecords());
+        lists.reloadFolderList();
+        lists.showFolder(folder);
+        lists.showNewestNotes(count);
+        QStringList newest;
+        for (int r = 0; r < lists.noteList().rowCount(); ++r)
+            newest.append(lists.noteList().rowText(r));
+        for (int r = 0; r < lists.folders().rowCount(); ++r)
+            QCOMPARE(lists.folders().valueAt(r), QString()); // not counted yet
+        QCOMPARE(lists.currentNoteRow(), newest.isEmpty() ? -1 : 0);
+
+        lists.refreshNoteList();
+        lists.recountFolders();
+        QStringList whole;
+        for (int r = 0; r < std::min(count, lists.noteList().rowCount()); ++r)
+            whole.append(lists.noteList().rowText(r));
+        QCOMPARE(newest, whole);
+        QCOMPARE(lists.currentNoteRow(), whole.isEmpty() ? -1 : 0);
+        QVERIFY(lists.folderCount(QStringLiteral("Later")) > 0);
+    }
+
     void openNoteBankShowsFirstFolder()
     {
         BankFixture f;

@@ -19,6 +19,7 @@
 #include "shell/traybinding.h"
 #include "shell/programicon.h"
 #include "shell/traypictures.h"
+#include "general/text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,6 +335,25 @@ private Q_SLOTS:
         line.setStatusText(longStatus);
         QVERIFY(panel->toolTip().startsWith(longStatus + "\n"));
         QCOMPARE(told.size(), 1);
+    }
+
+    // The note count of a large bank is shown whole: its panel grows, and
+    // keeps its width for a small one.
+    void noteCountIsNeverCut()
+    {
+        QStatusBar bar;
+        StatusBarLine line;
+        line.attach(&bar);
+        bar.show();
+        auto *panel = bar.findChild<QLabel *>("statusPanel0");
+        const int width = panel->width();
+        line.setPanelText(0, noteCountText(12));
+        QCOMPARE(panel->width(), width);
+        for (const qint64 count : {1000000LL, 123456789LL}) {
+            line.setPanelText(0, noteCountText(count));
+            QCOMPARE(panel->text(), noteCountText(count));
+            QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+        }
     }
 
     // Notices of a start with the window out of sight wait until it is
