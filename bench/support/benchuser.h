@@ -41,7 +41,9 @@ int runAsScratchUser(int argc, char **argv, const std::function<void()> &beforeE
     return 0;
 }
 
-// The settings of a start on bank that shows "[ All notes ]" and no welcome window.
+// The settings of a start on bank that shows "[ All notes ]" and no welcome
+// window: a returning user's, already asked about a recording hotkey. The
+// first start's question is modal, and no benchmark answers it.
 inline void storeStartSettingsFor(const QString &bank)
 {
     const QString folder = scratch().filePath(QStringLiteral("config/com.brisquel.murmelbox"));
@@ -50,7 +52,9 @@ inline void storeStartSettingsFor(const QString &bank)
                       {"cbFreshInstall", QJsonObject{{"Checked", "0"}}},
                       {"folders", QJsonObject{{"Tag", "0"}}},
                       {"mmShowSplash", QJsonObject{{"Checked", "0"}}}};
+    QJsonObject hotkeys{{"firstHotkeyOffer", QJsonObject{{"Done", "1"}}}};
     QFile f(folder + QStringLiteral("/appconfig.json"));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form1}}}}).toJson());
+    f.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form1}, {"hotkeySettingsForm", hotkeys}}}})
+                .toJson());
 }
