@@ -1,5 +1,6 @@
 #include "app/bankwatcher.h"
 
+#include "general/changereports.h"
 #include "notebank/notebank.h"
 
 #include <QFileInfo>
@@ -20,6 +21,7 @@ void BankWatcher::watch(const QString &bankPath)
     m_path = bankPath;
     if (!m_path.isEmpty())
         m_watcher.addPath(m_path);
+    m_changesReported = m_watcher.directories().contains(m_path) && fileSystemReportsChanges(m_path);
     watchFiles();
 }
 
@@ -55,7 +57,7 @@ void BankWatcher::changed()
 
 void BankWatcher::checkSoon()
 {
-    if (!m_path.isEmpty())
+    if (!m_path.isEmpty() && !m_changesReported)
         changed();
 }
 

@@ -22,8 +22,9 @@ public:
     // Watches the bank's folder from now on (another bank: that one).
     void watch(const QString &bankPath);
     void stop();
-    // Looks a moment from now, whatever the watcher saw: on a network or
-    // FUSE file system changes may never be reported.
+    // Looks a moment from now, whatever the watcher saw, where the bank's
+    // file system may not report changes (a network or FUSE one). Elsewhere
+    // the watcher has seen them: in a large bank a look lists the folder again.
     void checkSoon();
     // While this says no (a name being edited in place, a dialog open), the
     // bank follows later.
@@ -47,5 +48,6 @@ private:
     QTimer m_settle;
     QElapsedTimer m_firstChange;
     QString m_path;
+    bool m_changesReported = false; // by the file system of m_path
     std::function<bool()> m_mayFollow;
 };

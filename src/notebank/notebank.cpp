@@ -115,16 +115,19 @@ bool NoteBank::followOutsideChanges()
         return false;
     const QByteArray &known = m_records.committedText();
     const QByteArray now = text.value_or(QByteArray());
-    // The names as the tables hold them, against the listing.
-    m_records.sortNames();
-    QByteArrayList listed = listing.names;
-    std::sort(listed.begin(), listed.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
-    QByteArrayList held = m_records.names();
-    std::sort(held.begin(), held.end(), [](const QByteArray &a, const QByteArray &b) { return b < a; });
+    // The names as the tables hold them (sorted newest first), against the
+    // listing; a listing of the same names in the same order needs no sorting.
     QByteArrayList came;
-    std::set_difference(listed.cbegin(), listed.cend(), held.cbegin(), held.cend(), std::back_inserter(came),
-                        [](const QByteArray &a, const QByteArray &b) { return b < a; });
-    const bool noneWent = held.size() + came.size() == listed.size();
+    bool noneWent = true;
+    if (!m_records.listsAsBefore(listing)) {
+        m_records.sortNames();
+        const QByteArrayList &held = m_records.names();
+        QByteArrayList listed = listing.names;
+        NoteRecords::sortNewestFirst(listed);
+        std::set_difference(listed.cbegin(), listed.cend(), held.cbegin(), held.cend(), std::back_inserter(came),
+                            NoteRecords::newestFirst);
+        noneWent = held.size() + came.size() == listed.size();
+    }
     const bool recordsSame = now.size() == known.size() && now == known;
     if (!merged && !foldersChanged && recordsSame && came.isEmpty() && noneWent)
         return false;

@@ -165,11 +165,8 @@ void NoteRecords::forgetPerNoteTables()
 
 void NoteRecords::takeListing(NoteStore::Listing listing, bool sortNow)
 {
-    // Mostly the folder holds what it held, and lists it in the same order:
-    // the names need no sorting, and what was worked out for them still holds.
-    const bool asBefore = !listing.tidy && listing.listed && m_names && m_listed && !m_namesEdited
-        && listing.buffer == m_namesBuffer;
-    if (asBefore)
+    // The names need no sorting, and what was worked out for them still holds.
+    if (listsAsBefore(listing))
         return;
     if (sortNow)
         sortNewestFirst(listing.names);
@@ -180,6 +177,16 @@ void NoteRecords::takeListing(NoteStore::Listing listing, bool sortNow)
     m_namesBuffer = std::move(listing.buffer);
     m_namesEdited = false;
     m_listed = listing.listed;
+}
+
+bool NoteRecords::listsAsBefore(const NoteStore::Listing &listing) const
+{
+    return !listing.tidy && listing.listed && m_names && m_listed && !m_namesEdited && listing.buffer == m_namesBuffer;
+}
+
+void NoteRecords::sortNewestFirst(QByteArrayList &names)
+{
+    ::sortNewestFirst(names);
 }
 
 void NoteRecords::sortNames()

@@ -30,6 +30,11 @@ public:
     // wanted newest first at once (a window lists them); else they are
     // sorted when something first needs their order.
     void takeListing(NoteStore::Listing listing, bool sortNow);
+    // Whether a listing found the names the tables hold, in the same order
+    // (mostly the folder holds what it held): nothing of it needs taking.
+    bool listsAsBefore(const NoteStore::Listing &listing) const;
+    // Sorts names in the names' order, newest first.
+    static void sortNewestFirst(QByteArrayList &names);
     bool hasNames() const { return m_names.has_value(); }
     // False when the last listing could not read the bank folder.
     bool listed() const { return m_listed; }

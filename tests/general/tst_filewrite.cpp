@@ -1,6 +1,7 @@
 // Whole-file writes when the disk refuses part of the data: the old file stays
 // as it was and the caller hears why. Removing many files of one folder.
 
+#include "general/changereports.h"
 #include "general/filelisting.h"
 #include "general/fileremoval.h"
 #include "general/filewrite.h"
@@ -566,6 +567,23 @@ private Q_SLOTS:
         QSet<QByteArray> seen(tenth.cbegin(), tenth.cend());
         seen.unite(QSet<QByteArray>(aside.cbegin(), aside.cend())).unite(QSet<QByteArray>(others.cbegin(), others.cend()));
         QCOMPARE(seen, made);
+    }
+
+    // A folder on a local disk is watched and not looked at again when the
+    // user comes back; one where that is not known always is.
+    void changesAreReportedOnLocalDisks_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("temporary folder") << QDir::tempPath() << true;
+        QTest::newRow("the system's process folder") << QStringLiteral("/proc") << false;
+        QTest::newRow("a missing folder") << QDir::tempPath() + QStringLiteral("/no/such/folder") << false;
+    }
+    void changesAreReportedOnLocalDisks()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, reported);
+        QCOMPARE(fileSystemReportsChanges(path), reported);
     }
 
     // Few files go in one loop, many side by side: both must give each name its own answer.
