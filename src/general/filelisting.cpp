@@ -94,7 +94,9 @@ QByteArrayList listFileNamesPacked(const QString &folder, QByteArray &buffer, Na
         constexpr qsizetype largestGuess = qsizetype(1) << 28;
         buffer.reserve(std::min<qsizetype>(qsizetype(info.st_size), largestGuess));
         adviseHugePages(buffer.data(), buffer.capacity());
-        constexpr qsizetype entryBytes = 64; // what an entry takes in a large folder of ext4
+        // Fewer bytes than an entry of a large folder takes on ext4 (about 60):
+        // room that is never used costs no memory, growing a copy of the list.
+        constexpr qsizetype entryBytes = 40;
         reserveInHugePages(names, std::min<qsizetype>(qsizetype(info.st_size), largestGuess) / entryBytes);
     }
     // The names are made as they come, pointing into the buffer, while it
