@@ -139,7 +139,8 @@ bool NoteListModel::followsTables() const
 std::optional<QList<NoteListModel::Changed>> NoteListModel::changedSources(const QByteArrayList &changedNames)
 {
     const QList<int> &folderIds = m_records.noteFolderIds();
-    const QByteArrayList &captions = m_records.noteCaptions();
+    // Only captions listed side by side are compared; else every changed row is made again.
+    const QByteArrayList &captions = m_listedCaptionsValid ? m_records.noteCaptions() : m_records.keptCaptions();
     QList<Changed> changed;
     changed.reserve(changedNames.size());
     for (const QByteArray &name : changedNames) {
@@ -284,9 +285,11 @@ void NoteListModel::listTables()
     // Shared, with the bytes they point into, so rows stay valid across a rescan.
     m_listedNames = m_records.names();
     m_listedNamesBuffer = m_records.namesBuffer();
-    m_listedCaptions = m_records.noteCaptions();
+    // The captions side by side only where they are kept or a search wants
+    // them: a large bank's list holds no list of every title for nothing.
+    m_listedCaptionsValid = m_records.keepsCaptions() || isFiltered();
+    m_listedCaptions = m_listedCaptionsValid ? m_records.noteCaptions() : QByteArrayList();
     m_listedRecordBytes = m_records.table().bytes(); // what the captions may point into
-    m_listedCaptionsValid = true;
 }
 
 bool NoteListModel::followsNames() const
@@ -326,7 +329,8 @@ void NoteListModel::makeRoomForNewNote()
     // per-note tables and the shown list, which get room there now. The
     // list's copies are let go meanwhile, and share the tables again after.
     const bool namesListed = m_records.hasNames() && m_listedNames.constData() == m_records.names().constData();
-    const bool captionsListed = m_listedCaptions.constData() == m_records.noteCaptions().constData();
+    const bool captionsListed = m_records.keepsCaptions() && m_listedCaptionsValid
+        && m_listedCaptions.constData() == m_records.keptCaptions().constData();
     if (namesListed)
         m_listedNames.clear();
     if (captionsListed)
@@ -335,7 +339,7 @@ void NoteListModel::makeRoomForNewNote()
     if (namesListed)
         m_listedNames = m_records.names();
     if (captionsListed)
-        m_listedCaptions = m_records.noteCaptions();
+        m_listedCaptions = m_records.keptCaptions();
     for (SearchStep &step : m_searchSteps)
         makeRoomAtFront(step.sources);
     m_rows.makeRoomAtTop();
@@ -442,6 +446,13 @@ void NoteListModel::filter(const QString &text)
     if (m_searchSteps.isEmpty() || m_lastListedFolder != m_folderName) {
         build(m_folderName);
         return;
+    }
+    // A search runs along the titles side by side, taken when it begins.
+    if (!m_listedCaptionsValid && m_records.hasNames() && m_listedNames.constData() == m_records.names().constData()
+        && m_listedNames.size() == m_records.names().size()) {
+        m_listedCaptions = m_records.noteCaptions();
+        m_listedRecordBytes = m_records.table().bytes();
+        m_listedCaptionsValid = true;
     }
     const QByteArray needle = asciiLower(text).toUtf8();
     // Every note holding the new text is in any list made for a part of it.

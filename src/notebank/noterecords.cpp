@@ -16,12 +16,15 @@
 #include <limits>
 
 namespace {
+// Sixteen bytes: a million names' keys, twice over while they are sorted,
+// are the largest memory a window's start takes for a moment.
 struct SortKey
 {
     quint64 first; // eight bytes of the name after the start all names share
-    quint64 second; // the eight after those
+    quint32 second; // the four after those
     quint32 index;
 };
+static_assert(sizeof(SortKey) == 16);
 
 // Room for count keys, in huge pages where the system offers them.
 QList<SortKey> keyList(qsizetype count)
@@ -82,7 +85,7 @@ void permute(QByteArrayList &names, const QList<SortKey> &keys)
 // where a plain comparison spends most of its time: that shared start is
 // skipped and the next eight bytes sort as one big-endian number, a byte at
 // a time (a radix sort: a large bank's names cost a comparison sort several
-// times more); names that agree on those are sorted by the next eight, and
+// times more); names that agree on those are sorted by the next four, and
 // whole only where those agree too. Such runs are short.
 void sortNewestFirst(QByteArrayList &names)
 {
@@ -96,10 +99,10 @@ void sortNewestFirst(QByteArrayList &names)
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QByteArray &name = names.at(i);
         // Bytes past the name's end count as zero, so a shorter name sorts after.
-        uchar bytes[16] = {};
+        uchar bytes[12] = {};
         std::memcpy(bytes, name.constData() + std::min(shared, name.size()),
-                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 16)));
-        keys[i] = {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint64>(bytes + 8), quint32(i)};
+                    size_t(std::clamp<qsizetype>(name.size() - shared, 0, 12)));
+        keys[i] = {qFromBigEndian<quint64>(bytes), qFromBigEndian<quint32>(bytes + 8), quint32(i)};
     }
     sortByFirstDescending(keys);
     const auto newerFirst = [&names](const Key &a, const Key &b) {
@@ -251,6 +254,7 @@ void NoteRecords::startPerNoteTables(int folderId, bool withCaptions, qint64 cap
     // point into it at once; the file's size is room enough (what is not
     // used of it is never touched), and a file that grows while it is read
     // gives its later captions a copy of their own.
+    m_keepCaptions = withCaptions;
     m_captions = QByteArrayList();
     reserveInHugePages(m_captions, withCaptions ? count : 0);
     m_captions.resize(withCaptions ? count : 0);
@@ -388,7 +392,7 @@ const QList<int> &NoteRecords::noteFolderIds()
     if (!m_idsValid) {
         const qsizetype count = noteCount();
         m_folderIds.resize(count);
-        m_captions.resize(count);
+        m_captions.resize(m_keepCaptions ? count : 0);
         m_notesWithOwnRecord = 0;
         // Records are appended as notes are made, so a note's record is most
         // often the one before the last one found (the names are newest
@@ -405,12 +409,23 @@ const QList<int> &NoteRecords::noteFolderIds()
                 expected = at - 1;
             const std::optional<Record> record = own ? own : findRecord(name);
             m_folderIds[i] = record ? record->folder : -1;
-            m_captions[i] = record ? record->caption : QByteArray();
+            if (m_keepCaptions)
+                m_captions[i] = record ? record->caption : QByteArray();
             m_notesWithOwnRecord += own ? 1 : 0;
         }
         m_idsValid = true;
     }
     return m_folderIds;
+}
+
+const QByteArrayList &NoteRecords::noteCaptions()
+{
+    if (!m_keepCaptions) {
+        m_keepCaptions = true;
+        m_idsValid = false; // made again with the captions
+    }
+    noteFolderIds();
+    return m_captions;
 }
 
 QHash<QString, int> NoteRecords::countsByFolder()
@@ -483,7 +498,8 @@ NoteRecords::Change NoteRecords::takeUpdates(const QList<RecordUpdate> &updates)
         m_details.insert(u.fileName, u.caption, u.description, folder);
         if (note >= 0) {
             m_folderIds[note] = folder;
-            m_captions[note] = u.caption;
+            if (m_keepCaptions)
+                m_captions[note] = u.caption;
             m_notesWithOwnRecord += old ? 0 : 1;
         } else {
             idsKept = false;
@@ -581,7 +597,8 @@ NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const Not
             const std::optional<Record> own = m_details.find(name);
             const std::optional<Record> record = own ? own : findRecord(name);
             freshIds.append(record ? record->folder : -1);
-            freshCaptions.append(record ? record->caption : QByteArray());
+            if (m_keepCaptions)
+                freshCaptions.append(record ? record->caption : QByteArray());
             m_notesWithOwnRecord += own ? 1 : 0;
         }
         if (countsKept)
@@ -592,7 +609,8 @@ NoteRecords::Added NoteRecords::addNotes(const QStringList &fileNames, const Not
     insertAtPlaces(names, added.placesBefore, added.names);
     if (added.idsKept) {
         insertAtPlaces(m_folderIds, added.placesBefore, std::move(freshIds));
-        insertAtPlaces(m_captions, added.placesBefore, std::move(freshCaptions));
+        if (m_keepCaptions)
+            insertAtPlaces(m_captions, added.placesBefore, std::move(freshCaptions));
     }
     m_idsValid = added.idsKept;
     m_namesEdited = true; // no longer the folder's listing as read
@@ -618,7 +636,8 @@ bool NoteRecords::forgetErased(const QByteArrayList &droppedRecords, const NameT
                 continue;
             if (idsKept) {
                 m_folderIds[kept] = m_folderIds.at(i);
-                m_captions[kept] = m_captions.at(i);
+                if (m_keepCaptions)
+                    m_captions[kept] = m_captions.at(i);
             }
             names[kept++] = names.at(i);
         }
@@ -626,7 +645,8 @@ bool NoteRecords::forgetErased(const QByteArrayList &droppedRecords, const NameT
         if (idsKept) {
             m_notesWithOwnRecord -= names.size() - kept;
             m_folderIds.resize(kept);
-            m_captions.resize(kept);
+            if (m_keepCaptions)
+                m_captions.resize(kept);
         }
         names.resize(kept);
         m_namesEdited = true;
@@ -648,7 +668,8 @@ void NoteRecords::makeRoomForNewNote()
     m_committedText.reserve(m_committedText.size() + 4096);
     makeRoomAtFront(*m_names);
     makeRoomAtFront(m_folderIds);
-    makeRoomAtFront(m_captions);
+    if (m_keepCaptions)
+        makeRoomAtFront(m_captions);
 }
 
 QStringList NoteRecords::trashedByFolderIds() const
@@ -752,8 +773,8 @@ void NoteRecords::forEachShownNote(const QString &folder, const QString &searchT
 {
     sortNames();
     // Copies share the tables' data and keep the walk whole if a visitor changes the bank.
-    const QList<int> folderIds = noteFolderIds();
-    const QByteArrayList captions = m_captions;
+    const QByteArrayList captions = noteCaptions();
+    const QList<int> folderIds = m_folderIds;
     const QByteArrayList names = m_names.value_or(QByteArrayList());
     const QByteArray namesBuffer = m_namesBuffer; // the bytes the names point into
     const RecordTable::Bytes recordBytes = m_details.bytes(); // and the captions

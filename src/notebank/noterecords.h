@@ -88,8 +88,13 @@ public:
     // The folder number of each note's record, -1 without one (made when asked for).
     const QList<int> &noteFolderIds();
     bool noteFolderIdsValid() const { return m_idsValid; }
-    // Each note's caption, made with the folder numbers.
-    const QByteArrayList &noteCaptions() const { return m_captions; }
+    // Each note's caption, made with the folder numbers from the first time
+    // they are asked for (a million captions take 24 MB, and only a search
+    // and a listing of the titles need them side by side).
+    const QByteArrayList &noteCaptions();
+    bool keepsCaptions() const { return m_keepCaptions; }
+    // The captions as they are kept: empty while they are not.
+    const QByteArrayList &keptCaptions() const { return m_captions; }
     // Whether each record names a note of the last listing.
     bool everyRecordHasItsNote() const { return m_idsValid && m_notesWithOwnRecord == m_details.size(); }
     // Notes per folder name (trimmed) as the folder grid counts them; notes
@@ -191,7 +196,8 @@ private:
     QHash<QString, int> m_folderIdsByName;
 
     QList<int> m_folderIds;
-    QByteArrayList m_captions;
+    QByteArrayList m_captions; // while m_keepCaptions, one per note
+    bool m_keepCaptions = false;
     QByteArray m_captionBytes; // what the captions of loadPerNote() point into
     bool m_idsValid = false;
     // How many notes have a record of their own, counted with the folder

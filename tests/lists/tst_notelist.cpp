@@ -378,6 +378,27 @@ private Q_SLOTS:
         QCOMPARE(f.lists.currentNoteRow(), 1);
     }
 
+    // Titles side by side (24 MB in a bank of a million notes) are made for
+    // the first search, not for the list: a title changed before the search
+    // is found by it, and one changed after is followed.
+    void titlesAreListedForASearchOnly()
+    {
+        BankFixture f;
+        fillBank(f);
+        f.load();
+        f.noteValues();
+        QVERIFY(!f.bank.records().keepsCaptions());
+        QVERIFY(f.bank.setNoteField(f.path(n(3)), QStringLiteral("caption"), QStringLiteral("Shop")));
+        QVERIFY(!f.bank.records().keepsCaptions());
+        f.lists.filterNoteList(QStringLiteral("shop"));
+        QVERIFY(f.bank.records().keepsCaptions());
+        QCOMPARE(f.noteValues(), (QStringList{"Ärger SHOP", "Shop", "shop talk", "Shopping List"}));
+        QVERIFY(f.bank.setNoteField(f.path(n(2)), QStringLiteral("caption"), QStringLiteral("Tea")));
+        QCOMPARE(f.noteValues(), (QStringList{"Ärger SHOP", "Shop", "Shopping List"}));
+        f.lists.filterNoteList(QStringLiteral("tea"));
+        QCOMPARE(f.noteValues(), QStringList{"Tea"});
+    }
+
     void emptyList()
     {
         BankFixture f;
