@@ -345,13 +345,18 @@ std::optional<QSet<QByteArray>> NoteRecords::ownRecordsAmong(QIODevice &details,
     }
     QSet<QByteArray> own;
     bool otherCase = false;
+    QVarLengthArray<char, 256> folded;
+    // Most records are of none of the names: one look-up of the folded name,
+    // folded without a byte array of its own, tells.
     const bool read = forEachDetailsLineOf(details, [&](QByteArrayView line) {
         if (otherCase || isBlankLine(line))
             return;
         const QByteArrayView name = detailsLineName(line);
+        if (!wantedFolded.contains(foldedNameIn(name, folded)))
+            return;
         if (wanted.contains(name))
             own.insert(name.toByteArray());
-        else if (wantedFolded.contains(foldedName(name)))
+        else
             otherCase = true;
     });
     if (!read || otherCase)
