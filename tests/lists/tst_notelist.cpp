@@ -489,6 +489,61 @@ private Q_SLOTS:
         QVERIFY(lists.folderCount(QStringLiteral("Later")) > 0);
     }
 
+    // A window's start lists the folder while it reads the records: the
+    // tables, the lists and the files afterwards are those of a scan and a
+    // load one after the other, also where a sync tool left a conflict copy
+    // (merged into details.txt first), a write was cut off before its file
+    // took the place of details.txt, or a note has a second record.
+    void windowStartEqualsScanThenLoad_data()
+    {
+        QTest::addColumn<QString>("extraName");
+        QTest::addColumn<QByteArray>("extraBytes");
+        QTest::addColumn<bool>("detailsAside");
+        QTest::newRow("plain") << QString() << QByteArray() << false;
+        QTest::newRow("conflict copy")
+            << QStringLiteral("details.sync-conflict-20261216-120000-ABCDEFG.txt")
+            << (n(1) + "\tShopping List\t\tLater\n" + n(6) + "\tFrom the phone\t\tImportant\n").toUtf8() << false;
+        QTest::newRow("cut-off write") << QString() << QByteArray() << true;
+        QTest::newRow("second record") << QStringLiteral("details.txt.extra")
+                                       << (n(2) + "\tAgain\t\tLater\n").toUtf8() << false;
+    }
+    void windowStartEqualsScanThenLoad()
+    {
+        QFETCH(QString, extraName);
+        QFETCH(QByteArray, extraBytes);
+        QFETCH(bool, detailsAside);
+        const auto prepare = [&](BankFixture &f) {
+            fillBank(f);
+            if (extraName == QLatin1String("details.txt.extra"))
+                f.write(QStringLiteral("details.txt"), f.details() + extraBytes);
+            else if (!extraName.isEmpty())
+                f.write(extraName, extraBytes);
+            if (detailsAside)
+                QVERIFY(QFile::rename(f.path(QStringLiteral("details.txt")), f.path(QStringLiteral("details.new.txt"))));
+        };
+        BankFixture one;
+        prepare(one);
+        one.load();
+        BankFixture other;
+        prepare(other);
+        other.bank.scanAndLoadRecords();
+        other.lists.reloadFolderList();
+        other.lists.showFolder(allNotesFolder);
+        other.lists.refreshNoteList();
+        other.lists.recountFolders();
+
+        QCOMPARE(other.noteValues(), one.noteValues());
+        QCOMPARE(other.folderRows(), one.folderRows());
+        QCOMPARE(other.details(), one.details());
+        QCOMPARE(QDir(other.dir.path()).entryList(QDir::Files), QDir(one.dir.path()).entryList(QDir::Files));
+        QCOMPARE(other.prompter.errors.size(), one.prompter.errors.size());
+        QCOMPARE(other.status.panels[0], one.status.panels[0]);
+        if (extraName.startsWith(QLatin1String("details.sync-conflict")))
+            QVERIFY(other.noteValues().contains(QStringLiteral("From the phone")));
+        if (detailsAside)
+            QVERIFY(other.noteValues().contains(QStringLiteral("Shopping List")));
+    }
+
     void openNoteBankShowsFirstFolder()
     {
         BankFixture f;
