@@ -189,9 +189,9 @@ public:
 
     // The note files; false after telling that the folder cannot be read
     // (every answer and every change would be wrong without them).
-    bool readNotes()
+    bool readNotes(NoteBank::NameOrder order = NoteBank::NameOrder::NewestFirst)
     {
-        bank.scanNoteFiles();
+        bank.scanNoteFiles(order);
         if (!bank.noteFilesListed()) {
             prompter.showError(QStringLiteral("The note bank folder could not be read:|") + bank.noteBankPath());
             return false;
@@ -213,7 +213,9 @@ public:
     enum class Captions { Wanted, NotWanted };
     bool readForListing(Captions captions)
     {
-        if (!readNotes())
+        // A count of the folders needs no order of the names; a list does,
+        // and the per-note tables follow the order they are made in.
+        if (!readNotes(captions == Captions::Wanted ? NoteBank::NameOrder::NewestFirst : NoteBank::NameOrder::AsListed))
             return false;
         bank.loadPerNoteRecords(captions == Captions::Wanted);
         return true;

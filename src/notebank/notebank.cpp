@@ -163,9 +163,9 @@ NoteStore::Listing NoteBank::keepFilesBesideNotes(NoteStore::Listing listing)
     return listing;
 }
 
-void NoteBank::scanNoteFiles()
+void NoteBank::scanNoteFiles(NameOrder order)
 {
-    takeNoteFiles(listNoteFiles(), true);
+    takeNoteFiles(listNoteFiles(), order == NameOrder::NewestFirst);
 }
 
 bool NoteBank::takeNoteFiles(NoteStore::Listing listing, bool sortNow)

@@ -66,8 +66,11 @@ public:
 
     // ---- the notes and their records ----
     // Lists the note files; conflict copies of the catalogue files that sync
-    // tools left in the folder are merged into them first.
-    void scanNoteFiles();
+    // tools left in the folder are merged into them first. AsListed: the
+    // names are sorted only when something needs their order (a count of
+    // the folders does not).
+    enum class NameOrder { NewestFirst, AsListed };
+    void scanNoteFiles(NameOrder order = NameOrder::NewestFirst);
     void scanNoteFilesOnce();
     // What the start of a window needs: the folders made ready, then the
     // note files listed on another thread while the records are loaded here
