@@ -344,6 +344,13 @@ private Q_SLOTS:
         QVERIFY(QDir(elsewhere.path()).isEmpty());
 
         QVERIFY(waitForWarmUp(10000, patientMs));
+        // The first start's welcome and its hotkey question go first: the
+        // picture is of the main window alone, where they would cover it.
+        for (const char *title : {"Welcome to Murmelbox!", "Confirm"}) {
+            const QString first = findWindow(title, 5000);
+            if (!first.isEmpty())
+                QVERIFY(pressUntil(first, "Escape", [title] { return !windowVisible(title); }));
+        }
         const QString shot = "screenshot-main-window.png";
         // The folder pane's first entry, "[ All notes ]", shows the sample notes.
         const QImage before = settledPicture(window);
