@@ -157,35 +157,7 @@ public:
     JsonPropStorage importSettings{importFoldersWindowName, importFoldersEntries()};
 
     // False after telling why the bank cannot be used.
-    bool open(const QString &bankOption)
-    {
-        setAppName(QStringLiteral("murmelbox"));
-        if (!readSettings(settings, importSettings, prompter, !bankOption.isEmpty()))
-            return false;
-        QString path = bankOption;
-        if (path.isEmpty())
-            path = settings.text(MainEntry::storeFolderPath);
-        if (path.isEmpty()) {
-            path = specialFolder(QStringLiteral("userdoc")) + QStringLiteral("Murmelbox recordings");
-            QDir().mkpath(path);
-        }
-        if (!QFileInfo(path).isDir()) {
-            prompter.showError(QStringLiteral("The note bank folder does not exist:|") + path);
-            return false;
-        }
-        bank.setFoldersToHide(settings.text(MainEntry::foldersToHide));
-        bank.setListHiddenFolders(settings.flag(MainEntry::listHiddenFolders));
-        ops.settings = {false, false, settings.flag(MainEntry::exportWithTitle), true};
-        ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
-        bank.setNoteBankPath(path);
-        // A change that waits for another writer says so where its caller looks.
-        bank.setLockWaitNotice([] {
-            std::fprintf(stderr, "Waiting for another program to finish changing the note bank ...\n");
-            std::fflush(stderr);
-        });
-        bank.prepareFolders();
-        return true;
-    }
+    bool open(const QString &bankOption);
 
     // The note files; false after telling that the folder cannot be read
     // (every answer and every change would be wrong without them).
@@ -229,6 +201,36 @@ public:
 
     bool isUserFolder(const QString &folder) const { return bank.readFolderNames().contains(folder); }
 };
+
+bool Session::open(const QString &bankOption)
+{
+    setAppName(QStringLiteral("murmelbox"));
+    if (!readSettings(settings, importSettings, prompter, !bankOption.isEmpty()))
+        return false;
+    QString path = bankOption;
+    if (path.isEmpty())
+        path = settings.text(MainEntry::storeFolderPath);
+    if (path.isEmpty()) {
+        path = specialFolder(QStringLiteral("userdoc")) + QStringLiteral("Murmelbox recordings");
+        QDir().mkpath(path);
+    }
+    if (!QFileInfo(path).isDir()) {
+        prompter.showError(QStringLiteral("The note bank folder does not exist:|") + path);
+        return false;
+    }
+    bank.setFoldersToHide(settings.text(MainEntry::foldersToHide));
+    bank.setListHiddenFolders(settings.flag(MainEntry::listHiddenFolders));
+    ops.settings = {false, false, settings.flag(MainEntry::exportWithTitle), true};
+    ops.loadAccentTable(appConfigFile(QStringLiteral("unaccent.txt")));
+    bank.setNoteBankPath(path);
+    // A change that waits for another writer says so where its caller looks.
+    bank.setLockWaitNotice([] {
+        std::fprintf(stderr, "Waiting for another program to finish changing the note bank ...\n");
+        std::fflush(stderr);
+    });
+    bank.prepareFolders();
+    return true;
+}
 
 // Full paths of the given notes, or nothing (after an error) when one is
 // not in the bank. Without a scan each note is asked of the file system.

@@ -90,22 +90,11 @@ bool NoteListModel::noteMatches(int source, const QByteArray &needle) const
     return containsFolded(titled ? record->caption : untitled, needle);
 }
 
-NoteListModel::FolderFilter NoteListModel::folderFilter(const QString &folder) const
-{
-    // Whether the folder shows a note is decided once per folder name.
-    const QStringList &folderNames = m_records.folderNames();
-    QList<char> shown(folderNames.size() + 1);
-    for (qsizetype id = 0; id < folderNames.size(); ++id)
-        shown[id] = folderShowsNote(folder, folderNames.at(id));
-    shown.last() = folderShowsNote(folder, QString()); // notes without a record
-    return {shown};
-}
-
 void NoteListModel::showNewestRows(int count)
 {
     if (isFiltered())
         return; // a search looks at every note of the folder
-    m_listedNames = m_records.newestNotes(count, folderFilter(m_folderName));
+    m_listedNames = m_records.newestNotes(count, m_records.folderFilter(m_folderName));
     m_listedNamesBuffer = m_records.namesBuffer();
     m_listedCaptions.clear();
     m_listedCaptionsValid = false;
@@ -292,10 +281,15 @@ void NoteListModel::listTables()
     m_listedRecordBytes = m_records.table().bytes(); // what the captions may point into
 }
 
+bool NoteListModel::listsTheNames() const
+{
+    return m_records.hasNames() && m_listedNames.constData() == m_records.names().constData()
+        && m_listedNames.size() == m_records.names().size();
+}
+
 bool NoteListModel::followsNames() const
 {
-    return followsTables() && m_listedNames.constData() == m_records.names().constData()
-        && m_listedNames.size() == m_records.names().size();
+    return followsTables() && listsTheNames();
 }
 
 void NoteListModel::letGoOfTables()
@@ -411,7 +405,7 @@ void NoteListModel::build(const QString &folder)
 
     const QList<int> &folderIds = m_records.noteFolderIds();
     listTables();
-    const FolderFilter shows = folderFilter(folder);
+    const NoteRecords::FolderFilter shows = m_records.folderFilter(folder);
     SearchStep all;
     for (int i = 0; i < m_listedNames.size(); ++i)
         if (shows(folderIds.at(i)))
@@ -448,8 +442,7 @@ void NoteListModel::filter(const QString &text)
         return;
     }
     // A search runs along the titles side by side, taken when it begins.
-    if (!m_listedCaptionsValid && m_records.hasNames() && m_listedNames.constData() == m_records.names().constData()
-        && m_listedNames.size() == m_records.names().size()) {
+    if (!m_listedCaptionsValid && listsTheNames()) {
         m_listedCaptions = m_records.noteCaptions();
         m_listedRecordBytes = m_records.table().bytes();
         m_listedCaptionsValid = true;

@@ -122,17 +122,12 @@ private:
         QList<int> sources; // into m_listedNames, ascending
     };
     bool noteMatches(int source, const QByteArray &needle) const;
-    // Whether the folder shows a note of a folder number (-1: no record).
-    struct FolderFilter
-    {
-        QList<char> shown; // by folder number; the last: notes without a record
-        bool operator()(int folderId) const { return shown.at(folderId < 0 ? shown.size() - 1 : folderId); }
-    };
-    FolderFilter folderFilter(const QString &folder) const;
     void showRows(const QList<int> &sources);
     // Whether the list was made for the current folder and search text from
     // the tables as they are, so that rows can follow single changes.
     bool followsTables() const;
+    // Whether the list's names are the tables' names as they are (one list, shared).
+    bool listsTheNames() const;
     // The list's names and captions become the tables' as they are now.
     void listTables();
     // Moves the rows (and the lists kept for the search) of notes whose

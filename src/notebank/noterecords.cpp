@@ -773,6 +773,15 @@ QByteArrayList NoteRecords::newestNotes(qsizetype count, const std::function<boo
     return found;
 }
 
+NoteRecords::FolderFilter NoteRecords::folderFilter(const QString &folder) const
+{
+    QList<char> shown(m_folderNames.size() + 1);
+    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
+        shown[id] = folderShowsNote(folder, m_folderNames.at(id));
+    shown.last() = folderShowsNote(folder, QString());
+    return {shown};
+}
+
 void NoteRecords::forEachShownNote(const QString &folder, const QString &searchText,
                                    const std::function<void(const QByteArray &name, const QByteArray &caption)> &visit)
 {
@@ -783,12 +792,9 @@ void NoteRecords::forEachShownNote(const QString &folder, const QString &searchT
     const QByteArrayList names = m_names.value_or(QByteArrayList());
     const QByteArray namesBuffer = m_namesBuffer; // the bytes the names point into
     const RecordTable::Bytes recordBytes = m_details.bytes(); // and the captions
-    // The same choice as the note list's: by folder once per folder name,
-    // then by title as typed into the search box.
-    QList<char> shown(m_folderNames.size());
-    for (qsizetype id = 0; id < m_folderNames.size(); ++id)
-        shown[id] = folderShowsNote(folder, m_folderNames.at(id));
-    const bool shownWithoutRecord = folderShowsNote(folder, QString());
+    // The same choice as the note list's: by folder, then by title as typed
+    // into the search box.
+    const FolderFilter shows = folderFilter(folder);
     const QByteArray needle = foldedName(searchText.toUtf8());
     static const QByteArray untitled = "...";
     constexpr qsizetype ahead = 8; // names and captions lie all over memory: fetched ahead
@@ -797,8 +803,7 @@ void NoteRecords::forEachShownNote(const QString &folder, const QString &searchT
             __builtin_prefetch(names.at(i + ahead).constData());
             __builtin_prefetch(captions.at(i + ahead).constData());
         }
-        const int id = folderIds.at(i);
-        if (!(id < 0 ? shownWithoutRecord : shown.at(id)))
+        if (!shows(folderIds.at(i)))
             continue;
         const QByteArray &caption = captions.at(i).isEmpty() ? untitled : captions.at(i);
         if (!needle.isEmpty() && !foldedName(caption).contains(needle))

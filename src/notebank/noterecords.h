@@ -146,6 +146,15 @@ public:
     // at first: a large bank's first screenful costs a small part of a sort
     // and of finding every note's record.
     QByteArrayList newestNotes(qsizetype count, const std::function<bool(int folderId)> &shows);
+    // Whether a folder's list shows a note of a folder number (-1: no
+    // record), decided once per folder name: the note list's choice and the
+    // command line's.
+    struct FolderFilter
+    {
+        QList<char> shown; // by folder number; the last: notes without a record
+        bool operator()(int folderId) const { return shown.at(folderId < 0 ? shown.size() - 1 : folderId); }
+    };
+    FolderFilter folderFilter(const QString &folder) const;
 
     // The notes a folder's list would show for a search text, in its order,
     // by bare file name with the caption the list shows.
