@@ -124,6 +124,7 @@ struct StartFrames
     qint64 peakKb = -1; // the resident peak to then, from what was resident before
     double warmUpMs = 0; // the warm-up window's time on screen before filledMs
     double warmUpBeforeRowsMs = 0; // the same before rowsMs
+    double heldMs = 0; // the longest the window's events waited, from its showing to readyMs
     int blankFrames = 0; // a list painted empty with no word of loading
     QSize size;
 };
@@ -163,8 +164,11 @@ StartFrames startWindow()
     });
     WarmUpClock warmUp(clock);
     qApp->installEventFilter(&warmUp);
+    // A key pressed during the start waits as long as this timer does.
+    EventLoopHold hold;
     window->show();
     processUntil([&] { return out.filledMs >= 0 && window->controller().hasStarted(); });
+    out.heldMs = hold.longestMs();
     out.readyMs = clock.nsecsElapsed() / 1e6;
     out.cpuMs = (cpuSeconds() - cpuStart) * 1000;
     out.peakKb = peakRssKb();
@@ -198,6 +202,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     double warmUpMs = 0;
     double readyMs = 0;
     double cpuMs = 0;
+    double heldMs = 0;
     qint64 peakKb = 0;
     int blank = 0;
     for (auto _ : state) {
@@ -213,6 +218,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
         warmUpMs += start.warmUpMs;
         readyMs += start.readyMs;
         cpuMs += start.cpuMs;
+        heldMs = std::max(heldMs, start.heldMs);
         peakKb = std::max(peakKb, start.peakKb);
         blank += start.blankFrames;
         bareMs += bareFirstFrameMs(start.size);
@@ -224,6 +230,7 @@ void BM_StartupToPaintedWindow(benchmark::State &state)
     state.counters["filled_ms"] = filledMs / n; // the warm-up's time left out
     state.counters["ready_ms"] = readyMs / n;
     state.counters["cpu_ms"] = cpuMs / n;
+    state.counters["held_ms"] = heldMs; // the longest over the iterations
     state.counters["peak_mb"] = double(peakKb) / 1024; // of the whole process, the benchmark's own part in it
     state.counters["warm_up_ms"] = warmUpMs / n;
     state.counters["bank_ms"] = bankMs / n; // the core opening the same bank

@@ -3,6 +3,7 @@
 // user as the program starts it, an aborted recording not kept.
 
 #include "shell/mainwindow.h"
+#include "windowframes.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,7 @@ inline MainWindow &window()
         mw->controller().settings().setValue(QStringLiteral("mmKeepAbortedRec.Checked"), false);
         mw->show();
         mw->firstActivation();
+        processUntil([mw] { return mw->controller().hasStarted(); });
         return mw;
     }();
     return *w;

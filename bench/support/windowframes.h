@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -65,15 +67,44 @@ private:
     double m_last = -1;
 };
 
+// The longest time between two turns of the event loop while it lives: as
+// long as that, a key press or a click waited for an answer.
+class EventLoopHold
+{
+public:
+    EventLoopHold()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
+            m_since.start();
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    double longestMs() const { return std::max(m_longest, m_since.nsecsElapsed() / 1e6); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
 // Runs events until done() or the time-out; false on the time-out.
 inline bool processUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
     QElapsedTimer t;
     t.start();
+    // Waits for events rather than spinning: the work measured may run on
+    // other threads, and a spinning loop would take a core from it.
+    QTimer wake;
+    wake.start(5);
+    QEventLoop loop;
     while (!done()) {
         if (t.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
 MainController::MainController(StatusLine &status, Prompter &prompter, QObject *parent)
@@ -83,7 +86,7 @@ void MainController::bindBankToSettings()
     connect(&m_bank, &NoteBank::noteBankOpened, this, [this](const QString &path) {
         m_settings.setValue(MainEntry::storeFolderPath, path);
         m_recent.addRecentNoteBank(path);
-        if (m_started)
+        if (hasStarted())
             m_watcher.watch(path);
     });
     connect(&m_settings, &JsonPropStorage::valueChanged, this, [this](const QString &name, const QVariant &v) {
@@ -231,31 +234,85 @@ bool MainController::firstActivation()
         Importer(m_bank, m_prompter).importFromAllFolders(importFolderRows());
 
     m_status.setStatusText(loadingText()); // again: the import may have used the line
-    m_bank.scanAndLoadRecords();
+    m_startState = StartState::LoadingBank;
+    connect(&m_bank, &NoteBank::loaded, this, &MainController::showLoadedBank, Qt::SingleShotConnection);
+    m_bank.startLoading();
+    return true;
+}
+
+// A large bank is a while sorting, matching every note with its record and
+// building the whole list, and watching its folder: its first screenful is
+// shown first. Each step runs in a turn of its own, so that a key or a click
+// made meanwhile is answered between them.
+void MainController::startStep(void (MainController::*step)())
+{
+    QTimer::singleShot(1, this, [this, step] {
+        if (!m_isClosing)
+            (this->*step)();
+    });
+}
+
+void MainController::showLoadedBank()
+{
+    if (m_isClosing)
+        return;
+    m_bank.takeLoaded();
     m_lists.reloadFolderList();
     const int row = m_settings.integer(MainEntry::folderRow);
     if (row >= 0 && row < m_lists.folders().rowCount())
         m_lists.folderSelection().setCurrentIndex(m_lists.folders().index(row, 0),
                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_lists.showFolder(m_lists.selectedFolderName());
-    // Sorting, matching every note with its record and building the whole
-    // list take a large bank a while: its first screenful is shown before.
-    constexpr qsizetype largeBank = 250000;
-    constexpr int screenful = 128; // rows, on the tallest screens
-    if (m_bank.records().noteCount() >= largeBank) {
+    if (m_bank.records().noteCount() >= m_largeBank) {
+        constexpr int screenful = 128; // rows, on the tallest screens
         m_lists.showNewestNotes(screenful);
         Q_EMIT firstRowsListed();
+        startStep(&MainController::sortNotes);
+        return;
     }
+    startStep(&MainController::fillLists);
+}
+
+void MainController::sortNotes()
+{
+    // The names are worked out on another thread and put in order here.
+    auto *sorting = new QFutureWatcher<QList<quint32>>(this);
+    connect(sorting, &QFutureWatcherBase::finished, this, [this, sorting, version = m_bank.records().namesVersion()] {
+        sorting->deleteLater();
+        if (m_isClosing)
+            return;
+        m_bank.records().takeNameOrder(sorting->result(), version);
+        startStep(&MainController::fillLists);
+    });
+    sorting->setFuture(QtConcurrent::run([names = m_bank.records().names()]() mutable {
+        QList<quint32> order = NoteRecords::newestFirstOrder(names);
+        // Let go of the names first, so that putting them in order copies none.
+        names = QByteArrayList();
+        return order;
+    }));
+}
+
+void MainController::fillLists()
+{
     m_lists.refreshNoteList();
     m_lists.recountFolders();
     m_status.clearStatusText();
     Q_EMIT listsFilled();
+    startStep(&MainController::watchBank);
+}
 
+void MainController::watchBank()
+{
+    m_watcher.watch(m_bank.noteBankPath());
+    startStep(&MainController::finishStart);
+}
+
+void MainController::finishStart()
+{
     for (const StoredEntry &dialog : {MainEntry::exportTo, MainEntry::saveListFolder, MainEntry::noteBankDialogFolder})
         m_settings.setValue(dialog, NoteOperations::dialogStartFolder(m_settings.text(dialog), QStringLiteral("win::desktop")));
 
-    m_started = true;
-    m_watcher.watch(m_bank.noteBankPath());
+    m_startState = StartState::Started;
     Q_EMIT started();
     // The warm-up is over: toggles that came in meanwhile run now.
     m_commands.setReady();
@@ -265,7 +322,6 @@ bool MainController::firstActivation()
     // Counted down from the first activation, so it is never offered twice.
     m_ticker.setFirstTimeCountdown(3);
     m_ticker.start();
-    return true;
 }
 
 bool MainController::mayClose()
@@ -291,7 +347,7 @@ void MainController::close()
     m_isClosing = true;
     Q_EMIT aboutToClose();
     // On the way out the Trash is emptied without a question or a pause.
-    if (m_created && m_started && m_settings.flag(MainEntry::emptyTrashOnExit))
+    if (m_created && hasStarted() && m_settings.flag(MainEntry::emptyTrashOnExit))
         operations().emptyTrash();
     m_watcher.stop();
     m_status.setStatusText(QStringLiteral("Closing application ..."));

@@ -71,8 +71,10 @@ public:
     // running copy. Refused: another copy runs; the error box has been shown,
     // nothing was created or written and the window must not be shown.
     Start start();
-    // The window's first activation: the first call in the run does the
-    // start-up work; later ones do nothing. Returns whether it ran.
+    // The window's first activation: the first call in the run begins the
+    // start-up work; later ones do nothing. Returns whether it began. The
+    // bank is read on other threads while the window goes on answering, and
+    // a large one is listed in steps; started() says when all is done.
     bool firstActivation();
     // Asked before the window closes: false keeps the program running.
     bool mayClose();
@@ -84,7 +86,12 @@ public:
     bool isClosing() const { return m_isClosing; }
     // Set by quit paths that must not ask (the tray's quit).
     void setClosing() { m_isClosing = true; }
-    bool hasStarted() const { return m_started; }
+    enum class StartState { Waiting, LoadingBank, Started };
+    StartState startState() const { return m_startState; }
+    bool hasStarted() const { return m_startState == StartState::Started; }
+    // From how many notes the start shows the newest first and sorts the
+    // names on another thread (below, it lists them at once).
+    void setLargeBank(qsizetype notes) { m_largeBank = notes; }
 
     // Asked before the quit question, also while closing; false refuses the
     // close. The transport refuses while a recording is being finished.
@@ -131,6 +138,14 @@ private:
     // Gives the samples just copied their titles, filed where the first start looks.
     void fileSamples(const SampleInstall &installed);
     void bindBankToSettings();
+    // The steps of the start after the bank was read, in this order.
+    void showLoadedBank();
+    void sortNotes();
+    void fillLists();
+    void watchBank();
+    void finishStart();
+    // Runs step in a later turn of the event loop, unless the window closes first.
+    void startStep(void (MainController::*step)());
 
     StatusLine &m_status;
     Prompter &m_prompter;
@@ -159,6 +174,7 @@ private:
     bool m_isClosing = false;
     bool m_closeRan = false;
     bool m_created = false;
-    bool m_started = false;
+    StartState m_startState = StartState::Waiting;
+    qsizetype m_largeBank = 250000;
     bool m_written = false;
 };

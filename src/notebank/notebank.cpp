@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -180,17 +181,64 @@ bool NoteBank::takeNoteFiles(NoteStore::Listing listing, bool sortNow)
     return merged;
 }
 
-bool NoteBank::scanAndLoadRecords()
+struct NoteBank::Loading
+{
+    struct Records
+    {
+        NoteRecords records;
+        std::optional<QByteArray> second;
+    };
+    QFuture<NoteStore::Listing> listed;
+    QFuture<Records> records;
+    QFutureWatcher<NoteStore::Listing> listedWatch;
+    QFutureWatcher<Records> recordsWatch;
+    bool announced = false;
+};
+
+void NoteBank::startLoading()
 {
     // An interrupted folder change is finished first: it rewrites details.txt.
     prepareFolders();
-    QFuture<NoteStore::Listing> listed = QtConcurrent::run([store = m_store] { return store.listNoteFiles(); });
+    auto loading = std::make_unique<Loading>();
+    loading->listed = QtConcurrent::run([store = m_store] { return store.listNoteFiles(); });
     // The listing removes what a cut-off write left, when the lock is free.
     m_store.recoverInterruptedCommit(NoteStore::Leftovers::Keep);
-    bool complete = takeRecords(m_store.readDetails().value_or(QByteArray()));
-    if (takeNoteFiles(keepFilesBesideNotes(listed.result()), false))
+    loading->records = QtConcurrent::run([store = m_store, records = m_records.loader()]() mutable {
+        Loading::Records out{std::move(records), std::nullopt};
+        out.second = out.records.load(store.readDetails().value_or(QByteArray()));
+        return out;
+    });
+    const auto announce = [this] {
+        if (m_loading && !m_loading->announced && m_loading->listed.isFinished() && m_loading->records.isFinished()) {
+            m_loading->announced = true;
+            Q_EMIT loaded();
+        }
+    };
+    connect(&loading->listedWatch, &QFutureWatcherBase::finished, this, announce);
+    connect(&loading->recordsWatch, &QFutureWatcherBase::finished, this, announce);
+    loading->listedWatch.setFuture(loading->listed);
+    loading->recordsWatch.setFuture(loading->records);
+    m_loading = std::move(loading);
+}
+
+bool NoteBank::takeLoaded()
+{
+    if (!m_loading)
+        startLoading();
+    Loading::Records loaded = m_loading->records.takeResult();
+    NoteStore::Listing listing = m_loading->listed.takeResult();
+    m_loading.reset();
+    m_records.takeLoaded(std::move(loaded.records));
+    bool complete = recordsTaken(loaded.second);
+    if (takeNoteFiles(keepFilesBesideNotes(std::move(listing)), false))
         complete = loadRecords(); // from what the merge wrote
     return complete;
+}
+
+bool NoteBank::scanAndLoadRecords()
+{
+    startLoading();
+    return takeLoaded();
 }
 
 void NoteBank::setAsideUnusableNames(const NoteStore::Listing &listing)
@@ -262,7 +310,11 @@ bool NoteBank::loadRecords()
 
 bool NoteBank::takeRecords(const QByteArray &text)
 {
-    const std::optional<QByteArray> second = m_records.load(text);
+    return recordsTaken(m_records.load(text));
+}
+
+bool NoteBank::recordsTaken(const std::optional<QByteArray> &second)
+{
     m_tablesLoaded = true;
     if (m_follower)
         m_follower->recordsReloaded();

@@ -72,11 +72,18 @@ public:
     enum class NameOrder { NewestFirst, AsListed };
     void scanNoteFiles(NameOrder order = NameOrder::NewestFirst);
     void scanNoteFilesOnce();
-    // What the start of a window needs: the folders made ready, then the
-    // note files listed on another thread while the records are loaded here
-    // (in a large bank each takes about as long). The names stay in the
-    // folder's order until a list sorts them, and the folders are not
-    // counted. False when a second record of a note stopped the load.
+    // What the start of a window needs, in two halves so that the window
+    // answers meanwhile: startLoading() makes the folders ready, then lists
+    // the note files and loads the records on other threads (in a large
+    // bank each takes a while, and about as long); loaded() says when both
+    // are in, and takeLoaded() takes them, waiting for what is not in yet.
+    // The names stay in the folder's order until a list sorts them, and
+    // the folders are not counted. False when a second record of a note
+    // stopped the load.
+    void startLoading();
+    bool isLoading() const { return m_loading != nullptr; }
+    bool takeLoaded();
+    // Both halves at once.
     bool scanAndLoadRecords();
     // The bank folder's files that are not notes (bare names) as the last
     // listing found them, when it was made less than maxAgeMs ago.
@@ -222,6 +229,8 @@ Q_SIGNALS:
     void noteBankOpened(const QString &path);
     void foldersToHideChanged(const QString &set);
     void noteCountChanged(int count);
+    // What startLoading() began is in: takeLoaded() will not wait.
+    void loaded();
 
 private:
     void reportError(const QString &message) const;
@@ -238,6 +247,10 @@ private:
     // Loads the records from text; false after telling the user when a
     // second record of a note stopped the load.
     bool takeRecords(const QByteArray &text);
+    // The rest of taking records: false after telling the user of a second record.
+    bool recordsTaken(const std::optional<QByteArray> &second);
+    // The listing and the records that startLoading() began.
+    struct Loading;
     void reportSecondRecord(const QByteArray &name) const;
     // Tells the status line and the views how many notes the bank holds.
     void announceNoteCount();
@@ -292,4 +305,5 @@ private:
     QByteArrayList m_filesBesideNotes;
     QString m_filesBesideNotesFolder;
     QElapsedTimer m_listedAt;
+    std::unique_ptr<Loading> m_loading;
 };

@@ -65,18 +65,19 @@ void sortByFirstDescending(QList<SortKey> &keys)
         keys = std::move(*from);
 }
 
-// Puts names in the order of keys. Each name is fetched from its old place
-// independently of the others, so that the fetches from all over memory
-// overlap (following the cycles of the order would wait for each in turn).
-void permute(QByteArrayList &names, const QList<SortKey> &keys)
+// Puts names in order (each entry the index of a name). Each name is
+// fetched from its old place independently of the others, so that the
+// fetches from all over memory overlap (following the cycles of the order
+// would wait for each in turn).
+void permute(QByteArrayList &names, const QList<quint32> &order)
 {
     QByteArrayList ordered;
     reserveInHugePages(ordered, names.size());
     constexpr qsizetype ahead = 16;
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        if (k + ahead < keys.size())
-            __builtin_prefetch(names.constData() + keys.at(k + ahead).index);
-        ordered.append(std::move(names[keys.at(k).index]));
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        if (k + ahead < order.size())
+            __builtin_prefetch(names.constData() + order.at(k + ahead));
+        ordered.append(std::move(names[order.at(k)]));
     }
     names = std::move(ordered);
 }
@@ -87,7 +88,7 @@ void permute(QByteArrayList &names, const QList<SortKey> &keys)
 // a time (a radix sort: a large bank's names cost a comparison sort several
 // times more); names that agree on those are sorted by the next four, and
 // whole only where those agree too. Such runs are short.
-void sortNewestFirst(QByteArrayList &names)
+QList<quint32> newestFirstOrder(const QByteArrayList &names)
 {
     using Key = SortKey;
     qsizetype shared = names.isEmpty() ? 0 : names.first().size();
@@ -116,7 +117,9 @@ void sortNewestFirst(QByteArrayList &names)
             std::sort(keys.begin() + from, keys.begin() + to, newerFirst);
         from = to;
     }
-    permute(names, keys);
+    QList<quint32> order(keys.size());
+    std::transform(keys.cbegin(), keys.cend(), order.begin(), [](const Key &k) { return k.index; });
+    return order;
 }
 
 // How many lines text has at most (LF or CR ends them), counted as fast as
@@ -189,7 +192,22 @@ bool NoteRecords::listsAsBefore(const NoteStore::Listing &listing) const
 
 void NoteRecords::sortNewestFirst(QByteArrayList &names)
 {
-    ::sortNewestFirst(names);
+    permute(names, ::newestFirstOrder(names));
+}
+
+QList<quint32> NoteRecords::newestFirstOrder(const QByteArrayList &names)
+{
+    return ::newestFirstOrder(names);
+}
+
+void NoteRecords::takeNameOrder(const QList<quint32> &order, quint64 namesVersion)
+{
+    if (m_namesSorted || !m_names || namesVersion != m_namesVersion || order.size() != m_names->size())
+        return;
+    permute(*m_names, order);
+    m_namesSorted = true;
+    m_idsValid = false;
+    ++m_namesVersion;
 }
 
 void NoteRecords::sortNames()
@@ -242,6 +260,30 @@ std::optional<QByteArray> NoteRecords::load(const QByteArray &text)
         return second;
     m_complete = true;
     return std::nullopt;
+}
+
+NoteRecords NoteRecords::loader() const
+{
+    NoteRecords loader;
+    loader.m_folderNames = m_folderNames;
+    loader.m_folderIdsByName = m_folderIdsByName;
+    return loader;
+}
+
+void NoteRecords::takeLoaded(NoteRecords &&loaded)
+{
+    m_captionBytes.clear();
+    m_details = std::move(loaded.m_details);
+    m_detailsText = std::move(loaded.m_detailsText);
+    m_committedText = std::move(loaded.m_committedText);
+    m_complete = loaded.m_complete;
+    m_folderIdsByStoredName = std::move(loaded.m_folderIdsByStoredName);
+    m_recentStoredFolders = std::move(loaded.m_recentStoredFolders);
+    // The loader's numbers go on from these tables' own.
+    m_folderNames = std::move(loaded.m_folderNames);
+    m_folderIdsByName = std::move(loaded.m_folderIdsByName);
+    m_idsValid = false;
+    m_recordNamesByFolded.reset();
 }
 
 void NoteRecords::startPerNoteTables(int folderId, bool withCaptions, qint64 captionRoom)

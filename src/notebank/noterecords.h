@@ -44,6 +44,13 @@ public:
     // Goes up whenever the names or their order change.
     quint64 namesVersion() const { return m_namesVersion; }
     void sortNames();
+    // The same in two steps, so that a large bank's names are sorted on
+    // another thread while these tables go on: newestFirstOrder() works out
+    // the order there (each entry the index of a name), from a copy of
+    // names(); takeNameOrder() puts the names in it, unless they changed
+    // since namesVersion() gave namesVersion.
+    static QList<quint32> newestFirstOrder(const QByteArrayList &names);
+    void takeNameOrder(const QList<quint32> &order, quint64 namesVersion);
     // The place of the note file name among the names; -1 when it is not there.
     qsizetype noteIndex(QByteArrayView name) const;
     // The order of the note names: descending bytes, the newest stamp first.
@@ -53,6 +60,12 @@ public:
     // Loads details.txt's text; the name of a second record of one note when
     // that stopped the load (the records before it are loaded).
     std::optional<QByteArray> load(const QByteArray &text);
+    // The same in two steps, so that a large file is read and parsed on
+    // another thread while these tables go on: loader() gives tables that
+    // number folders as these do, whose load() runs there; takeLoaded()
+    // puts their records in the place of these tables' records.
+    NoteRecords loader() const;
+    void takeLoaded(NoteRecords &&loaded);
     // Reads details.txt from details (none: no records) a block at a time
     // and works out for each note the folder number and, withCaptions, the
     // caption of the record it uses, as load() and noteFolderIds() give them;

@@ -72,6 +72,8 @@ MainWindow::MainWindow(QWidget *parent)
     new HotkeyBinding(*this);
     new DesktopBusBinding(*this);
     m_startFrames = new StartFrames(*this);
+    // Menus and grids open when the start is over, after the bindings' own start-up.
+    connect(m_controller.get(), &MainController::started, this, &MainWindow::enableAfterStart);
     m_statusLine.setNoticeOutlet([this](const QString &text) { tellNoticeOutside(text); });
     orderTabStops();
     // A recording is filed into the bank that was open when it started:
@@ -295,19 +297,31 @@ void MainWindow::collectWindowState()
 void MainWindow::startInBackground(const QByteArray &commandWord)
 {
     m_controller->runningCopyCommands().receive(commandWord);
-    QTimer::singleShot(0, this, [this] {
-        firstActivation();
+    // Out of sight once the start is over: its last steps give the window the activation back.
+    const auto goAway = [this] {
         if (auto *tray = findChild<TrayBinding *>())
             tray->visibility().minimizeToTray();
         else
             showMinimized();
+    };
+    QTimer::singleShot(0, this, [this, goAway] {
+        if (m_controller->hasStarted()) {
+            goAway();
+            return;
+        }
+        connect(m_controller.get(), &MainController::started, this, goAway, Qt::SingleShotConnection);
+        firstActivation();
     });
 }
 
 void MainWindow::firstActivation()
 {
-    if (!m_created || !m_controller->firstActivation())
-        return;
+    if (m_created)
+        m_controller->firstActivation();
+}
+
+void MainWindow::enableAfterStart()
+{
     m_folderGrid->fitNameColumn();
     m_actions->setTopMenusEnabled(true);
     m_folderGrid->setEnabled(true);

@@ -68,6 +68,8 @@ private:
     void bindSettings();
     void bindCommands();
     void applyPlacement();
+    // The start is over: menus and grids may be used.
+    void enableAfterStart();
     void collectWindowState();
     void refreshRecentSlots();
     void folderMenuPopup(const QPoint &pos);

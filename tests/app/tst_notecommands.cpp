@@ -64,6 +64,7 @@ struct Program
         commands = std::make_unique<NoteCommands>(*controller);
         const bool created = controller->start() == MainController::Start::Running;
         QVERIFY(created && controller->firstActivation());
+        QTRY_VERIFY_WITH_TIMEOUT(controller->hasStarted(), 20000);
     }
     QString bank() const { return home.filePath("bank"); }
 };

@@ -97,7 +97,8 @@ struct Run
     explicit Run(const FreshUser &user) { controller.setProgramFolder(user.program.path()); }
     bool start()
     {
-        return controller.start() == MainController::Start::Running && controller.firstActivation();
+        return controller.start() == MainController::Start::Running && controller.firstActivation()
+            && QTest::qWaitFor([this] { return controller.hasStarted(); }, 20000);
     }
     void quit()
     {

@@ -489,6 +489,34 @@ private Q_SLOTS:
         QVERIFY(lists.folderCount(QStringLiteral("Later")) > 0);
     }
 
+    // A large bank's names are put in order from an order worked out on
+    // another thread: the order a sort here gives. An order worked out
+    // before the names changed is not taken.
+    void namesPutInOrderApart()
+    {
+        BankFixture f;
+        fillBank(f);
+        for (int i = 100; i < 160; ++i)
+            f.touch(n(i));
+        QVERIFY(f.bank.scanAndLoadRecords());
+        NoteRecords &records = f.bank.records();
+        const QByteArrayList asListed = records.names();
+        QByteArrayList sorted = asListed;
+        NoteRecords::sortNewestFirst(sorted);
+        const QList<quint32> order = NoteRecords::newestFirstOrder(asListed);
+        const quint64 version = records.namesVersion();
+
+        records.takeNameOrder(order, version - 1);
+        QCOMPARE(records.names(), asListed);
+        QCOMPARE(records.namesVersion(), version);
+        records.takeNameOrder(order, version);
+        QCOMPARE(records.names(), sorted);
+        QVERIFY(records.namesVersion() != version);
+        // A look-up in sorted names halves them: it finds each where it is.
+        for (qsizetype i = 0; i < sorted.size(); ++i)
+            QCOMPARE(records.noteIndex(sorted.at(i)), i);
+    }
+
     // A window's start lists the folder while it reads the records: the
     // tables, the lists and the files afterwards are those of a scan and a
     // load one after the other, also where a sync tool left a conflict copy

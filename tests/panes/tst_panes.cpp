@@ -79,6 +79,7 @@ private Q_SLOTS:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->firstActivation(); // no-op when the activation already ran it
+        QTRY_VERIFY_WITH_TIMEOUT(window->controller().hasStarted(), 20000);
         QTRY_COMPARE(window->controller().firstTimeCountdown(), 0);
         window->controller().settings().setValue(QStringLiteral("mmShowSplash.Checked"), true);
     }

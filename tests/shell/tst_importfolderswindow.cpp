@@ -286,6 +286,7 @@ private Q_SLOTS:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->firstActivation();
+        QTRY_VERIFY_WITH_TIMEOUT(window->controller().hasStarted(), 20000);
     }
     void cleanup()
     {

@@ -2,13 +2,16 @@
 // "Loading ..." or shows the lists, never empty lists without a word; the
 // filled lists are on screen before the audio warm-up; the warm-up window's
 // place is painted over before the start-up goes on; an activation that
-// comes before the first frame waits for it.
+// comes before the first frame waits for it; while the bank is read the
+// window answers, its menus' keys do nothing, and it may be closed.
 #include "app/maincontroller.h"
+#include "app/actionnames.h"
 #include "app/mainsettings.h"
 #include "notebank/notebank.h"
 #include "panes/foldergrid.h"
 #include "panes/notegrid.h"
 #include "scratchuser.h"
+#include "shell/mainactions.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -17,8 +20,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPaintEvent>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QThreadPool>
 #include <QWindow>
 #include <QtTest>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // What was on the window when one of its widgets painted, and the warm-up
@@ -131,6 +141,39 @@ class TestStartFrames : public QObject
         config.write(QJsonDocument(QJsonObject{{"TApplication", QJsonObject{{"Form1", form1}}}}).toJson());
     }
 
+    // details.txt as a pipe: reading it waits until releaseDetails() writes
+    // the text into it, as a large or slow file keeps the reading busy.
+    void holdDetails()
+    {
+        const QString path = detailsPath();
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        m_heldDetails = in.readAll();
+        in.close();
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    // Writes the text into the pipe, once its reader has opened it, then
+    // puts a plain file of the same text in its place for later readings.
+    void releaseDetails()
+    {
+        const QByteArray path = QFile::encodeName(detailsPath());
+        int fd = -1;
+        // Without a reader yet, a writer that must not wait is refused.
+        const bool opened = QTest::qWaitFor(
+            [&] { return (fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) >= 0 || errno != ENXIO; }, 20000);
+        QVERIFY(opened);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, m_heldDetails.constData(), size_t(m_heldDetails.size())), ssize_t(m_heldDetails.size()));
+        ::close(fd);
+        QSaveFile plain(detailsPath());
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write(m_heldDetails);
+        QVERIFY(plain.commit());
+    }
+    QString detailsPath() const { return QDir(home->filePath(QStringLiteral("bank"))).filePath(QStringLiteral("details.txt")); }
+    QByteArray m_heldDetails;
+
     void createWindow()
     {
         window = new MainWindow;
@@ -158,15 +201,19 @@ private Q_SLOTS:
     void firstFramesSayLoadingOrShowTheLists_data()
     {
         QTest::addColumn<int>("notes");
-        QTest::newRow("one note") << 1;
-        QTest::newRow("3,000 notes") << 3000;
+        QTest::addColumn<int>("largeBank"); // from which the newest are shown first
+        QTest::newRow("one note") << 1 << 250000;
+        QTest::newRow("3,000 notes") << 3000 << 250000;
+        QTest::newRow("3,000 notes, the newest first") << 3000 << 1000;
     }
 
     void firstFramesSayLoadingOrShowTheLists()
     {
         QFETCH(int, notes);
+        QFETCH(int, largeBank);
         makeBank(notes);
         createWindow();
+        window->controller().setLargeBank(largeBank);
         QCOMPARE(window->statusLine().panelText(1).trimmed(), MainController::loadingText());
         FrameLog log(window);
         window->show();
@@ -202,6 +249,15 @@ private Q_SLOTS:
         QVERIFY(foldersShown);
         QVERIFY(frames[warmUp].status.isEmpty());
         QCOMPARE(window->controller().lists().noteList().rowCount(), notes);
+        // A first screenful came before, the newest notes; the names are sorted after it.
+        const int screenful = int(std::count_if(frames.cbegin(), frames.cend(), [&](const Frame &f) {
+            return f.widget == window->noteGrid()->viewport() && f.noteRows > 0 && f.noteRows < notes;
+        }));
+        QCOMPARE(screenful > 0, notes >= largeBank);
+        const BankLists &lists = window->controller().lists();
+        QVERIFY(lists.noteList().rowText(0).endsWith(QStringLiteral("=   Note %1").arg(notes - 1)));
+        NoteRecords &records = window->controller().bank().records();
+        QCOMPARE(records.noteIndex(records.names().at(notes / 2)), notes / 2);
     }
 
     void warmUpPlaceIsPaintedOverBeforeTheStartGoesOn()
@@ -244,6 +300,65 @@ private Q_SLOTS:
         QVERIFY(!log.frames[firstPaint].started);
         QCOMPARE(log.frames[firstPaint].status, MainController::loadingText());
         QCOMPARE(window->controller().lists().noteList().rowCount(), 200);
+    }
+
+    void windowAnswersWhileTheBankIsRead()
+    {
+        makeBank(30);
+        holdDetails();
+        createWindow();
+        QAction *minimize = window->actions()[MainMenu::minimizeToTray];
+        QSignalSpy minimized(minimize, &QAction::triggered);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE_WITH_TIMEOUT(window->controller().startState(), MainController::StartState::LoadingBank, 20000);
+
+        // The window's events go on while the records are read.
+        bool answered = false;
+        QTimer::singleShot(0, this, [&answered] { answered = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+        FrameLog log(window);
+        window->update();
+        QTRY_VERIFY_WITH_TIMEOUT(indexOf(log.frames, Frame::Paint) >= 0, 20000);
+        QCOMPARE(log.frames.first().status, MainController::loadingText());
+        QCOMPARE(window->controller().lists().noteList().rowCount(), 0);
+        // A menu's key is not taken while the bank is half read.
+        QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(minimized.count(), 0);
+        QVERIFY(!window->controller().hasStarted());
+
+        releaseDetails();
+        QTRY_VERIFY_WITH_TIMEOUT(window->controller().hasStarted(), 20000);
+        QCOMPARE(window->controller().lists().noteList().rowCount(), 30);
+        QCOMPARE(window->controller().bank().shownCaption("recording.20230101.000007.000.mp3"), QStringLiteral("Note 7"));
+        QVERIFY(window->statusLine().panelText(1).trimmed().isEmpty());
+        // The same key once the start is over (the warm-up window gave the
+        // activation back), so the refusal above was the start's.
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(minimized.count(), 1);
+    }
+
+    void closeWhileTheBankIsRead()
+    {
+        makeBank(30);
+        holdDetails();
+        createWindow();
+        window->show();
+        window->activateWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(window->controller().startState(), MainController::StartState::LoadingBank, 20000);
+        window->controller().setClosing(); // no question
+        QVERIFY(window->close());
+        delete window;
+        window = nullptr;
+        // The reading ends after the window went, and takes nothing into it.
+        releaseDetails();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+        QCoreApplication::processEvents();
+        QFile details(detailsPath());
+        QVERIFY(details.open(QIODevice::ReadOnly));
+        QCOMPARE(details.readAll(), m_heldDetails);
     }
 };
 

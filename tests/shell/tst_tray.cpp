@@ -290,6 +290,7 @@ private Q_SLOTS:
         window->show();
         window->firstActivation();
         QVERIFY(icon->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window->controller().hasStarted(), 20000);
         widgets().setTrayIcon(TrayPicture::Recording);
         QCOMPARE(iconImage(icon->icon()), drawTrayPicture(TrayPicture::Recording, 16));
         widgets().setTrayIcon(TrayPicture::Busy);

@@ -18,7 +18,8 @@ inline void openMainWindow(MainWindow *&window, const QString &programFolder, bo
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     window->firstActivation();
-    QVERIFY(window->controller().hasStarted());
+    // The bank is read on other threads; the start ends in a later turn.
+    QTRY_VERIFY_WITH_TIMEOUT(window->controller().hasStarted(), 20000);
     // The warm-up window took the activation for a while; the main window
     // has asked for it back.
     QVERIFY(QTest::qWaitForWindowActive(window));
