@@ -144,8 +144,18 @@ void Transport::tick(int tickCount)
 
 void Transport::recordNew()
 {
-    if (!ready())
+    if (!ready()) {
+        // Asked while the bank is read (the window answers meanwhile): the
+        // recording starts once it is in, as a key pressed then always did.
+        if (m_controller.startState() == MainController::StartState::LoadingBank && !m_recordWhenStarted) {
+            m_recordWhenStarted = true;
+            connect(&m_controller, &MainController::started, this, [this] {
+                m_recordWhenStarted = false;
+                recordNew();
+            }, Qt::SingleShotConnection);
+        }
         return;
+    }
     applyRecorderSettings();
     m_recorder->recordNew();
 }

@@ -109,4 +109,5 @@ private:
     double m_inputLevel = 0;
     bool m_quitFinished = false;
     bool m_closeWhenFinished = false;
+    bool m_recordWhenStarted = false; // asked before the start was over
 };

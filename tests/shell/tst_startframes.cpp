@@ -7,12 +7,16 @@
 #include "app/maincontroller.h"
 #include "app/actionnames.h"
 #include "app/mainsettings.h"
+#include "app/transport.h"
+#include "audio/recorder.h"
+#include "audiotestenv.h"
 #include "notebank/notebank.h"
 #include "panes/foldergrid.h"
 #include "panes/notegrid.h"
 #include "scratchuser.h"
 #include "shell/mainactions.h"
 #include "shell/mainwindow.h"
+#include "shell/transportbinding.h"
 
 #include <QApplication>
 #include <QDir>
@@ -338,6 +342,29 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(minimized.count(), 1);
+    }
+
+    void recordKeyWhileTheBankIsReadRecordsOnceItIsIn()
+    {
+        if (!audiotest::haveSoundServer())
+            QSKIP("needs the private sound server of scripts/test");
+        makeBank(30);
+        holdDetails();
+        createWindow();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE_WITH_TIMEOUT(window->controller().startState(), MainController::StartState::LoadingBank, 20000);
+        Transport &transport = window->transport().transport();
+        window->actions()[Action::recordNew]->trigger();
+        window->actions()[Action::recordNew]->trigger(); // twice: still one recording
+        QVERIFY(!transport.recorder().isBusy());
+
+        releaseDetails();
+        QTRY_VERIFY_WITH_TIMEOUT(window->controller().hasStarted(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(transport.recorder().isRecording(), 20000);
+        transport.abortRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(!transport.recorder().isBusy(), 20000);
     }
 
     void closeWhileTheBankIsRead()
