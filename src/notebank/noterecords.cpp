@@ -206,19 +206,15 @@ void NoteRecords::takeNameOrder(const QList<quint32> &order, quint64 namesVersio
         return;
     permute(*m_names, order);
     m_namesSorted = true;
+    // What was worked out per name followed the old order.
     m_idsValid = false;
     ++m_namesVersion;
 }
 
 void NoteRecords::sortNames()
 {
-    if (m_namesSorted || !m_names)
-        return;
-    sortNewestFirst(*m_names);
-    m_namesSorted = true;
-    // What was worked out per name followed the old order.
-    m_idsValid = false;
-    ++m_namesVersion;
+    if (!m_namesSorted && m_names)
+        takeNameOrder(::newestFirstOrder(*m_names), m_namesVersion);
 }
 
 qsizetype NoteRecords::noteIndex(QByteArrayView name) const
